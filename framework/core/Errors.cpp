@@ -1,0 +1,49 @@
+#include "framework/core/Errors.h"
+
+#include <cstring>
+
+namespace fw {
+
+EListError EListError::IndexOutOfBounds(long long index) {
+  return EListError("Listenindex überschreitet das Maximum (" + std::to_string(index) + ")");
+}
+
+EConvertError EConvertError::InvalidInteger(std::string_view text) {
+  std::string msg = "'";
+  msg.append(text);
+  msg += "' ist kein gültiger Integerwert";
+  return EConvertError(std::move(msg));
+}
+
+EFOpenError EFOpenError::CannotOpen(std::string_view path, std::string_view systemText) {
+  std::string msg = "Datei ";
+  msg.append(path);
+  msg += " kann nicht geöffnet werden. ";
+  msg.append(systemText);
+  return EFOpenError(std::move(msg));
+}
+
+EFCreateError EFCreateError::CannotCreate(std::string_view path, std::string_view systemText) {
+  std::string msg = "Datei \"";
+  msg.append(path);
+  msg += "\" kann nicht erstellt werden. ";
+  msg.append(systemText);
+  return EFCreateError(std::move(msg));
+}
+
+EWriteError::EWriteError() : EStreamError("Stream-Schreibfehler") {}
+
+EOverflow::EOverflow() : EMathError("Gleitkommaüberlauf") {}
+
+std::string SystemErrorText(int errnum) {
+  char buf[256];
+  // GNU strerror_r may return a static string instead of filling buf.
+#if defined(__GLIBC__) && defined(_GNU_SOURCE)
+  return strerror_r(errnum, buf, sizeof buf);
+#else
+  if (strerror_r(errnum, buf, sizeof buf) != 0) return "Unbekannter Fehler " + std::to_string(errnum);
+  return buf;
+#endif
+}
+
+}  // namespace fw

@@ -1,0 +1,89 @@
+// The framework's error classes. Every error the program raises is one of these and carries its
+// message text in German, exactly as it is shown to the user in the error box.
+//
+// Texts are UTF-8 byte strings. Where a message takes an argument, the class has a named
+// constructor that builds the text, so that the wording lives in one place.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : FMessage(std::move(message)) {}
+  const std::string& Message() const noexcept { return FMessage; }
+  const char* what() const noexcept override { return FMessage.c_str(); }
+
+ private:
+  std::string FMessage;
+};
+
+// Index outside 0..Count-1 of a list.
+class EListError : public Exception {
+ public:
+  using Exception::Exception;
+  // "Listenindex überschreitet das Maximum (%d)" with the index that was asked for.
+  static EListError IndexOutOfBounds(long long index);
+};
+
+// A text that is not a valid number of the kind asked for.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+  // "'%s' ist kein gültiger Integerwert" with the text exactly as given.
+  static EConvertError InvalidInteger(std::string_view text);
+};
+
+// Base of the file and stream errors.
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A file cannot be opened for reading.
+class EFOpenError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+  // "Datei %s kann nicht geöffnet werden. %s" with the full path and the system's text.
+  static EFOpenError CannotOpen(std::string_view path, std::string_view systemText);
+};
+
+// A file cannot be created (or replaced).
+class EFCreateError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+  // "Datei "%s" kann nicht erstellt werden. %s" with the full path and the system's text.
+  static EFCreateError CannotCreate(std::string_view path, std::string_view systemText);
+};
+
+// Writing to a stream failed part-way: "Stream-Schreibfehler".
+class EWriteError : public EStreamError {
+ public:
+  EWriteError();
+};
+
+// Base of the floating-point errors.
+class EMathError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A number beyond the range of a double: "Gleitkommaüberlauf".
+class EOverflow : public EMathError {
+ public:
+  EOverflow();
+};
+
+// The registry wrapper's errors; the texts are built by the wrapper.
+class ERegistryException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The system's text for an errno value, as the error messages quote it.
+std::string SystemErrorText(int errnum);
+
+}  // namespace fw
