@@ -1,0 +1,70 @@
+// The program's one window: a top bar with the quit button and the status line, and the grid of
+// the drawing's group-code/value pairs.
+//
+// Creating the window runs the whole job (FormCreate): it takes the first file argument, converts
+// that file in place and asks the application to quit when that worked. On a failed check the
+// window stays open with a German status line in Label1 and the pairs it loaded in the grid. Errors
+// of the pair list (reading, saving, an index past the last record) are not caught here; they
+// leave FormCreate and the framework shows them in its error box. No failure writes the file.
+//
+// The window owns its designed components (through the framework) and the pair list Daten, which
+// lives from FormCreate to FormDestroy.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dxf/DXF_Daten.h"
+#include "framework/gui/Aligrid.h"
+#include "framework/gui/ButtonWithColor.h"
+#include "framework/gui/Forms.h"
+
+class TPelko_DXF_Main : public fw::TForm {
+ public:
+  // Builds the window from its design; the application scales it and raises OnCreate.
+  explicit TPelko_DXF_Main(fw::TComponent* owner);
+  ~TPelko_DXF_Main() override;
+
+  fw::TPanel* Panel1;
+  fw::TStringAlignGrid* StringAlignGrid1;
+  fw::TLabel* Label1;
+  fw::TBitBtnWithColor* BitBtnWithColor1;
+
+  void FormCreate(fw::TComponent* Sender);
+  void FormDestroy(fw::TComponent* Sender);
+  void BitBtnWithColor1Click(fw::TComponent* Sender);
+
+  // Converts one file in place; true when it was converted and written back. False after a failed
+  // check, with the reason in Label1.
+  bool ConvertFile(const std::string& Path);
+
+  // The pair list of the run, or nullptr outside FormCreate..FormDestroy.
+  const TDXFDaten* Data() const { return Daten.get(); }
+
+ private:
+  // Shifts the coordinate records after RecIndex up to and including the first one whose code is
+  // StopCode; leaves RecIndex on that record.
+  void ShiftCoords(int StopCode);
+
+  // Grid fill with the section scan; records where the ENTITIES span and the reference point are.
+  void FillGrid();
+  void ReadReferencePoint();
+  void ShiftEntities();
+
+  // Window state between runs: restored first thing in FormCreate, saved last thing in FormDestroy.
+  void RestoreFormState();
+  void SaveFormState();
+
+  std::unique_ptr<TDXFDaten> Daten;
+
+  // State of one conversion run, shared by ConvertFile and ShiftCoords.
+  int RecIndex = 0;
+  bool InEntities = false;
+  int EntitiesRow = -1;
+  int EndSecRow = -1;
+  int RefRow = -1;
+  double RefX = 0, RefY = 0, RefZ = 0;
+};
+
+// The application's main window, set when the application creates it.
+extern TPelko_DXF_Main* Pelko_DXF_Main;

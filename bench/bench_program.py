@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""Times the whole program against a translate-and-save with ezdxf and a plain copy.
+
+Usage: bench_program.py <build dir> [--entities N] [--rounds R] [--work DIR]
+
+Side by side in one run: each round runs the three jobs in a rotating order, each on a fresh copy
+of one generated drawing (the copy itself is not timed). Wall time is taken around the whole
+process, start to exit; peak memory is the "Maximum resident set size" of /usr/bin/time -v.
+Prints the medians, the ratios and peak memory against the file size.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def timed(cmd, env=None):
+    """(seconds, max RSS in KiB) of one run of cmd under /usr/bin/time -v."""
+    with tempfile.NamedTemporaryFile("r", suffix=".time") as report:
+        start = time.perf_counter()
+        res = subprocess.run(["/usr/bin/time", "-v", "-o", report.name, *cmd], env=env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        seconds = time.perf_counter() - start
+        if res.returncode != 0:
+            sys.exit(f"{cmd[0]} failed ({res.returncode}): {res.stderr.decode(errors='replace')}")
+        rss = None
+        for line in report.read().splitlines():
+            if "Maximum resident set size" in line:
+                rss = int(line.rsplit(":", 1)[1])
+        return seconds, rss
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--entities", type=int, default=200000)
+    ap.add_argument("--rounds", type=int, default=5)
+    ap.add_argument("--work", default=None, help="folder for the drawing and its copies")
+    args = ap.parse_args()
+
+    program = os.path.join(args.build, "app", "Pelko_DXF_Umwandlung")
+    generator = os.path.join(args.build, "bench", "gen_drawing")
+    for exe in (program, generator):
+        if not os.access(exe, os.X_OK):
+            sys.exit(f"missing {exe}: build the project first")
+
+    work = args.work or tempfile.mkdtemp(prefix="pelko-bench-")
+    os.makedirs(work, exist_ok=True)
+    master = os.path.join(work, "drawing.dxf")
+    with open(master, "wb") as out:
+        subprocess.run([generator, "--entities", str(args.entities)], stdout=out, check=True)
+    size = os.path.getsize(master)
+    print(f"drawing: {args.entities} entities, {size / 1e6:.1f} MB ({master})")
+
+    target = os.path.join(work, "work.dxf")
+    copy_target = os.path.join(work, "copy.dxf")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=work,
+               XDG_CONFIG_HOME=os.path.join(work, "config"))
+    jobs = {
+        "program": [program, target],
+        "ezdxf": ["/usr/bin/python3", os.path.join(HERE, "ezdxf_shift.py"), target],
+        "cp": ["cp", target, copy_target],
+    }
+    names = list(jobs)
+    times = {n: [] for n in names}
+    rss = {n: [] for n in names}
+    for r in range(args.rounds):
+        order = names[r % 3:] + names[:r % 3]
+        for name in order:
+            shutil.copyfile(master, target)
+            if os.path.exists(copy_target):
+                os.remove(copy_target)
+            sec, kib = timed(jobs[name], env)
+            if name == "program" and open(target, "rb").read() == open(master, "rb").read():
+                sys.exit("the program left the drawing unchanged")
+            times[name].append(sec)
+            rss[name].append(kib)
+        print(f"round {r + 1}: " + ", ".join(f"{n} {times[n][-1]:.3f} s" for n in names),
+              flush=True)
+
+    med = {n: statistics.median(times[n]) for n in names}
+    print()
+    print(f"{'job':8} {'median s':>9} {'worst s':>8} {'max RSS MB':>11} {'RSS/file':>9}")
+    for n in names:
+        peak = max(rss[n]) * 1024
+        print(f"{n:8} {med[n]:9.3f} {max(times[n]):8.3f} {peak / 1e6:11.1f} {peak / size:9.2f}")
+    print()
+    print(f"ezdxf / program: {med['ezdxf'] / med['program']:.1f}x (target >= 100x)")
+    print(f"program / cp:    {med['program'] / med['cp']:.1f}x (target <= 15x)")
+    print(f"program peak RSS / file size: {max(rss['program']) * 1024 / size:.2f} (target <= 5)")
+    if not args.work:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,301 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the real program on its own Xvfb display.
+
+Usage: e2e_program.py <path to Pelko_DXF_Umwandlung> <case>
+
+Each case starts a private X server (Xvfb picks a free display through -displayfd, so parallel
+ctest runs do not collide), runs the program on a fixture in a temporary folder and looks at the
+process, the file, the window (xdotool), the clipboard (xclip) and the screen (ImageMagick).
+"""
+
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+WINDOW_CAPTION = "DXF-Konvertierung"
+APP_TITLE = "Pelko_dxf_umwandlung"
+
+# Qt reports 96 logical dpi on an X server without an Xft.dpi resource (a fresh Xvfb has none);
+# the window's design is made at 120 dpi.
+SCALE = 96 / 120
+
+PANEL_COLOUR = (208, 255, 208)
+BUTTON_FACE = (144, 200, 255)
+
+
+def crlf(*lines):
+    return "".join(line + "\r\n" for line in lines).encode()
+
+
+# A reference POINT at (5, 7, 0) and a LINE from (6, 7, 0) to (5, 9, 0).
+GOOD_IN = crlf("0", "SECTION", "2", "ENTITIES",
+               "0", "POINT", "8", "0", "10", "5.0", "20", "7.0", "30", "0.0",
+               "0", "LINE", "8", "0", "10", "6.0", "20", "7.0", "30", "0.0",
+               "11", "5.0", "21", "9.0", "31", "0.0",
+               "0", "ENDSEC", "0", "EOF")
+GOOD_OUT = crlf("0", "SECTION", "2", "ENTITIES",
+                "0", "POINT", "8", "0", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
+                "0", "LINE", "8", "0", "10", "1.00000000", "20", "0.00000000", "30", "0.00000000",
+                "11", "0.00000000", "21", "2.00000000", "31", "0.00000000",
+                "0", "ENDSEC", "0", "EOF")
+
+# Pairs but no ENTITIES section: the run fails with the window open.
+NO_REFERENCE = crlf("0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009",
+                    "0", "ENDSEC", "0", "EOF")
+
+# The LINE has no code 31, so its shift runs past the last record.
+SHIFT_PAST_END_LINES = ("0", "SECTION", "2", "ENTITIES",
+                        "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
+                        "0", "LINE", "10", "4.0", "20", "5.0", "30", "6.0",
+                        "11", "7.0", "21", "8.0",
+                        "0", "ENDSEC", "0", "EOF")
+SHIFT_PAST_END = crlf(*SHIFT_PAST_END_LINES)
+SHIFT_PAST_END_COUNT = len(SHIFT_PAST_END_LINES) // 2
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, what):
+    if not cond:
+        raise Failure(what)
+
+
+class Display:
+    """A private Xvfb server; DISPLAY is set for every command run through it."""
+
+    def __init__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([r], [], [], max(0.0, deadline - time.monotonic()))
+            check(ready, "Xvfb did not report its display")
+            chunk = os.read(r, 16)
+            check(chunk, "Xvfb ended before reporting its display")
+            number += chunk
+        os.close(r)
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def run(self, *args, timeout=10, check_rc=True):
+        res = subprocess.run(list(args), env=self.env, capture_output=True, timeout=timeout)
+        if check_rc and res.returncode != 0:
+            raise Failure(f"{args[0]} failed: {res.stderr.decode(errors='replace')}")
+        return res.stdout
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+class Program:
+    def __init__(self, display, exe, args, cwd):
+        self.display = display
+        self.proc = subprocess.Popen([exe, *args], cwd=cwd, env=display.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+    def wait_exit(self, timeout):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program did not end within {timeout} s")
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def kill(self):
+        if self.running():
+            self.proc.kill()
+            self.proc.wait()
+
+
+def find_window(display, name, timeout=15):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        out = display.run("xdotool", "search", "--onlyvisible", "--name", f"^{name}$",
+                          check_rc=False)
+        ids = out.split()
+        if ids:
+            return ids[-1].decode()
+        time.sleep(0.1)
+    raise Failure(f"no visible window named {name!r} within {timeout} s")
+
+
+def geometry(display, wid):
+    out = display.run("xdotool", "getwindowgeometry", "--shell", wid).decode()
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def screenshot(display):
+    """The whole screen as (width, height, rgb bytes)."""
+    data = display.run("import", "-window", "root", "-depth", "8", "ppm:-", timeout=20)
+    # P6 header: magic, width, height, maxval, each separated by whitespace
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    pos += 1
+    check(fields[0] == b"P6" and fields[3] == b"255", "unexpected screenshot format")
+    return int(fields[1]), int(fields[2]), data[pos:]
+
+
+def pixel(shot, x, y):
+    width, _, rgb = shot
+    i = (y * width + x) * 3
+    return tuple(rgb[i:i + 3])
+
+
+def close_to(got, want, tolerance=6):
+    return all(abs(a - b) <= tolerance for a, b in zip(got, want))
+
+
+def button_centre(display, wid):
+    """Screen position of the quit button's centre, from the scaled design (40x33 at (8,8))."""
+    x, y, _, _ = geometry(display, wid)
+    return x + round((8 + 20) * SCALE), y + round((8 + 16) * SCALE)
+
+
+def click_quit(display, wid):
+    bx, by = button_centre(display, wid)
+    display.run("xdotool", "mousemove", "--sync", str(bx), str(by))
+    time.sleep(0.2)
+    display.run("xdotool", "click", "1")
+
+
+def write_fixture(folder, name, data):
+    path = os.path.join(folder, name)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+# ---- cases ------------------------------------------------------------------------------------
+
+def case_converts_and_quits(display, exe, folder):
+    path = write_fixture(folder, "teil.dxf", GOOD_IN)
+    prog = Program(display, exe, [path], folder)
+    rc = prog.wait_exit(30)
+    check(rc == 0, f"exit code {rc}, expected 0")
+    check(read(path) == GOOD_OUT, f"converted file differs: {read(path)!r}")
+
+
+def case_failure_stays_open_until_quit(display, exe, folder):
+    path = write_fixture(folder, "ohne_punkt.DXF", NO_REFERENCE)
+    prog = Program(display, exe, ["-x", path], folder)
+    try:
+        wid = find_window(display, WINDOW_CAPTION)
+        time.sleep(1.0)
+        check(prog.running(), "the program ended by itself after a failed run")
+
+        # Colours of the open window at points away from the label's text and the glyph.
+        x, y, w, h = geometry(display, wid)
+        shot = screenshot(display)
+        panel_at = [(x + 3, y + 20), (x + 40, y + 3), (x + w - 4, y + round(45 * SCALE))]
+        for px, py in panel_at:
+            got = pixel(shot, px, py)
+            check(close_to(got, PANEL_COLOUR), f"panel pixel at {(px - x, py - y)} is {got}")
+        # Inside the button's face, left of the centred glyph and clear of its border.
+        fx, fy = x + round(12 * SCALE), y + round((8 + 16) * SCALE)
+        got = pixel(shot, fx, fy)
+        check(close_to(got, BUTTON_FACE, 12), f"button face pixel at {(fx - x, fy - y)} is {got}")
+
+        click_quit(display, wid)
+        rc = prog.wait_exit(15)
+        check(rc == 0, f"exit code {rc} after the quit button, expected 0")
+        check(read(path) == NO_REFERENCE, "the file changed after a failed run")
+    finally:
+        prog.kill()
+
+
+def case_index_error_box(display, exe, folder):
+    path = write_fixture(folder, "offen.dxf", SHIFT_PAST_END)
+    prog = Program(display, exe, [path], folder)
+    try:
+        box = find_window(display, APP_TITLE)
+        display.run("xdotool", "windowfocus", "--sync", box)
+        time.sleep(0.3)
+        display.run("xdotool", "key", "--clearmodifiers", "ctrl+c")
+        want = f"Listenindex überschreitet das Maximum ({SHIFT_PAST_END_COUNT})"
+        text = ""
+        deadline = time.monotonic() + 10
+        while want not in text and time.monotonic() < deadline:
+            time.sleep(0.2)
+            text = display.run("xclip", "-o", "-selection", "clipboard",
+                               check_rc=False, timeout=5).decode(errors="replace")
+        check(want in text, f"the error box's copied text is {text!r}")
+        check(APP_TITLE in text, f"the error box's copied text lacks its title: {text!r}")
+        check(want + "." not in text, "a full stop was added after the closing bracket")
+        check(read(path) == SHIFT_PAST_END, "the file changed although the shift failed")
+
+        display.run("xdotool", "key", "Return")
+        wid = find_window(display, WINDOW_CAPTION)
+        time.sleep(0.5)
+        check(prog.running(), "the program ended after the error box")
+        click_quit(display, wid)
+        rc = prog.wait_exit(15)
+        check(rc == 0, f"exit code {rc}, expected 0")
+        check(read(path) == SHIFT_PAST_END, "the file changed at shutdown")
+    finally:
+        prog.kill()
+
+
+CASES = {
+    "converts_and_quits": case_converts_and_quits,
+    "failure_stays_open_until_quit": case_failure_stays_open_until_quit,
+    "index_error_box": case_index_error_box,
+}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
+        print(f"usage: {sys.argv[0]} <program> <{'|'.join(CASES)}>", file=sys.stderr)
+        return 2
+    exe, name = os.path.abspath(sys.argv[1]), sys.argv[2]
+    for tool in ("Xvfb", "xdotool", "xclip", "import"):
+        if shutil.which(tool) is None:
+            print(f"missing tool: {tool} (scripts/setup.sh installs it)", file=sys.stderr)
+            return 1
+    display = Display()
+    folder = tempfile.mkdtemp(prefix="pelko-e2e-")
+    # The window's state goes to a per-user store; keep it out of the real user's folders.
+    display.env["HOME"] = folder
+    display.env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
+    try:
+        CASES[name](display, exe, folder)
+    except Failure as e:
+        print(f"FAIL {name}: {e}", file=sys.stderr)
+        return 1
+    finally:
+        display.close()
+        shutil.rmtree(folder, ignore_errors=True)
+    print(f"ok {name}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
