@@ -1,0 +1,59 @@
+// The current user's hive on a system without a registry: one text file in the registry export
+// format (see RegFileFormat.h), by default $XDG_CONFIG_HOME/registry/HKEY_CURRENT_USER.reg
+// ($XDG_CONFIG_HOME defaults to ~/.config).
+//
+// Nothing is cached: every call reads the file. Reads take no lock, because the file is only ever
+// replaced by a rename, which readers see whole or not at all. Every change takes an exclusive
+// flock on the lock file beside it (HKEY_CURRENT_USER.reg.lock), reads the file again inside the
+// lock, applies the change and replaces the file atomically (new file, fsync, rename) before
+// letting go, so programs saving at the same time keep each other's keys and a crash part-way
+// leaves the previous file.
+//
+// A file that exists but cannot be parsed is moved aside to
+// HKEY_CURRENT_USER.reg.unlesbar-<UTC time> (never overwriting an earlier one) and the hive goes
+// on with an empty tree. A file that cannot be read at all (permissions, I/O) reads as empty and
+// makes every change fail, so it is never replaced by a tree that lacks its content.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "framework/registry/Hive.h"
+#include "framework/registry/RegTree.h"
+
+namespace fw {
+
+class TFileHive : public THive {
+ public:
+  explicit TFileHive(std::string filePath);
+
+  // $XDG_CONFIG_HOME/registry/HKEY_CURRENT_USER.reg, read from the environment at each call.
+  static std::string DefaultPath();
+
+  const std::string& FilePath() const { return FPath; }
+  std::string LockPath() const { return FPath + ".lock"; }
+
+  bool KeyExists(const TKeyPath& key) override;
+  bool CreateKey(const TKeyPath& key) override;
+  std::optional<TRegValue> QueryValue(const TKeyPath& key, std::string_view name) override;
+  bool SetValue(const TKeyPath& key, std::string_view name, const TRegValue& value) override;
+  std::vector<std::string> SubKeyNames(const TKeyPath& key) override;
+  std::vector<std::string> ValueNames(const TKeyPath& key) override;
+
+ private:
+  enum class TLoad { Ok, Unreadable };
+
+  // The tree as the file holds it now, for a read.
+  TRegKey Snapshot();
+  // Runs change on the current tree under the lock; the file is rewritten when change returns
+  // true. False when the lock, the file or the write fails (or change itself says no).
+  bool Modify(const std::function<bool(TRegKey&, bool& changed)>& change);
+  // Reads and parses the file; an unparseable one is moved aside (the caller holds the lock).
+  TLoad LoadLocked(TRegKey& tree);
+  TLoad ReadFile(std::string& content, bool& exists) const;
+  bool MoveAside() const;
+
+  std::string FPath;
+};
+
+}  // namespace fw

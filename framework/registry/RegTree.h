@@ -1,0 +1,60 @@
+// An in-memory registry tree: the form the file hive parses its file into, changes, and writes
+// back. Names compare with ASCII case folding (as the registry does for ASCII; other letters
+// compare exactly) and keep the case they were first created with. Keys and values keep the
+// order in which they were added, so the file stays in a stable, readable order.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/registry/Hive.h"
+
+namespace fw {
+
+bool SameRegName(std::string_view a, std::string_view b);
+
+// What the registry and the export format can carry. A key name is 1 to 255 characters without
+// "\" and control characters; a value name up to 16383 characters without CR, LF and NUL; both
+// are valid UTF-8 (the file is UTF-8 throughout).
+bool IsValidKeyName(std::string_view name);
+bool IsValidValueName(std::string_view name);
+// A value of a text type must be valid UTF-8 so that it can be written in the file's hex form.
+bool IsStorableValue(const TRegValue& value);
+
+class TRegKey {
+ public:
+  explicit TRegKey(std::string name = {}) : FName(std::move(name)) {}
+  TRegKey(TRegKey&&) noexcept = default;
+  TRegKey& operator=(TRegKey&&) noexcept = default;
+
+  const std::string& Name() const { return FName; }
+
+  const TRegKey* FindSubKey(std::string_view name) const;
+  TRegKey* FindSubKey(std::string_view name);
+  // The subkey of that name, created when missing.
+  TRegKey& SubKey(std::string_view name);
+
+  // Walks down from this key; nullptr when a key on the way is missing.
+  const TRegKey* Find(const TKeyPath& path) const;
+  TRegKey* Find(const TKeyPath& path);
+  // Walks down, creating what is missing.
+  TRegKey& Create(const TKeyPath& path);
+
+  const TRegValue* FindValue(std::string_view name) const;
+  // Replaces a value of that name (keeping the name's first case) or adds one; false when the
+  // value was already exactly that.
+  bool SetValue(std::string_view name, TRegValue value);
+
+  const std::vector<std::unique_ptr<TRegKey>>& SubKeys() const { return FSubKeys; }
+  const std::vector<std::pair<std::string, TRegValue>>& Values() const { return FValues; }
+
+ private:
+  std::string FName;
+  std::vector<std::unique_ptr<TRegKey>> FSubKeys;
+  std::vector<std::pair<std::string, TRegValue>> FValues;
+};
+
+}  // namespace fw
