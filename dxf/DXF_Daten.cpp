@@ -1,0 +1,256 @@
+#include "dxf/DXF_Daten.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <stdexcept>
+
+#include "dxf/StrUtils.h"
+#include "framework/core/Errors.h"
+
+namespace {
+
+constexpr std::size_t kChunkSize = 1 << 20;
+// Output is gathered in a buffer of this size and written piecewise, so a save needs no second
+// copy of the whole file in memory.
+constexpr std::size_t kWriteBufferSize = 4 << 20;
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code-line rule: blanks (32 only), an optional sign, then decimal digits in the int32
+// range, or "$", "x", "X", "0x", "0X" and hex digits fitting 32 bits; nothing after them.
+bool ParseCode(const char* b, const char* e, int32_t& code) {
+  while (b < e && *b == ' ') ++b;
+  bool negative = false;
+  if (b < e && (*b == '+' || *b == '-')) {
+    negative = *b == '-';
+    ++b;
+  }
+  if (b == e) return false;
+  const char* hex = nullptr;
+  if (*b == '$' || *b == 'x' || *b == 'X')
+    hex = b + 1;
+  else if (*b == '0' && e - b >= 2 && (b[1] == 'x' || b[1] == 'X'))
+    hex = b + 2;
+  if (hex) {
+    if (hex == e) return false;
+    uint64_t v = 0;
+    for (; hex < e; ++hex) {
+      int d = HexValue(*hex);
+      if (d < 0) return false;
+      v = v * 16 + static_cast<unsigned>(d);
+      if (v > 0xFFFFFFFFull) return false;
+    }
+    // The 32 bits are a signed value; "-" negates it (wrapping for -$80000000).
+    uint32_t bits = static_cast<uint32_t>(v);
+    code = static_cast<int32_t>(negative ? 0u - bits : bits);
+    return true;
+  }
+  uint64_t v = 0;
+  for (; b < e; ++b) {
+    unsigned d = static_cast<unsigned char>(*b) - '0';
+    if (d > 9) return false;
+    v = v * 10 + d;
+    if (v > 2147483648ull) return false;
+  }
+  if (!negative && v > 2147483647ull) return false;
+  code = static_cast<int32_t>(negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
+  return true;
+}
+
+uint32_t CheckedLength(std::size_t size) {
+  if (size > 0xFFFFFFFFull) throw std::length_error("text of 4 GiB or more");
+  return static_cast<uint32_t>(size);
+}
+
+// Gathers output into a fixed buffer and hands it to the writer when full.
+class TOutput {
+ public:
+  explicit TOutput(fw::TAtomicFileWriter& writer)
+      : FWriter(writer), FBuf(std::make_unique_for_overwrite<char[]>(kWriteBufferSize)) {}
+
+  // Room for n bytes at the write position.
+  char* Reserve(std::size_t n) {
+    if (kWriteBufferSize - FUsed < n) Flush();
+    return FBuf.get() + FUsed;
+  }
+  void Advance(std::size_t n) { FUsed += n; }
+  void Append(const char* data, std::size_t n) {
+    if (n > kWriteBufferSize / 2) {
+      Flush();
+      FWriter.Write(data, n);
+      return;
+    }
+    std::memcpy(Reserve(n), data, n);
+    FUsed += n;
+  }
+  void Flush() {
+    if (FUsed > 0) FWriter.Write(FBuf.get(), FUsed);
+    FUsed = 0;
+  }
+
+ private:
+  fw::TAtomicFileWriter& FWriter;
+  std::unique_ptr<char[]> FBuf;
+  std::size_t FUsed = 0;
+};
+
+}  // namespace
+
+TDXFDaten::TDXFDaten() = default;
+TDXFDaten::~TDXFDaten() = default;
+
+void TDXFDaten::Clear() {
+  fw::TList<TDXFDatenSatz>::Clear();
+  std::vector<TDXFDatenSatz>().swap(Storage());
+  FFile = fw::TFileBuffer();
+  FChunks.clear();
+  FChunkPos = nullptr;
+  FChunkLeft = 0;
+}
+
+void TDXFDaten::LoadFromFile(const std::string& path) {
+  Clear();
+  FileName = path;
+  FFile = fw::ReadFileBuffer(path);
+  ParseFile();
+}
+
+void TDXFDaten::ParseFile() {
+  const char* p = FFile.Data();
+  const char* end = p + FFile.Size();
+  // Every line end is a CR or a LF, so this bounds the number of records from above; the
+  // untouched part of the reservation costs address space only.
+  std::size_t ends = static_cast<std::size_t>(std::count(p, end, '\n') + std::count(p, end, '\r'));
+  Reserve(ends / 2 + 1);
+  std::vector<TDXFDatenSatz>& records = Storage();
+
+  bool haveCode = false;
+  int32_t code = 0;
+  while (p < end) {
+    const char* line = p;
+    // Bytes above CR are never line ends; that one test passes nearly every byte.
+    while (p < end && (static_cast<unsigned char>(*p) > '\r' || (*p != '\r' && *p != '\n'))) ++p;
+    const char* lineEnd = p;
+    if (p < end) {
+      if (*p++ == '\r' && p < end && *p == '\n') ++p;
+    }
+    if (!haveCode) {
+      if (!ParseCode(line, lineEnd, code))
+        throw fw::EConvertError::InvalidInteger(
+            std::string_view(line, static_cast<std::size_t>(lineEnd - line)));
+      haveCode = true;
+    } else {
+      records.push_back(
+          TDXFDatenSatz(code, line, CheckedLength(static_cast<std::size_t>(lineEnd - line))));
+      haveCode = false;
+    }
+  }
+}
+
+void TDXFDaten::SaveToFile(const std::string& path) {
+  const std::string& target = path.empty() ? FileName : path;
+  fw::TAtomicFileWriter writer(target);
+  {
+    TOutput out(writer);
+    for (const TDXFDatenSatz& r : Storage()) {
+      char* start = out.Reserve(16);
+      char* p = std::to_chars(start, start + 11, r.Code).ptr;
+      *p++ = '\r';
+      *p++ = '\n';
+      out.Advance(static_cast<std::size_t>(p - start));
+      out.Append(r.FText, r.FLength);
+      std::memcpy(out.Reserve(2), "\r\n", 2);
+      out.Advance(2);
+    }
+    out.Flush();
+  }
+  writer.Commit();
+}
+
+void TDXFDaten::AddPair(int32_t code, std::string_view text) {
+  uint32_t length = CheckedLength(text.size());
+  char* dst = ArenaAlloc(length);
+  if (length > 0) std::memcpy(dst, text.data(), length);
+  Add(TDXFDatenSatz(code, dst, length));
+}
+
+int32_t TDXFDaten::GetCode(int index) const { return Items(index).Code; }
+
+std::string TDXFDaten::GetText(int index) const { return std::string(TextView(index)); }
+
+std::string_view TDXFDaten::TextView(int index) const {
+  const TDXFDatenSatz& r = Items(index);
+  return std::string_view(r.FText, r.FLength);
+}
+
+void TDXFDaten::SetText(int index, std::string_view text) {
+  StoreText(Items(index), index, text);
+}
+
+double TDXFDaten::GetCoord(int index) const {
+  const TDXFDatenSatz& r = Items(index);
+  if (!IsCoordCode(r.Code)) return 0;
+  return TextToFloat(std::string_view(r.FText, r.FLength));
+}
+
+void TDXFDaten::SetCoord(int index, double value) {
+  TDXFDatenSatz& r = Items(index);
+  if (!IsCoordCode(r.Code)) return;
+  char buf[kFloatTextCapacity];
+  std::size_t n = FloatToChars(buf, value, 16, 8);
+  StoreText(r, index, std::string_view(buf, n));
+}
+
+void TDXFDaten::StoreText(TDXFDatenSatz& r, int index, std::string_view text) {
+  uint32_t length = CheckedLength(text.size());
+  std::size_t room = InFileBuffer(r.FText) ? RoomInPlace(index) : r.FLength;
+  if (length <= room && r.FText) {
+    // memmove: the new text may be a piece of the old one.
+    if (length > 0) std::memmove(const_cast<char*>(r.FText), text.data(), length);
+    r.FLength = length;
+    return;
+  }
+  char* dst = ArenaAlloc(length);
+  if (length > 0) std::memcpy(dst, text.data(), length);
+  r.FText = dst;
+  r.FLength = length;
+}
+
+std::size_t TDXFDaten::RoomInPlace(int index) const noexcept {
+  const std::vector<TDXFDatenSatz>& records = Storage();
+  const TDXFDatenSatz& r = records[static_cast<std::size_t>(index)];
+  const char* limit;
+  if (static_cast<std::size_t>(index) + 1 < records.size()) {
+    const char* next = records[static_cast<std::size_t>(index) + 1].FText;
+    // A successor that left the file buffer no longer tells where its line began.
+    if (!InFileBuffer(next) || next <= r.FText) return r.FLength;
+    limit = next;
+  } else {
+    limit = FFile.Data() + FFile.Size();
+  }
+  return static_cast<std::size_t>(limit - r.FText);
+}
+
+char* TDXFDaten::ArenaAlloc(std::size_t size) {
+  if (size <= FChunkLeft) {
+    char* p = FChunkPos;
+    FChunkPos += size;
+    FChunkLeft -= size;
+    return p;
+  }
+  if (size > kChunkSize / 4) {
+    // Big texts get a block of their own, so the current chunk keeps its free room.
+    FChunks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    return FChunks.back().get();
+  }
+  FChunks.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
+  FChunkPos = FChunks.back().get() + size;
+  FChunkLeft = kChunkSize - size;
+  return FChunks.back().get();
+}

@@ -1,0 +1,356 @@
+#include "dxf/StrUtils.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "framework/core/Errors.h"
+
+namespace {
+
+constexpr uint64_t kPow10[20] = {1ull,
+                                 10ull,
+                                 100ull,
+                                 1000ull,
+                                 10000ull,
+                                 100000ull,
+                                 1000000ull,
+                                 10000000ull,
+                                 100000000ull,
+                                 1000000000ull,
+                                 10000000000ull,
+                                 100000000000ull,
+                                 1000000000000ull,
+                                 10000000000000ull,
+                                 100000000000000ull,
+                                 1000000000000000ull,
+                                 10000000000000000ull,
+                                 100000000000000000ull,
+                                 1000000000000000000ull,
+                                 10000000000000000000ull};
+
+constexpr int kMaxWidth = 255;
+constexpr int kMaxPlaces = 216;
+// 2^120: from here on numbers are written in scientific notation.
+constexpr double kScientificFrom = 1329227995784915872903807060280344576.0;
+// The fast path covers magnitudes whose 18 significant digits reach past the 8th decimal.
+constexpr double kFastBelow = 1e9;
+
+struct TBody {
+  std::size_t Length;
+  bool Fixed;
+};
+
+// Digits of a number in fixed notation: D[0..IntLen) the integer part, the rest the fraction.
+struct TDigits {
+  char D[64];
+  int Len;
+  int IntLen;
+};
+
+std::size_t WriteText(char* out, const char* text) {
+  std::size_t n = std::strlen(text);
+  std::memcpy(out, text, n);
+  return n;
+}
+
+// Writes the digit string after cutting it behind the last requested place, half up.
+std::size_t EmitFixed(char* out, bool negative, TDigits& g, int places) {
+  int fracLen = g.Len - g.IntLen;
+  if (places < fracLen) {
+    bool up = g.D[g.IntLen + places] >= '5';
+    g.Len = g.IntLen + places;
+    if (up) {
+      int i = g.Len - 1;
+      while (i >= 0 && g.D[i] == '9') g.D[i--] = '0';
+      if (i >= 0) {
+        ++g.D[i];
+      } else {
+        std::memmove(g.D + 1, g.D, static_cast<std::size_t>(g.Len));
+        g.D[0] = '1';
+        ++g.Len;
+        ++g.IntLen;
+      }
+    }
+    fracLen = places;
+  }
+  char* p = out;
+  if (negative) *p++ = '-';
+  int start = 0;
+  while (start < g.IntLen - 1 && g.D[start] == '0') ++start;
+  if (g.IntLen == 0) {
+    *p++ = '0';
+  } else {
+    std::memcpy(p, g.D + start, static_cast<std::size_t>(g.IntLen - start));
+    p += g.IntLen - start;
+  }
+  if (places > 0) {
+    *p++ = '.';
+    std::memcpy(p, g.D + g.IntLen, static_cast<std::size_t>(fracLen));
+    p += fracLen;
+    std::memset(p, '0', static_cast<std::size_t>(places - fracLen));
+    p += places - fracLen;
+  }
+  return static_cast<std::size_t>(p - out);
+}
+
+// 18 significant digits of m (rounded to nearest, ties to even) and its decimal exponent.
+void SignificantDigits(double m, char* digits18, int& exponent) {
+  char tmp[64];
+  auto res = std::to_chars(tmp, tmp + sizeof tmp, m, std::chars_format::scientific, 17);
+  // d.ddddddddddddddddde+XX
+  digits18[0] = tmp[0];
+  std::memcpy(digits18 + 1, tmp + 2, 17);
+  const char* e = tmp + 19;  // 'e'
+  int value = 0;
+  std::from_chars(e + 2, res.ptr, value);
+  exponent = e[1] == '-' ? -value : value;
+}
+
+std::size_t FixedReference(char* out, bool negative, double m, int places) {
+  TDigits g;
+  if (m < 10) {
+    char tmp[64];
+    auto res = std::to_chars(tmp, tmp + sizeof tmp, m, std::chars_format::fixed, 17);
+    const char* dot = std::find(tmp, res.ptr, '.');
+    g.IntLen = static_cast<int>(dot - tmp);
+    std::memcpy(g.D, tmp, static_cast<std::size_t>(g.IntLen));
+    std::memcpy(g.D + g.IntLen, dot + 1, static_cast<std::size_t>(res.ptr - dot - 1));
+    g.Len = g.IntLen + static_cast<int>(res.ptr - dot - 1);
+  } else {
+    int exponent;
+    SignificantDigits(m, g.D, exponent);
+    g.IntLen = exponent + 1;
+    g.Len = 18;
+    if (g.IntLen > 18) {
+      std::memset(g.D + 18, '0', static_cast<std::size_t>(g.IntLen - 18));
+      g.Len = g.IntLen;
+    }
+  }
+  return EmitFixed(out, negative, g, places);
+}
+
+// Exact integer arithmetic on the double's mantissa and exponent: round(m * 10^D) with ties to
+// even is the digit string of the first rounding stage, D decimals of it.
+std::size_t FixedFast(char* out, bool negative, double m, int places) {
+  int decimals = 17;
+  if (m >= 10) {
+    int intDigits = 2;
+    while (m >= static_cast<double>(kPow10[intDigits])) ++intDigits;
+    decimals = 18 - intDigits;
+  }
+  uint64_t bits = std::bit_cast<uint64_t>(m);
+  int biased = static_cast<int>(bits >> 52);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  int exp2;
+  if (biased == 0) {
+    exp2 = -1074;
+  } else {
+    mantissa |= uint64_t{1} << 52;
+    exp2 = biased - 1075;
+  }
+  unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPow10[decimals];
+  uint64_t n;
+  if (exp2 >= 0) {
+    n = static_cast<uint64_t>(scaled << exp2);
+  } else if (-exp2 >= 128) {
+    n = 0;  // scaled < 2^110, so the value is far below one half
+  } else {
+    int shift = -exp2;
+    unsigned __int128 q = scaled >> shift;
+    unsigned __int128 rem = scaled - (q << shift);
+    unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (rem > half || (rem == half && (q & 1))) ++q;
+    n = static_cast<uint64_t>(q);
+  }
+
+  uint64_t scaledResult;  // the result times 10^places (when places <= decimals)
+  int shownPlaces = std::min(places, decimals);
+  if (places < decimals) {
+    uint64_t div = kPow10[decimals - places];
+    scaledResult = n / div;
+    if ((n % div) * 2 >= div) ++scaledResult;
+  } else {
+    scaledResult = n;
+  }
+  uint64_t unit = kPow10[shownPlaces];
+  uint64_t intPart = scaledResult / unit;
+  uint64_t frac = scaledResult % unit;
+
+  char* p = out;
+  if (negative) *p++ = '-';
+  p = std::to_chars(p, p + 24, intPart).ptr;
+  if (places > 0) {
+    *p++ = '.';
+    for (int i = shownPlaces - 1; i >= 0; --i) {
+      p[i] = static_cast<char>('0' + frac % 10);
+      frac /= 10;
+    }
+    p += shownPlaces;
+    std::memset(p, '0', static_cast<std::size_t>(places - shownPlaces));
+    p += places - shownPlaces;
+  }
+  return static_cast<std::size_t>(p - out);
+}
+
+std::size_t Scientific(char* out, bool negative, double m, int width) {
+  int n = std::clamp(width - 8, 2, 18);
+  char digits[18];
+  int exponent;
+  SignificantDigits(m, digits, exponent);
+  if (n < 18 && digits[n] >= '5') {
+    int i = n - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      digits[0] = '1';
+      ++exponent;
+    }
+  }
+  char* p = out;
+  *p++ = negative ? '-' : ' ';
+  *p++ = digits[0];
+  *p++ = '.';
+  std::memcpy(p, digits + 1, static_cast<std::size_t>(n - 1));
+  p += n - 1;
+  *p++ = 'E';
+  *p++ = '+';
+  for (int i = 3; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + exponent % 10);
+    exponent /= 10;
+  }
+  return static_cast<std::size_t>(p + 4 - out);
+}
+
+// The formatted number without its padding.
+TBody FormatBody(char* out, double value, int width, int places, bool allowFast) {
+  places = std::clamp(places, 0, kMaxPlaces);
+  if (std::isnan(value)) return {WriteText(out, "Nan"), false};
+  bool negative = std::signbit(value);
+  if (std::isinf(value)) return {WriteText(out, negative ? "-Inf" : "+Inf"), false};
+  double m = std::fabs(value);
+  if (m >= kScientificFrom) return {Scientific(out, negative, m, width), false};
+  if (allowFast && m < kFastBelow) return {FixedFast(out, negative, m, places), true};
+  return {FixedReference(out, negative, m, places), true};
+}
+
+std::size_t PadLeft(char* out, std::size_t length, int width) {
+  width = std::min(width, kMaxWidth);
+  if (width <= 0 || length >= static_cast<std::size_t>(width)) return length;
+  std::size_t pad = static_cast<std::size_t>(width) - length;
+  std::memmove(out + pad, out, length);
+  std::memset(out, ' ', pad);
+  return length + pad;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string TrimSpaces(std::string_view text, uint8_t flags) {
+  if (flags & 1) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  if (flags & 2) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  }
+  return std::string(text);
+}
+
+std::size_t FormatFloat(char* out, double value, int width, int places) {
+  return PadLeft(out, FormatBody(out, value, width, places, true).Length, width);
+}
+
+std::size_t FormatFloatReference(char* out, double value, int width, int places) {
+  return PadLeft(out, FormatBody(out, value, width, places, false).Length, width);
+}
+
+std::size_t FloatToChars(char* out, double value, int width, int decimals) {
+  int places = decimals >= 0 ? decimals : (decimals < -kMaxPlaces ? kMaxPlaces : -decimals);
+  // The padding is removed again by the trim of leading blanks, so it is never written; the
+  // blank in front of a positive scientific number goes the same way.
+  TBody body = FormatBody(out, value, width, places, true);
+  std::size_t len = body.Length;
+  if (len > 0 && out[0] == ' ') {
+    std::size_t lead = 0;
+    while (lead < len && out[lead] == ' ') ++lead;
+    std::memmove(out, out + lead, len - lead);
+    len -= lead;
+  }
+  if (decimals < 0 && body.Fixed && std::memchr(out, '.', len)) {
+    while (out[len - 1] == '0') --len;
+    if (out[len - 1] == '.') --len;
+  }
+  return len;
+}
+
+std::string FloatToText(double value, int width, int decimals) {
+  char buf[kFloatTextCapacity];
+  return std::string(buf, FloatToChars(buf, value, width, decimals));
+}
+
+double TextToFloat(std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  if (p == end) return 0;
+
+  const char* number = p;
+  const char* intStart = p;
+  while (p < end && IsDigit(*p)) ++p;
+  const char* intEnd = p;
+  const char* fracStart = p;
+  const char* fracEnd = p;
+  if (p < end && *p == '.') {
+    fracStart = ++p;
+    while (p < end && IsDigit(*p)) ++p;
+    fracEnd = p;
+  }
+  long exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool expNegative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+      expNegative = *p == '-';
+      ++p;
+    }
+    if (p == end || !IsDigit(*p)) return 0;
+    while (p < end && IsDigit(*p)) {
+      exponent = std::min<long>(exponent * 10 + (*p - '0'), 1000000000L);
+      ++p;
+    }
+    if (expNegative) exponent = -exponent;
+  }
+  if (p != end) return 0;
+
+  double result = 0;
+  if (intEnd > intStart || fracEnd > fracStart) {
+    auto res = std::from_chars(number, end, result, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range || std::isinf(result)) {
+      // Out of range either way: decide by the position of the first significant digit.
+      const char* q = intStart;
+      while (q < intEnd && *q == '0') ++q;
+      long magnitude;
+      if (q < intEnd) {
+        magnitude = static_cast<long>(intEnd - q);
+      } else {
+        const char* f = fracStart;
+        while (f < fracEnd && *f == '0') ++f;
+        magnitude = -static_cast<long>(f - fracStart);
+      }
+      if (magnitude + exponent > 0) throw fw::EOverflow();
+      result = 0;
+    } else if (res.ec != std::errc() || res.ptr != end) {
+      result = 0;  // the grammar above is stricter than from_chars; this is not expected
+    }
+  }
+  return negative ? -result : result;
+}
