@@ -1,0 +1,112 @@
+// TStringAlignGrid: a grid of text cells with a background colour per cell.
+//
+// Built for millions of rows: the cells live in compact storage (short texts inside an 8-byte
+// slot, longer ones in a shared text arena; colours as one byte per cell into a small colour
+// table), and the view paints only the rows it shows, all of one height. Setting a cell allocates
+// nothing per cell and sends no signal: the view is repainted once when the event loop next runs.
+//
+// Cells are selectable (a current cell, moved with the mouse and the keys) but not editable.
+// Fixed rows and columns are painted in clBtnFace and cannot be selected; they scroll with the
+// rest. Indexes outside 0..ColCount()-1 / 0..RowCount()-1 raise EListError.
+//
+// Defaults: 5 columns of 64, 5 rows of 24, one fixed row and one fixed column, lines of 1 pixel
+// between all cells.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "framework/gui/Colors.h"
+#include "framework/gui/Control.h"
+
+class QAbstractScrollArea;
+class QRect;
+
+namespace fw {
+
+class GridCells;
+class GridView;
+
+class TStringAlignGrid : public TControl {
+ public:
+  explicit TStringAlignGrid(TComponent* owner);
+  ~TStringAlignGrid() override;
+
+  int ColCount() const;
+  void SetColCount(int count);
+  // Exactly count rows from then on; rows that are added are empty and have no colour.
+  int RowCount() const;
+  void SetRowCount(int count);
+
+  int FixedCols() const noexcept { return FFixedCols; }
+  void SetFixedCols(int count);
+  int FixedRows() const noexcept { return FFixedRows; }
+  void SetFixedRows(int count);
+
+  int DefaultColWidth() const noexcept { return FDefaultColWidth; }
+  void SetDefaultColWidth(int width);  // applies to every column
+  int ColWidths(int col) const;
+  void SetColWidths(int col, int width);
+  int DefaultRowHeight() const noexcept { return FDefaultRowHeight; }
+  void SetDefaultRowHeight(int height);
+  int GridLineWidth() const noexcept { return FGridLineWidth; }
+  void SetGridLineWidth(int width);
+
+  std::string Cells(int col, int row) const;
+  std::string_view CellView(int col, int row) const;  // valid until the cell changes
+  void SetCells(int col, int row, std::string_view text);
+  // The cell's text becomes value in decimal, with no leading blanks or zeros.
+  void SetCellInt(int col, int row, int value);
+
+  // clNone when the cell has no colour of its own.
+  TColor ColorCell(int col, int row) const;
+  // The cell's background is painted in color from then on, whatever its text; clNone clears it.
+  void SetColorCell(int col, int row, TColor color);
+
+  // Current cell.
+  int Col() const noexcept { return FCol; }
+  int Row() const noexcept { return FRow; }
+  void SetCol(int col);
+  void SetRow(int row);
+
+  // First non-fixed row shown at the top, and how many rows fit completely.
+  int TopRow() const noexcept { return FTopRow; }
+  void SetTopRow(int row);
+  int VisibleRowCount() const;
+
+  // The cell's rectangle in the view's viewport (empty when it is not in view).
+  QRect CellRect(int col, int row) const;
+  QAbstractScrollArea* View() const;
+
+  // Bytes the cell storage holds (slots, colours, text arena), for the memory check.
+  std::size_t StorageBytes() const;
+
+  void ChangeScale(int m, int d) override;
+
+ protected:
+  void Resized() override;
+  void FontChanged() override;
+
+ private:
+  friend class GridView;
+  void CheckCell(int col, int row) const;
+  void CellsChanged();
+  void LayoutChanged();
+  void ClampSelection();
+
+  std::unique_ptr<GridCells> FCells;
+  GridView* FView;  // the widget, owned by TControl
+  int FFixedCols = 1;
+  int FFixedRows = 1;
+  int FDefaultColWidth = 64;
+  int FDefaultRowHeight = 24;
+  int FGridLineWidth = 1;
+  int FCol = 1;
+  int FRow = 1;
+  int FTopRow = 1;
+  bool FRepaintPending = false;
+};
+
+}  // namespace fw

@@ -1,0 +1,161 @@
+#include "framework/gui/Application.h"
+#include "framework/gui/FrameworkResources.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+
+// Resources of a static library are registered explicitly; this must live outside any namespace.
+static void InitFrameworkResources() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Q_INIT_RESOURCE(framework_gui);
+}
+
+namespace fw {
+
+void EnsureFrameworkResources() { InitFrameworkResources(); }
+
+namespace {
+
+std::vector<std::string>& Params() {
+  static std::vector<std::string> params;
+  return params;
+}
+
+QString FromUtf8(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+TApplication gApplication;
+
+}  // namespace
+
+TApplication* const Application = &gApplication;
+
+int ParamCount() { return Params().empty() ? 0 : static_cast<int>(Params().size()) - 1; }
+
+std::string ParamStr(int index) {
+  if (index < 0 || index >= static_cast<int>(Params().size())) return {};
+  return Params()[static_cast<std::size_t>(index)];
+}
+
+void SetParams(std::vector<std::string> argv) { Params() = std::move(argv); }
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+  // The process is ending; Qt's own globals may be on their way out, so the QApplication is
+  // left to the system rather than torn down from a static destructor.
+  (void)FQtApp.release();
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
+  // Before Qt sees them: Qt takes its own options out of argv.
+  std::vector<std::string> params;
+  for (int i = 0; i < argc; ++i) params.emplace_back(argv[i] ? argv[i] : "");
+  SetParams(std::move(params));
+  if (!QCoreApplication::instance()) FQtApp = std::make_unique<QApplication>(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  InitFrameworkResources();
+}
+
+void TApplication::FormCreated(TForm* form) {
+  form->ScaleToScreen();
+  form->DoCreate();
+  if (!FMainForm) FMainForm = form;
+}
+
+void TApplication::Run() {
+  if (FMainForm) FMainForm->Show();
+  if (!FTerminated) {
+    FInLoop = true;
+    QApplication::exec();
+    FInLoop = false;
+  } else {
+    // The request is taken up as soon as the loop looks for events: the window only flashes up.
+    QCoreApplication::processEvents();
+  }
+  DestroyForms();
+  FTerminated = false;
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  if (FInLoop)
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); },
+                              Qt::QueuedConnection);
+}
+
+void TApplication::DestroyForms() {
+  std::vector<TForm*> forms;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* form = dynamic_cast<TForm*>(Components(i))) forms.push_back(form);
+  for (TForm* form : forms) form->Hide();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+    (*it)->DoDestroy();
+    if (*it == FMainForm) FMainForm = nullptr;
+    FreeComponent(*it);
+  }
+  FMainForm = nullptr;
+}
+
+std::string TApplication::Title() const {
+  return FHasTitle ? FTitle : TitleFromPath(ParamStr(0));
+}
+
+void TApplication::SetTitle(std::string title) {
+  FTitle = std::move(title);
+  FHasTitle = true;
+}
+
+std::string TApplication::TitleFromPath(std::string_view programPath) {
+#ifdef _WIN32
+  std::size_t slash = programPath.find_last_of("\\/:");
+#else
+  std::size_t slash = programPath.find_last_of('/');
+#endif
+  std::string_view name = slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
+  name = name.substr(0, name.find('.'));
+  QString title = FromUtf8(name);
+  if (title.size() > 1) {
+    qsizetype first = title.at(0).isHighSurrogate() && title.size() > 1 ? 2 : 1;
+    title = title.left(first) + title.mid(first).toLower();
+  }
+  return title.toStdString();
+}
+
+std::string TApplication::ErrorBoxText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+    text += '.';
+  return text;
+}
+
+TErrorBoxHandler TApplication::SetErrorBoxHandler(TErrorBoxHandler handler) {
+  TErrorBoxHandler old = std::move(FErrorBoxHandler);
+  FErrorBoxHandler = std::move(handler);
+  return old;
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  std::string text = ErrorBoxText(e.what());
+  std::string title = Title();
+  if (FErrorBoxHandler) {
+    FErrorBoxHandler(title, text);
+    return;
+  }
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    return;
+  }
+  QMessageBox box(QMessageBox::Critical, FromUtf8(title), FromUtf8(text), QMessageBox::Ok,
+                  FMainForm && FMainForm->Widget()->isVisible() ? FMainForm->Widget() : nullptr);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace fw

@@ -1,0 +1,114 @@
+// A visual component: it owns one real Qt widget for its whole life.
+//
+// Parent is where the control is shown (its widget becomes a child of the parent's widget), not
+// who frees it: that is the owner. A control's bounds are those of its widget, in pixels of its
+// parent's client area; a form scales them once from its design resolution (see TForm).
+//
+// Align docks a control in its parent: alTop/alBottom take the full width at their own height,
+// alLeft/alRight the full height left at their own width, alClient fills what is left. The
+// parent lays its aligned children out again whenever its size or their bounds change.
+//
+// Subclasses that need a particular widget pass it to the protected constructor.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/gui/Component.h"
+
+class QObject;
+class QWidget;
+
+namespace fw {
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+class TControl : public TComponent {
+ public:
+  // A control on a plain QWidget.
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  QWidget* Widget() const noexcept { return FWidget.get(); }
+
+  TControl* Parent() const noexcept { return FParent; }
+  // Shows the control inside parent (nullptr takes it out; a form is always top-level).
+  virtual void SetParent(TControl* parent);
+  // The controls whose Parent is this one, in the order they were put in.
+  int ControlCount() const noexcept { return static_cast<int>(FControls.size()); }
+  TControl* Controls(int index) const;
+
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
+  void SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
+  void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
+  void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  // Size of the area children are laid out in.
+  int ClientWidth() const;
+  int ClientHeight() const;
+
+  TAlign Align() const noexcept { return FAlign; }
+  void SetAlign(TAlign align);
+
+  bool Visible() const noexcept { return FVisible; }
+  virtual void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+
+  // Hint is the tooltip; it is shown only while ShowHint holds. With ParentShowHint (the
+  // default) ShowHint follows the parent's.
+  const std::string& Hint() const noexcept { return FHint; }
+  void SetHint(std::string hint);
+  bool ShowHint() const;
+  void SetShowHint(bool show);
+  bool ParentShowHint() const noexcept { return FParentShowHint; }
+  void SetParentShowHint(bool parent);
+
+  // Scales bounds (and whatever else a subclass keeps in pixels) by m/d, then the children.
+  virtual void ChangeScale(int m, int d);
+
+  // Repaints the control when the event loop next runs.
+  void Invalidate();
+
+  // Lays out the aligned children in the client area.
+  void AlignControls();
+
+ protected:
+  TControl(TComponent* owner, std::unique_ptr<QWidget> widget);
+
+  // Called when the widget's font changed (a form's font reaches every control).
+  virtual void FontChanged() {}
+  // Called after the widget got a new size.
+  virtual void Resized() {}
+
+  void ApplyHint();
+  bool FVisible = true;
+
+ private:
+  friend class ControlEvents;
+  void Attach(TControl* child);
+  void Detach(TControl* child) noexcept;
+
+  std::unique_ptr<QWidget> FWidget;
+  std::unique_ptr<QObject> FEvents;  // forwards the widget's resize and font changes
+  TControl* FParent = nullptr;
+  std::vector<TControl*> FControls;
+  TAlign FAlign = alNone;
+  std::string FHint;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  bool FAligning = false;
+};
+
+// Rounds n * m / d to the nearest integer, halves away from zero.
+int MulDiv(int n, int m, int d);
+
+}  // namespace fw

@@ -1,0 +1,236 @@
+#include "framework/gui/Form.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWidget>
+
+#include "framework/core/Errors.h"
+#include "framework/gui/Application.h"
+
+namespace fw {
+
+// The form's top-level widget: passes closing and showing on to the form.
+class FormWindow : public QWidget {
+ public:
+  TForm* FForm = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    bool accept = true;
+    if (FForm) FForm->CloseRequested(accept);
+    if (accept) event->accept(); else event->ignore();
+  }
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (FForm && !event->spontaneous()) FForm->Showing();
+  }
+};
+
+int ScreenPixelsPerInch() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 96;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? qRound(screen->logicalDotsPerInch()) : 96;
+}
+
+TForm::TForm(TComponent* owner) : TControl(owner, std::make_unique<FormWindow>()) {
+  static_cast<FormWindow*>(Widget())->FForm = this;
+  FVisible = false;
+  Widget()->setAutoFillBackground(true);
+  ApplyBorderStyle();
+  SetColor(FColor);
+  SetFont(FFont);
+}
+
+TForm::~TForm() { static_cast<FormWindow*>(Widget())->FForm = nullptr; }
+
+void TForm::SetCaption(std::string caption) {
+  FCaption = std::move(caption);
+  Widget()->setWindowTitle(QString::fromUtf8(FCaption.data(), static_cast<qsizetype>(FCaption.size())));
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  if (style == FBorderStyle) return;
+  FBorderStyle = style;
+  ApplyBorderStyle();
+}
+
+void TForm::ApplyBorderStyle() {
+  QWidget* w = Widget();
+  bool wasVisible = w->isVisible();
+  Qt::WindowFlags flags;
+  switch (FBorderStyle) {
+    case bsNone: flags = Qt::Window | Qt::FramelessWindowHint; break;
+    case bsSingle:
+    case bsSizeable:
+      flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+      break;
+    case bsDialog:
+      flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      break;
+    case bsToolWindow:
+    case bsSizeToolWin:
+      flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+      break;
+  }
+  w->setWindowFlags(flags);
+  bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
+  if (sizeable) {
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    w->setFixedSize(w->size());
+  }
+  if (wasVisible) w->show();
+}
+
+TWindowState TForm::WindowState() const {
+  Qt::WindowStates s = Widget()->windowState();
+  if (s & Qt::WindowMinimized) return wsMinimized;
+  if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return wsMaximized;
+  return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  Qt::WindowStates s = Widget()->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+  if (state == wsMinimized) s |= Qt::WindowMinimized;
+  if (state == wsMaximized) s |= Qt::WindowMaximized;
+  Widget()->setWindowState(s);
+}
+
+void TForm::SetColor(TColor color) {
+  FColor = color;
+  QPalette palette = Widget()->palette();
+  palette.setColor(QPalette::Window, ColorToQColor(color));
+  Widget()->setPalette(palette);
+}
+
+void TForm::SetFont(const TFont& font) {
+  FFont = font;
+  Widget()->setFont(font.ToQFont());
+  QPalette palette = Widget()->palette();
+  QColor text = ColorToQColor(font.Color);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::ButtonText, text);
+  Widget()->setPalette(palette);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  QWidget* w = Widget();
+  FOuterWidth = std::max(0, width);
+  FOuterHeight = std::max(0, height);
+  QRect frame = w->frameGeometry();
+  QRect client = w->geometry();
+  int clientWidth = std::max(0, FOuterWidth - (frame.width() - client.width()));
+  int clientHeight = std::max(0, FOuterHeight - (frame.height() - client.height()));
+  w->move(left, top);
+  if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) w->resize(clientWidth, clientHeight);
+  else w->setFixedSize(clientWidth, clientHeight);
+  AlignControls();
+}
+
+void TForm::SetClientSize(int width, int height) {
+  QWidget* w = Widget();
+  int dw = w->frameGeometry().width() - w->width();
+  int dh = w->frameGeometry().height() - w->height();
+  SetBounds(Left(), Top(), width + dw, height + dh);
+}
+
+void TForm::SetVisible(bool visible) {
+  FVisible = visible;
+  QWidget* w = Widget();
+  if (!visible) {
+    w->hide();
+    return;
+  }
+  if (!FShownOnce && FPosition == poScreenCenter) CenterOnScreen();
+  FShownOnce = true;
+  w->show();  // in the window state set before
+}
+
+void TForm::SetParent(TControl* parent) {
+  if (parent) throw Exception("Ein Formular kann nicht in ein anderes Steuerelement gesetzt werden");
+}
+
+void TForm::CenterOnScreen() {
+  QWidget* w = Widget();
+  QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect area = screen->geometry();
+  w->move(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - Height()) / 2);
+}
+
+void TForm::Showing() {
+  QWidget* w = Widget();
+  // The frame may only be known now that the window exists: keep the outer size asked for.
+  if (FOuterWidth > 0 && FOuterHeight > 0 && WindowState() == wsNormal &&
+      (Width() != FOuterWidth || Height() != FOuterHeight)) {
+    int dw = w->frameGeometry().width() - w->width();
+    int dh = w->frameGeometry().height() - w->height();
+    w->resize(std::max(0, FOuterWidth - dw), std::max(0, FOuterHeight - dh));
+  }
+  AlignControls();
+  if (OnShow) {
+    try {
+      OnShow(this);
+    } catch (const std::exception& e) {
+      Application->ShowException(e);
+    }
+  }
+}
+
+void TForm::CloseRequested(bool& accept) {
+  if (Application->MainForm() == this) {
+    Application->Terminate();
+    accept = false;
+    return;
+  }
+  accept = true;
+  FVisible = false;
+}
+
+void TForm::Close() { Widget()->close(); }
+
+void TForm::ChangeScale(int m, int d) {
+  TFont font = FFont;
+  font.Height = MulDiv(font.Height, m, d);
+  SetFont(font);
+  SetBounds(Left(), Top(), MulDiv(Width(), m, d), MulDiv(Height(), m, d));
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(m, d);
+  AlignControls();
+}
+
+void TForm::ScaleToScreen() {
+  if (!FScaled || FScaledOnce) return;
+  FScaledOnce = true;
+  int ppi = ScreenPixelsPerInch();
+  if (ppi != FDesignPPI && FDesignPPI > 0) ChangeScale(ppi, FDesignPPI);
+}
+
+void TForm::DoCreate() {
+  if (!OnCreate) return;
+  try {
+    OnCreate(this);
+  } catch (const std::exception& e) {
+    Application->ShowException(e);
+  }
+}
+
+void TForm::DoDestroy() {
+  if (FDestroyRaised) return;
+  FDestroyRaised = true;
+  if (!OnDestroy) return;
+  try {
+    OnDestroy(this);
+  } catch (const std::exception& e) {
+    Application->ShowException(e);
+  }
+}
+
+}  // namespace fw

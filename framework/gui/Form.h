@@ -1,0 +1,102 @@
+// A top-level window.
+//
+// A derived form builds its design in its constructor: components created with their design
+// values, in pixels at DesignPixelsPerInch (120 unless set). TApplication::CreateForm then scales
+// the whole design once to the screen's logical resolution (every bound, column width and the
+// font height by ScreenPixelsPerInch() / 120; Qt reports 96 on offscreen and Xvfb) and raises
+// OnCreate. A form's Width and Height are its outer size, frame included.
+//
+// Closing the application's main form (close button, system menu) asks the application to quit;
+// closing any other form hides it. OnDestroy is raised by DoDestroy, which the application calls
+// at shutdown after hiding the form and before freeing it (the derived part is still alive then).
+#pragma once
+
+#include <string>
+
+#include "framework/gui/Colors.h"
+#include "framework/gui/Control.h"
+#include "framework/gui/Font.h"
+
+namespace fw {
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TPosition { poDesigned, poScreenCenter };
+
+// The primary screen's logical dots per inch, rounded.
+int ScreenPixelsPerInch();
+
+class TForm : public TControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  const std::string& Caption() const noexcept { return FCaption; }
+  void SetCaption(std::string caption);
+
+  TFormBorderStyle BorderStyle() const noexcept { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle style);
+
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState state);
+
+  TColor Color() const noexcept { return FColor; }
+  void SetColor(TColor color);
+
+  TPosition Position() const noexcept { return FPosition; }
+  void SetPosition(TPosition position) noexcept { FPosition = position; }
+
+  const TFont& Font() const noexcept { return FFont; }
+  void SetFont(const TFont& font);
+
+  // Outer bounds, frame included.
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetClientSize(int width, int height);
+
+  void SetVisible(bool visible) override;
+  void SetParent(TControl* parent) override;  // a form stays top-level: raises for non-null
+
+  int DesignPixelsPerInch() const noexcept { return FDesignPPI; }
+  void SetDesignPixelsPerInch(int ppi) noexcept { FDesignPPI = ppi; }
+  bool Scaled() const noexcept { return FScaled; }
+  void SetScaled(bool scaled) noexcept { FScaled = scaled; }
+
+  // Scales the outer size and the font height, then every child control.
+  void ChangeScale(int m, int d) override;
+  // Scales the design from DesignPixelsPerInch to the screen (once; later calls do nothing).
+  void ScaleToScreen();
+
+  // Raises OnCreate; an error escaping it is shown in the application's error box and dropped.
+  void DoCreate();
+  // Raises OnDestroy once; an error escaping it is shown in the error box and dropped.
+  void DoDestroy();
+
+  // Requests the form to close, as the close button does.
+  void Close();
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+
+ private:
+  friend class FormWindow;
+  void Showing();
+  void CloseRequested(bool& accept);
+  void ApplyBorderStyle();
+  void CenterOnScreen();
+
+  std::string FCaption;
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TColor FColor = clBtnFace;
+  TPosition FPosition = poDesigned;
+  TFont FFont;
+  int FDesignPPI = 120;
+  bool FScaled = true;
+  bool FScaledOnce = false;
+  bool FShownOnce = false;
+  bool FDestroyRaised = false;
+  int FOuterWidth = 0;
+  int FOuterHeight = 0;
+};
+
+}  // namespace fw

@@ -1,0 +1,36 @@
+// A line of text with no background of its own: the parent's colour shows through. With AutoSize
+// (the default) the label takes the size of its text whenever the text or the font changes.
+// The caption is shown as plain text, never interpreted as markup.
+#pragma once
+
+#include <string>
+
+#include "framework/gui/Control.h"
+
+class QLabel;
+
+namespace fw {
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TComponent* owner);
+
+  const std::string& Caption() const noexcept { return FCaption; }
+  void SetCaption(std::string caption);
+
+  bool AutoSize() const noexcept { return FAutoSize; }
+  void SetAutoSize(bool autoSize);
+
+  QLabel* LabelWidget() const;
+
+ protected:
+  void FontChanged() override;
+
+ private:
+  void AdjustSize();
+
+  std::string FCaption;
+  bool FAutoSize = true;
+};
+
+}  // namespace fw
