@@ -1,0 +1,179 @@
+// The file hive never loses data: concurrent writers, a writer killed part-way, and files that
+// cannot be parsed or read.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "HiveTestSupport.h"
+#include "framework/core/Errors.h"
+#include "framework/registry/FileHive.h"
+#include "framework/registry/RegIniFile.h"
+
+namespace {
+
+class FileHiveTest : public HiveTest {};
+
+// Runs body in a child process; its exit status is 0 when body returned without an exception.
+pid_t Spawn(const std::function<void()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 0;
+    try {
+      body();
+    } catch (...) {
+      rc = 1;
+    }
+    ::_exit(rc);
+  }
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST_F(FileHiveTest, ConcurrentWritersKeepEveryValue) {
+  constexpr int kWriters = 4;
+  constexpr int kValues = 25;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    children.push_back(Spawn([w] {
+      for (int i = 0; i < kValues; ++i) {
+        // A fresh wrapper each time, as the program's short-lived stores do.
+        fw::TRegIniFile reg("Nimo-Programme\\Pelko_DXF");
+        reg.WriteInteger("Shared", "w" + std::to_string(w) + "_" + std::to_string(i), i);
+        reg.WriteString("Writer" + std::to_string(w) + "\\Sub" + std::to_string(i), "T", std::to_string(w * 1000 + i));
+      }
+    }));
+  }
+  for (pid_t pid : children) {
+    const int status = WaitFor(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+
+  ParsedHive();
+  EXPECT_TRUE(AsideFiles().empty());
+  fw::TRegIniFile reg("Nimo-Programme\\Pelko_DXF");
+  for (int w = 0; w < kWriters; ++w) {
+    for (int i = 0; i < kValues; ++i) {
+      EXPECT_EQ(reg.ReadInteger("Shared", "w" + std::to_string(w) + "_" + std::to_string(i), -1), i);
+      EXPECT_EQ(reg.ReadString("Writer" + std::to_string(w) + "\\Sub" + std::to_string(i), "T", ""),
+                std::to_string(w * 1000 + i));
+    }
+  }
+}
+
+TEST_F(FileHiveTest, WriterKilledPartWayLeavesAFileThatParses) {
+  int done[2];
+  ASSERT_EQ(::pipe(done), 0);
+  const std::string big(20000, 'x');  // so that each save takes a while
+  const pid_t child = Spawn([&] {
+    ::close(done[0]);
+    fw::TRegIniFile reg("Base");
+    for (int i = 0;; ++i) {
+      reg.WriteString("Sec", "v" + std::to_string(i), big + std::to_string(i));
+      if (::write(done[1], "+", 1) != 1) throw 1;
+    }
+  });
+  ::close(done[1]);
+  constexpr int kBeforeKill = 30;
+  char c;
+  for (int n = 0; n < kBeforeKill; ++n) ASSERT_EQ(::read(done[0], &c, 1), 1);
+  ::kill(child, SIGKILL);
+  const int status = WaitFor(child);
+  ::close(done[0]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  ParsedHive();
+  EXPECT_TRUE(AsideFiles().empty());
+  fw::TRegIniFile reg("Base");
+  // Every save that was reported is there, and what is there is a run of whole saves.
+  int present = 0;
+  while (reg.ReadString("Sec", "v" + std::to_string(present), "") == big + std::to_string(present)) ++present;
+  EXPECT_GE(present, kBeforeKill);
+  EXPECT_EQ(fw::TFileHive(HivePath()).ValueNames({"Base", "Sec"}).size(), static_cast<size_t>(present));
+  // The hive goes on working after the crash.
+  reg.WriteInteger("Sec", "after", 1);
+  EXPECT_EQ(reg.ReadInteger("Sec", "after", 0), 1);
+}
+
+TEST_F(FileHiveTest, UnparseableFileIsMovedAsideAndTheTreeStartsEmpty) {
+  const std::string garbage[] = {
+      "this is no registry file\n",
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Nimo-Programme]\r\n\"X\"=hex:zz\r\n",
+  };
+  for (const auto& text : garbage) {
+    SCOPED_TRACE(text);
+    std::filesystem::remove_all(FConfigDir / "registry");
+    WriteHiveText(text);
+    {
+      fw::TRegIniFile reg("Nimo-Programme");
+      EXPECT_EQ(reg.ReadString("", "X", "default"), "default");
+      reg.WriteInteger("Sec", "N", 1);
+    }
+    const auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), text);
+    const fw::TRegKey tree = ParsedHive();
+    ASSERT_NE(tree.Find({"Nimo-Programme", "Sec"}), nullptr);
+    EXPECT_EQ(tree.Find({"Nimo-Programme"})->Values().size(), 0u);
+  }
+}
+
+TEST_F(FileHiveTest, UnparseableFilesNeverOverwriteEachOther) {
+  for (int i = 0; i < 3; ++i) {
+    WriteHiveText("broken " + std::to_string(i));
+    fw::TRegIniFile reg("Base");
+    EXPECT_EQ(reg.ReadInteger("", "N", -1), -1);
+  }
+  std::set<std::string> contents;
+  for (const auto& p : AsideFiles()) contents.insert(ReadAll(p));
+  EXPECT_EQ(contents, (std::set<std::string>{"broken 0", "broken 1", "broken 2"}));
+}
+
+TEST_F(FileHiveTest, FileThatCannotBeReadIsNeverReplaced) {
+  // A folder where the file should be: it exists, but cannot be read as a file.
+  std::filesystem::create_directories(HivePath());
+  std::ofstream(std::filesystem::path(HivePath()) / "keep") << "mine";
+  fw::TRegIniFile reg("Base");
+  EXPECT_FALSE(reg.HasCurrentKey());
+  EXPECT_EQ(reg.ReadInteger("Base", "N", 4), 4);
+  EXPECT_THROW(reg.WriteInteger("Base", "N", 1), fw::ERegistryException);
+  EXPECT_TRUE(std::filesystem::is_directory(HivePath()));
+  EXPECT_EQ(ReadAll(std::filesystem::path(HivePath()) / "keep"), "mine");
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST_F(FileHiveTest, NothingIsCachedBetweenOperations) {
+  fw::TRegIniFile first("Base");
+  fw::TRegIniFile second("Base");
+  first.WriteInteger("", "N", 1);
+  EXPECT_EQ(second.ReadInteger("", "N", 0), 1);
+  second.WriteInteger("", "N", 2);
+  EXPECT_EQ(first.ReadInteger("", "N", 0), 2);
+  // A change made behind the hive's back is seen at once.
+  const std::string text = HiveText();
+  const std::string edited = text.substr(0, text.find("\"N\"=\"2\"")) + "\"N\"=\"3\"\r\n\r\n";
+  WriteHiveText(edited);
+  EXPECT_EQ(first.ReadInteger("", "N", 0), 3);
+}
+
+TEST_F(FileHiveTest, HiveLivesInTheXdgConfigFolder) {
+  EXPECT_EQ(fw::TFileHive::DefaultPath(), (FConfigDir / "registry" / "HKEY_CURRENT_USER.reg").string());
+  ::setenv("XDG_CONFIG_HOME", "relative/path", 1);
+  const char* home = std::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(fw::TFileHive::DefaultPath(), std::string(home) + "/.config/registry/HKEY_CURRENT_USER.reg");
+}
+
+}  // namespace
