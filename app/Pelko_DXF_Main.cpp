@@ -33,10 +33,12 @@ TPelko_DXF_Main::TPelko_DXF_Main(fw::TComponent* owner) : fw::TForm(owner) {
   SetBounds(0, 0, 415, 415);
   SetPosition(fw::poScreenCenter);
   SetColor(fw::RGB(240, 202, 166));
-  Font().Name = "Arial";
-  Font().Height = 17;
-  Font().Charset = fw::ANSI_CHARSET;
-  Font().Color = fw::clWindowText;
+  fw::TFont font;
+  font.Name = "Arial";
+  font.Height = 17;
+  font.Charset = fw::ANSI_CHARSET;
+  font.Color = fw::clWindowText;
+  SetFont(font);
   SetShowHint(true);
   SetBorderStyle(fw::bsSizeable);
 
@@ -63,7 +65,6 @@ TPelko_DXF_Main::TPelko_DXF_Main(fw::TComponent* owner) : fw::TForm(owner) {
   Label1->SetParent(Panel1);
   Label1->SetBounds(72, 16, 17, 17);
   Label1->SetAutoSize(true);
-  Label1->SetTransparent(true);
   Label1->SetCaption("OK");
 
   BitBtnWithColor1 = Create<fw::TBitBtnWithColor>();
@@ -72,12 +73,12 @@ TPelko_DXF_Main::TPelko_DXF_Main(fw::TComponent* owner) : fw::TForm(owner) {
   BitBtnWithColor1->SetBounds(8, 8, 40, 33);
   BitBtnWithColor1->SetColor(fw::RGB(144, 200, 255));
   BitBtnWithColor1->SetHint("Beenden");
-  BitBtnWithColor1->LoadDoorGlyph();
+  BitBtnWithColor1->LoadGlyph(fw::kDoorGlyphResource);
   BitBtnWithColor1->SetNumGlyphs(2);
-  BitBtnWithColor1->OnClick = [this](fw::TComponent* s) { BitBtnWithColor1Click(s); };
+  BitBtnWithColor1->OnClick = [this](fw::TObject* s) { BitBtnWithColor1Click(s); };
 
-  OnCreate = [this](fw::TComponent* s) { FormCreate(s); };
-  OnDestroy = [this](fw::TComponent* s) { FormDestroy(s); };
+  OnCreate = [this](fw::TObject* s) { FormCreate(s); };
+  OnDestroy = [this](fw::TObject* s) { FormDestroy(s); };
 }
 
 TPelko_DXF_Main::~TPelko_DXF_Main() = default;
@@ -90,7 +91,7 @@ void TPelko_DXF_Main::SaveFormState() {
   // The window's placement, state and colour into the form-state store: to come.
 }
 
-void TPelko_DXF_Main::FormCreate(fw::TComponent* /*Sender*/) {
+void TPelko_DXF_Main::FormCreate(fw::TObject* /*Sender*/) {
   RestoreFormState();
   Daten = std::make_unique<TDXFDaten>();
   bool success = false;
@@ -102,12 +103,12 @@ void TPelko_DXF_Main::FormCreate(fw::TComponent* /*Sender*/) {
   if (success) fw::Application->Terminate();
 }
 
-void TPelko_DXF_Main::FormDestroy(fw::TComponent* /*Sender*/) {
+void TPelko_DXF_Main::FormDestroy(fw::TObject* /*Sender*/) {
   Daten.reset();
   SaveFormState();
 }
 
-void TPelko_DXF_Main::BitBtnWithColor1Click(fw::TComponent* /*Sender*/) {
+void TPelko_DXF_Main::BitBtnWithColor1Click(fw::TObject* /*Sender*/) {
   fw::Application->Terminate();
 }
 

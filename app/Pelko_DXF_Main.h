@@ -17,7 +17,9 @@
 #include "dxf/DXF_Daten.h"
 #include "framework/gui/Aligrid.h"
 #include "framework/gui/ButtonWithColor.h"
-#include "framework/gui/Forms.h"
+#include "framework/gui/Form.h"
+#include "framework/gui/Label.h"
+#include "framework/gui/Panel.h"
 
 class TPelko_DXF_Main : public fw::TForm {
  public:
@@ -30,9 +32,9 @@ class TPelko_DXF_Main : public fw::TForm {
   fw::TLabel* Label1;
   fw::TBitBtnWithColor* BitBtnWithColor1;
 
-  void FormCreate(fw::TComponent* Sender);
-  void FormDestroy(fw::TComponent* Sender);
-  void BitBtnWithColor1Click(fw::TComponent* Sender);
+  void FormCreate(fw::TObject* Sender);
+  void FormDestroy(fw::TObject* Sender);
+  void BitBtnWithColor1Click(fw::TObject* Sender);
 
   // Converts one file in place; true when it was converted and written back. False after a failed
   // check, with the reason in Label1.

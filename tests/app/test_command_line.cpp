@@ -1,0 +1,103 @@
+// The command-line lists and the path checks of a run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/CommandLine.h"
+#include "app/DxfPath.h"
+#include "framework/gui/Application.h"
+
+namespace {
+
+struct ArgsCase {
+  const char* name;
+  std::vector<std::string> params;
+  TArgList all;    // CommandLineArgs
+  TArgList files;  // FileArgs
+};
+
+class ArgLists : public testing::TestWithParam<ArgsCase> {};
+
+TEST_P(ArgLists, TrimAndDropOptions) {
+  const ArgsCase& c = GetParam();
+  std::vector<std::string> argv = c.params;
+  argv.insert(argv.begin(), "/opt/pelko/Pelko_DXF_Umwandlung");
+  fw::SetParams(argv);
+  EXPECT_EQ(CommandLineArgs(), c.all);
+  EXPECT_EQ(FileArgs(), c.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArgLists,
+    testing::Values(
+        ArgsCase{"none", {}, {}, {}},
+        ArgsCase{"options_only", {"-x", "--y"}, {"-x", "--y"}, {}},
+        // On Linux a leading "/" is an absolute path, not an option.
+#ifdef _WIN32
+        ArgsCase{"slash_option", {"/y", "a.dxf"}, {"/y", "a.dxf"}, {"a.dxf"}},
+#else
+        ArgsCase{"slash_is_path", {"/y", "/tmp/a.dxf"}, {"/y", "/tmp/a.dxf"}, {"/y", "/tmp/a.dxf"}},
+#endif
+        ArgsCase{"order_and_duplicates_kept", {"b.dxf", "-o", "a.dxf", "b.dxf"},
+                 {"b.dxf", "-o", "a.dxf", "b.dxf"}, {"b.dxf", "a.dxf", "b.dxf"}},
+        ArgsCase{"trimmed_blanks_and_controls", {"  a b.dxf\t", "\r\n-x ", "\x01z"},
+                 {"a b.dxf", "-x", "z"}, {"a b.dxf", "z"}},
+        // Only the outer characters of code <= 32 go; inner ones and UTF-8 bytes stay.
+        ArgsCase{"inner_kept_utf8_kept", {" \xc3\xa4 \xc3\xb6.dxf "},
+                 {"\xc3\xa4 \xc3\xb6.dxf"}, {"\xc3\xa4 \xc3\xb6.dxf"}},
+        // A quoted blank: empty after trimming, kept as a (missing) file name.
+        ArgsCase{"empty_after_trim_kept", {"   ", "a.dxf"}, {"", "a.dxf"}, {"", "a.dxf"}},
+        ArgsCase{"option_after_trim", {"  -x"}, {"-x"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ExtCase {
+  const char* path;
+  const char* ext;
+  bool dxf;
+};
+
+TEST(DxfPath, ExtensionOfLastComponent) {
+  const ExtCase cases[] = {
+      {"a.DXF", ".DXF", true},
+      {"a.dxf", ".dxf", true},
+      {"a.DxF", ".DxF", true},
+      {"/tmp/x.y/teil.dxf", ".dxf", true},
+      {"a.txt", ".txt", false},
+      {"a", "", false},
+      {"a.dxf.bak", ".bak", false},
+      {"a.dxf ", ".dxf ", false},
+      {".dxf", ".dxf", true},
+      {"dir.dxf/teil", "", false},  // the dot lies in a directory name
+      {"C:\\Daten.dxf\\teil", "", false},
+      {"C:\\Daten\\teil.DXF", ".DXF", true},
+      {"D:teil.dxf", ".dxf", true},
+      {"a.DXFX", ".DXFX", false},
+      {"", "", false},
+  };
+  for (const ExtCase& c : cases) {
+    EXPECT_EQ(FileExtension(c.path), c.ext) << c.path;
+    EXPECT_EQ(HasDxfExtension(c.path), c.dxf) << c.path;
+  }
+}
+
+TEST(DxfPath, OnlyRegularFilesExist) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "pelko_dxfpath";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "sub.DXF");
+  std::ofstream(dir / "a.dxf") << "0\r\nEOF\r\n";
+  fs::create_symlink(dir / "a.dxf", dir / "link.dxf");
+  fs::create_symlink(dir / "missing.dxf", dir / "dangling.dxf");
+
+  EXPECT_TRUE(IsExistingFile((dir / "a.dxf").string()));
+  EXPECT_TRUE(IsExistingFile((dir / "link.dxf").string()));
+  EXPECT_FALSE(IsExistingFile((dir / "dangling.dxf").string()));
+  EXPECT_FALSE(IsExistingFile((dir / "sub.DXF").string()));
+  EXPECT_FALSE(IsExistingFile((dir / "missing.dxf").string()));
+  EXPECT_FALSE(IsExistingFile(""));
+  EXPECT_FALSE(IsExistingFile("/dev/null"));
+  fs::remove_all(dir);
+}
+
+}  // namespace

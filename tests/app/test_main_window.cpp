@@ -1,0 +1,530 @@
+// The main window on Qt's offscreen platform: one conversion run per created window, checked
+// through the status label, the grid's cells and colours, the quit request, the caught error box
+// and the bytes of the file.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Pelko_DXF_Main.h"
+#include "framework/gui/Application.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kProgram = "/opt/pelko/Pelko_DXF_Umwandlung";
+
+using Lines = std::vector<std::string>;
+
+std::string Crlf(const Lines& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+// A header with drawing extents, the tables' "LINE" line type and a block holding a POINT: none
+// of it lies in the ENTITIES span, so none of it may change.
+const Lines kHead = {
+    "0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "-1.5", "20", "2.5", "30", "0.0",
+    "0", "ENDSEC",
+    "0", "SECTION", "2", "TABLES", "0", "LTYPE", "2", "CONTINUOUS", "0", "ENDSEC",
+    "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B1", "0", "POINT", "10", "9.0",
+    "20", "9.0", "30", "9.0", "0", "ENDBLK", "0", "ENDSEC"};
+
+Lines Cat(std::initializer_list<Lines> parts) {
+  Lines out;
+  for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// The reference POINT at (5, 7, 0), a TEXT (not shifted) and a LINE from (6, 7, 0) to (5, 9, 0).
+const Lines kGoodEntities = {
+    "0", "SECTION", "2", "ENTITIES",
+    "0", "TEXT", "8", "0", "10", "3.0", "20", "4.0", "30", "0.0", "1", "Hallo",
+    "0", "POINT", "8", "0", "10", "5.0", "20", "7.0", "30", "0.0",
+    "0", "LINE", "8", "0", "10", "6.0", "20", "7.0", "30", "0.0",
+    "11", "5.0", "21", "9.0", "31", "0.0",
+    "0", "ENDSEC", "0", "EOF"};
+const Lines kGoodEntitiesShifted = {
+    "0", "SECTION", "2", "ENTITIES",
+    "0", "TEXT", "8", "0", "10", "3.0", "20", "4.0", "30", "0.0", "1", "Hallo",
+    "0", "POINT", "8", "0", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
+    "0", "LINE", "8", "0", "10", "1.00000000", "20", "0.00000000", "30", "0.00000000",
+    "11", "0.00000000", "21", "2.00000000", "31", "0.00000000",
+    "0", "ENDSEC", "0", "EOF"};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string IndexError(std::size_t count) {
+  return "Listenindex überschreitet das Maximum (" + std::to_string(count) + ")";
+}
+
+struct ErrorBox {
+  std::string title, text;
+};
+
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir = fs::path(testing::TempDir()) / ("pelko_app_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fw::Application->SetErrorBoxHandler(
+        [this](const std::string& title, const std::string& text) { boxes.push_back({title, text}); });
+  }
+
+  void TearDown() override {
+    // After a quit request the event loop shows the window and quits at once, as in the
+    // program; otherwise the forms are freed directly.
+    if (fw::Application->Terminated())
+      fw::Application->Run();
+    else
+      fw::Application->DestroyForms();
+    fw::Application->SetErrorBoxHandler({});
+    Pelko_DXF_Main = nullptr;
+    fs::remove_all(dir);
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    WriteFile(dir / name, bytes);
+    return (dir / name).string();
+  }
+
+  // Creates the window with these arguments after the program path; the run happens inside.
+  TPelko_DXF_Main& Start(std::vector<std::string> args) {
+    args.insert(args.begin(), kProgram);
+    fw::SetParams(args);
+    fw::Application->CreateForm(Pelko_DXF_Main);
+    return *Pelko_DXF_Main;
+  }
+
+  fw::TStringAlignGrid& Grid() { return *Pelko_DXF_Main->StringAlignGrid1; }
+  std::string Label() { return Pelko_DXF_Main->Label1->Caption(); }
+
+  // The grid shows the records given, code in column 0 and text in column 1.
+  void ExpectRows(const Lines& lines) {
+    ASSERT_EQ(Grid().RowCount(), static_cast<int>(lines.size() / 2));
+    for (std::size_t r = 0; r < lines.size() / 2; ++r) {
+      const int row = static_cast<int>(r);
+      EXPECT_EQ(Grid().Cells(0, row), lines[2 * r]) << "row " << r;
+      EXPECT_EQ(Grid().Cells(1, row), lines[2 * r + 1]) << "row " << r;
+    }
+  }
+
+  // The grid has just these coloured cells, keyed by (column, row).
+  void ExpectColours(const std::map<std::pair<int, int>, fw::TColor>& want) {
+    for (int row = 0; row < Grid().RowCount(); ++row)
+      for (int col = 0; col < 2; ++col) {
+        auto it = want.find({col, row});
+        EXPECT_EQ(Grid().ColorCell(col, row), it == want.end() ? fw::clNone : it->second)
+            << "cell (" << col << ", " << row << ")";
+      }
+  }
+
+  void ExpectEmptyGrid() {
+    ASSERT_EQ(Grid().RowCount(), 5);
+    for (int row = 0; row < 5; ++row)
+      for (int col = 0; col < 2; ++col) {
+        EXPECT_EQ(Grid().Cells(col, row), "");
+        EXPECT_EQ(Grid().ColorCell(col, row), fw::clNone);
+      }
+  }
+
+  fs::path dir;
+  std::vector<ErrorBox> boxes;
+};
+
+// Record index of the n-th (from 0) record with this text.
+int RowOf(const Lines& lines, const std::string& text, int nth = 0) {
+  for (std::size_t r = 0; r < lines.size() / 2; ++r)
+    if (lines[2 * r + 1] == text && nth-- == 0) return static_cast<int>(r);
+  return -1;
+}
+
+TEST_F(MainWindow, ConvertsShowsEveryRecordColoursAndQuits) {
+  const Lines in = Cat({kHead, kGoodEntities});
+  const Lines out = Cat({kHead, kGoodEntitiesShifted});
+  const std::string path = Write("teil.DXF", Crlf(in));
+
+  Start({path});
+
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Label(), path);
+  EXPECT_TRUE(fw::Application->Terminated()) << "a successful run asks to quit";
+  EXPECT_EQ(ReadFile(path), Crlf(out));
+  ExpectRows(out);
+
+  std::map<std::pair<int, int>, fw::TColor> colours;
+  for (std::size_t r = 0; r < out.size() / 2; ++r)
+    if (out[2 * r] == "2") colours[{0, static_cast<int>(r)}] = fw::clOlive;
+  const int entities = RowOf(out, "ENTITIES");
+  colours[{1, entities}] = fw::clLime;
+  colours[{1, RowOf(out, "ENDSEC", 3)}] = fw::clLime;  // closes ENTITIES; the other three don't
+  colours[{1, RowOf(out, "POINT", 1)}] = fw::clRed;    // the block's POINT lies outside the span
+  // Every shifted coordinate of this drawing gets a new text (even "0.0" becomes "0.00000000").
+  for (std::size_t r = entities; r < out.size() / 2; ++r)
+    if (out[2 * r + 1] != in[2 * r + 1]) colours[{1, static_cast<int>(r)}] = fw::clYellow;
+  ExpectColours(colours);
+}
+
+TEST_F(MainWindow, DesignScaledToTheScreen) {
+  TPelko_DXF_Main& w = Start({});
+  const int ppi = fw::ScreenPixelsPerInch();
+  auto scaled = [ppi](int v) { return fw::MulDiv(v, ppi, 120); };
+
+  EXPECT_EQ(w.Name(), "Pelko_DXF_Main");
+  EXPECT_EQ(w.Caption(), "DXF-Konvertierung");
+  EXPECT_EQ(w.Width(), scaled(415));
+  EXPECT_EQ(w.Height(), scaled(415));
+  EXPECT_EQ(w.Position(), fw::poScreenCenter);
+  EXPECT_EQ(w.BorderStyle(), fw::bsSizeable);
+  EXPECT_EQ(w.Color(), fw::RGB(240, 202, 166));
+  EXPECT_EQ(w.Font().Name, "Arial");
+  EXPECT_EQ(w.Font().Height, scaled(17));
+  EXPECT_TRUE(w.ShowHint());
+
+  // Members in their order, owned by the window in creation order.
+  ASSERT_GE(w.ComponentCount(), 4);
+  EXPECT_EQ(w.Components(0), w.Panel1);
+  EXPECT_EQ(w.Components(1), w.StringAlignGrid1);
+  EXPECT_EQ(w.Components(2), w.Label1);
+  EXPECT_EQ(w.Components(3), w.BitBtnWithColor1);
+
+  EXPECT_EQ(w.Panel1->Align(), fw::alTop);
+  EXPECT_EQ(w.Panel1->Height(), scaled(49));
+  EXPECT_EQ(w.Panel1->Width(), w.ClientWidth());
+  EXPECT_EQ(w.Panel1->Color(), fw::RGB(208, 255, 208));
+
+  fw::TBitBtnWithColor& b = *w.BitBtnWithColor1;
+  EXPECT_EQ(b.Parent(), w.Panel1);
+  EXPECT_EQ(b.Left(), scaled(8));
+  EXPECT_EQ(b.Top(), scaled(8));
+  EXPECT_EQ(b.Width(), scaled(40));
+  EXPECT_EQ(b.Height(), scaled(33));
+  EXPECT_EQ(b.Color(), fw::RGB(144, 200, 255));
+  EXPECT_EQ(b.Hint(), "Beenden");
+  EXPECT_EQ(b.NumGlyphs(), 2);
+  EXPECT_EQ(b.Glyph().width(), 32);
+  EXPECT_EQ(b.Glyph().height(), 16);
+
+  EXPECT_EQ(w.Label1->Parent(), w.Panel1);
+  EXPECT_EQ(w.Label1->Left(), scaled(72));
+  EXPECT_EQ(w.Label1->Top(), scaled(16));
+  EXPECT_TRUE(w.Label1->AutoSize());
+
+  fw::TStringAlignGrid& g = *w.StringAlignGrid1;
+  EXPECT_EQ(g.Align(), fw::alClient);
+  EXPECT_EQ(g.Top(), w.Panel1->Height());
+  EXPECT_EQ(g.Height(), w.ClientHeight() - w.Panel1->Height());
+  EXPECT_EQ(g.ColCount(), 2);
+  EXPECT_EQ(g.ColWidths(0), scaled(102));
+  EXPECT_EQ(g.ColWidths(1), scaled(297));
+  EXPECT_EQ(g.FixedRows(), 0);
+  EXPECT_EQ(g.FixedCols(), 0);
+}
+
+TEST_F(MainWindow, DesignShowsOkAndFiveEmptyRowsBeforeAnyRun) {
+  // A window built from its design but never created by the application: FormCreate not run.
+  TPelko_DXF_Main w(nullptr);
+  EXPECT_EQ(w.Label1->Caption(), "OK");
+  EXPECT_EQ(w.StringAlignGrid1->RowCount(), 5);
+}
+
+TEST_F(MainWindow, QuitButtonAsksToQuit) {
+  Start({"-x"});
+  ASSERT_FALSE(fw::Application->Terminated());
+  Pelko_DXF_Main->Show();
+  QTest::mouseClick(Pelko_DXF_Main->BitBtnWithColor1->ButtonWidget(), Qt::LeftButton);
+  EXPECT_TRUE(fw::Application->Terminated());
+}
+
+// ---- failed checks: a status line, the window stays, the file is as it was ---------------------
+
+struct FailCase {
+  const char* name;
+  // Files to create: name -> bytes; a name ending in "/" is a directory.
+  std::vector<std::pair<std::string, std::string>> files;
+  // Arguments; "@" stands for the test's folder.
+  std::vector<std::string> args;
+  const char* label;
+  Lines shown;  // records the grid shows; empty: the 5 empty rows
+};
+
+const Lines kNoEntities = Cat({kHead, {"0", "EOF"}});
+const Lines kNoEndSec = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0", "20", "2.0",
+                         "30", "3.0", "0", "EOF"};
+const Lines kEntitiesFirst = {"0", "ENTITIES", "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
+                              "0", "ENDSEC", "0", "EOF"};
+const Lines kLowerCaseNames = {"0", "SECTION", "2", "entities", "0", "point", "10", "1.0",
+                               "20", "2.0", "30", "3.0", "0", "endsec", "0", "EOF"};
+const Lines kPaddedNames = {"0", "SECTION", "2", "ENTITIES", "0", " POINT", "10", "1.0",
+                            "20", "2.0", "30", "3.0", "0", "ENDSEC", "0", "EOF"};
+
+const std::string kGood = Crlf(Cat({kHead, kGoodEntities}));
+
+class FailedCheck : public MainWindow, public testing::WithParamInterface<FailCase> {};
+
+TEST_P(FailedCheck, StatusLineGridAndUntouchedFiles) {
+  const FailCase& c = GetParam();
+  for (const auto& [name, bytes] : c.files) {
+    if (name.back() == '/')
+      fs::create_directories(dir / name);
+    else
+      Write(name, bytes);
+  }
+  std::vector<std::string> args;
+  for (std::string a : c.args) {
+    if (auto at = a.find('@'); at != std::string::npos) a.replace(at, 1, dir.string());
+    args.push_back(a);
+  }
+
+  Start(args);
+
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+  EXPECT_EQ(Label(), c.label);
+  EXPECT_FALSE(fw::Application->Terminated()) << "the window must stay open";
+  if (c.shown.empty())
+    ExpectEmptyGrid();
+  else
+    ExpectRows(c.shown);
+  for (const auto& [name, bytes] : c.files)
+    if (name.back() != '/') EXPECT_EQ(ReadFile(dir / name), bytes) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedCheck,
+    testing::Values(
+        FailCase{"no_arguments", {{"teil.dxf", kGood}}, {}, "Fehlerhafter Dateiname", {}},
+        FailCase{"options_only", {{"teil.dxf", kGood}}, {"-x", "--in=@/teil.dxf"},
+                 "Fehlerhafter Dateiname", {}},
+        FailCase{"option_naming_a_file", {{"-teil.dxf", kGood}}, {"-teil.dxf"},
+                 "Fehlerhafter Dateiname", {}},
+        FailCase{"missing_file", {}, {"@/fehlt.dxf"}, "Datei nicht gefunden", {}},
+        FailCase{"txt_extension", {{"teil.txt", kGood}}, {"@/teil.txt"}, "Datei nicht gefunden",
+                 {}},
+        FailCase{"no_extension", {{"teil", kGood}}, {"@/teil"}, "Datei nicht gefunden", {}},
+        FailCase{"dot_only_in_folder_name", {{"a.dxf/", ""}, {"a.dxf/teil", kGood}},
+                 {"@/a.dxf/teil"}, "Datei nicht gefunden", {}},
+        FailCase{"directory", {{"a.DXF/", ""}}, {"@/a.DXF"}, "Datei nicht gefunden", {}},
+        // An argument that is blank after trimming stays first and names no file.
+        FailCase{"blank_argument_first", {{"teil.dxf", kGood}}, {"  ", "@/teil.dxf"},
+                 "Datei nicht gefunden", {}},
+        FailCase{"empty_file", {{"leer.dxf", ""}}, {"@/leer.dxf"}, "Fehlerhafte Datei", {}},
+        FailCase{"one_line_only", {{"eins.dxf", "0\r\n"}}, {"@/eins.dxf"}, "Fehlerhafte Datei",
+                 {}},
+        FailCase{"no_entities_section", {{"a.dxf", Crlf(kNoEntities)}}, {"@/a.dxf"},
+                 "Justierpunkt nicht gefunden", kNoEntities},
+        FailCase{"names_are_case_sensitive", {{"a.dxf", Crlf(kLowerCaseNames)}}, {"@/a.dxf"},
+                 "Justierpunkt nicht gefunden", kLowerCaseNames},
+        FailCase{"names_are_not_trimmed", {{"a.dxf", Crlf(kPaddedNames)}}, {"@/a.dxf"},
+                 "Justierpunkt nicht gefunden", kPaddedNames},
+        FailCase{"no_endsec", {{"a.dxf", Crlf(kNoEndSec)}}, {"@/a.dxf"},
+                 "ENTITIES nicht gefunden", kNoEndSec},
+        FailCase{"entities_is_record_0", {{"a.dxf", Crlf(kEntitiesFirst)}}, {"@/a.dxf"},
+                 "ENTITIES nicht gefunden", kEntitiesFirst}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- errors: the error box, the window stays, nothing is written -------------------------------
+
+struct ErrorCase {
+  const char* name;
+  std::string bytes;
+  std::string text;  // as the error box shows it
+  bool loaded;       // whether the grid was filled before the error
+};
+
+const Lines kPointLast = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1.0", "20", "1.0",
+                          "30", "1.0", "11", "2.0", "21", "2.0", "31", "2.0", "0", "POINT"};
+// No code 30 after the reference point, and no ENDSEC either: reading the point comes first.
+const Lines kPointNoZNoEndSec = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0",
+                                 "20", "2.0"};
+const Lines kLineWithoutEnd = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0",
+                               "20", "2.0", "30", "3.0", "0", "LINE", "10", "4.0", "20", "5.0",
+                               "30", "6.0", "11", "7.0", "21", "8.0", "0", "ENDSEC", "0", "EOF"};
+const Lines kHugeCoordinate = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1e999",
+                               "20", "2.0", "30", "3.0", "0", "ENDSEC", "0", "EOF"};
+
+class RunError : public MainWindow, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(RunError, ErrorBoxAndUntouchedFile) {
+  const ErrorCase& c = GetParam();
+  const std::string path = Write("teil.dxf", c.bytes);
+
+  Start({path});
+
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Pelko_dxf_umwandlung");
+  EXPECT_EQ(boxes[0].text, c.text);
+  EXPECT_EQ(Label(), path) << "the path was written before the error";
+  EXPECT_FALSE(fw::Application->Terminated());
+  EXPECT_EQ(ReadFile(path), c.bytes);
+  if (!c.loaded) ExpectEmptyGrid();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunError,
+    testing::Values(
+        ErrorCase{"point_is_last_record", Crlf(kPointLast), IndexError(kPointLast.size() / 2),
+                  true},
+        ErrorCase{"reference_read_before_endsec_check", Crlf(kPointNoZNoEndSec),
+                  IndexError(kPointNoZNoEndSec.size() / 2), true},
+        ErrorCase{"shift_past_last_record", Crlf(kLineWithoutEnd),
+                  IndexError(kLineWithoutEnd.size() / 2), true},
+        ErrorCase{"bad_code_line", "0\r\nSECTION\r\nabc\r\nENTITIES\r\n",
+                  "'abc' ist kein gültiger Integerwert.", false},
+        ErrorCase{"coordinate_overflow", Crlf(kHugeCoordinate), "Gleitkommaüberlauf.", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, ShiftPastTheEndKeepsTheCellsShiftedSoFar) {
+  const std::string path = Write("teil.dxf", Crlf(kLineWithoutEnd));
+  Start({path});
+  ASSERT_EQ(boxes.size(), 1u);
+  // Reference (1, 2, 3): the LINE's five coordinates were shifted in the grid before the shift
+  // ran past the last record; ENDSEC keeps its text and its lime.
+  const int line = RowOf(kLineWithoutEnd, "LINE");
+  const Lines want = {"3.00000000", "3.00000000", "3.00000000", "6.00000000", "6.00000000"};
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(Grid().Cells(1, line + 1 + k), want[k]) << k;
+    EXPECT_EQ(Grid().ColorCell(1, line + 1 + k), fw::clYellow) << k;
+  }
+  EXPECT_EQ(Grid().Cells(1, line + 6), "ENDSEC");
+  EXPECT_EQ(Grid().ColorCell(1, line + 6), fw::clLime);
+}
+
+// ---- successful runs on unusual files ------------------------------------------------------------
+
+struct ShiftCase {
+  const char* name;
+  Lines in, out;
+};
+
+class Shift : public MainWindow, public testing::WithParamInterface<ShiftCase> {};
+
+TEST_P(Shift, WritesTheShiftedFile) {
+  const ShiftCase& c = GetParam();
+  const std::string path = Write("teil.dxf", Crlf(c.in));
+  Start({path});
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+  EXPECT_TRUE(fw::Application->Terminated());
+  EXPECT_EQ(ReadFile(path), Crlf(c.out));
+  ExpectRows(c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Shift,
+    testing::Values(
+        // The last POINT is the reference; every POINT is shifted.
+        ShiftCase{"several_points",
+                  {"0", "SECTION", "2", "ENTITIES",
+                   "0", "POINT", "10", "1.0", "20", "1.0", "30", "1.0",
+                   "0", "POINT", "10", "3.0", "20", "4.0", "30", "5.0",
+                   "0", "ENDSEC", "0", "EOF"},
+                  {"0", "SECTION", "2", "ENTITIES",
+                   "0", "POINT", "10", "-2.00000000", "20", "-3.00000000", "30", "-4.00000000",
+                   "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
+                   "0", "ENDSEC", "0", "EOF"}},
+        // Without a 20 the reference Y stays 0.
+        ShiftCase{"reference_without_y",
+                  {"0", "SECTION", "2", "ENTITIES",
+                   "0", "CIRCLE", "10", "4.0", "20", "4.0", "30", "4.0", "40", "2.0",
+                   "0", "POINT", "10", "1.5", "30", "0.5",
+                   "0", "ENDSEC", "0", "EOF"},
+                  {"0", "SECTION", "2", "ENTITIES",
+                   "0", "CIRCLE", "10", "2.50000000", "20", "4.00000000", "30", "3.50000000",
+                   "40", "2.0",
+                   "0", "POINT", "10", "0.00000000", "30", "0.00000000",
+                   "0", "ENDSEC", "0", "EOF"}},
+        // A layer named "LINE" starts a shift up to the next code 31, through the TEXT and the
+        // ARC after it; the ARC's own shift does not start again.
+        ShiftCase{"layer_named_line",
+                  {"0", "SECTION", "2", "ENTITIES",
+                   "0", "POINT", "10", "1.0", "20", "1.0", "30", "1.0",
+                   "0", "TEXT", "8", "LINE", "10", "2.0", "20", "2.0", "30", "2.0",
+                   "0", "ARC", "10", "3.0", "20", "3.0", "30", "3.0", "11", "1.0", "21", "1.0",
+                   "31", "1.0",
+                   "0", "TEXT", "10", "7.0", "20", "7.0", "30", "7.0",
+                   "0", "ENDSEC", "0", "EOF"},
+                  {"0", "SECTION", "2", "ENTITIES",
+                   "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
+                   "0", "TEXT", "8", "LINE", "10", "1.00000000", "20", "1.00000000",
+                   "30", "1.00000000",
+                   "0", "ARC", "10", "2.00000000", "20", "2.00000000", "30", "2.00000000",
+                   "11", "0.00000000", "21", "0.00000000", "31", "0.00000000",
+                   "0", "TEXT", "10", "7.0", "20", "7.0", "30", "7.0",
+                   "0", "ENDSEC", "0", "EOF"}},
+        // A 2-D VERTEX runs on across ENDSEC into the next section until a code 30; the file is
+        // still saved.
+        ShiftCase{"shift_runs_past_endsec",
+                  {"0", "SECTION", "2", "ENTITIES",
+                   "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
+                   "0", "VERTEX", "10", "5.0", "20", "5.0",
+                   "0", "ENDSEC",
+                   "0", "SECTION", "2", "OBJECTS", "0", "X", "11", "1.0", "30", "3.0", "10", "9.0",
+                   "0", "ENDSEC", "0", "EOF"},
+                  {"0", "SECTION", "2", "ENTITIES",
+                   "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
+                   "0", "VERTEX", "10", "4.00000000", "20", "3.00000000",
+                   "0", "ENDSEC",
+                   "0", "SECTION", "2", "OBJECTS", "0", "X", "11", "0.00000000",
+                   "30", "0.00000000", "10", "9.0",
+                   "0", "ENDSEC", "0", "EOF"}},
+        // Only the last ENTITIES span counts; INSERT shifts, LWPOLYLINE does not; a non-number
+        // coordinate reads as 0.
+        ShiftCase{"second_span_and_untouched_types",
+                  {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "8.0", "0", "ENDSEC",
+                   "0", "SECTION", "2", "ENTITIES",
+                   "0", "INSERT", "2", "B1", "10", "abc", "20", "1.0", "30", "1.0",
+                   "0", "LWPOLYLINE", "10", "5.0", "20", "5.0", "10", "6.0", "20", "6.0",
+                   "0", "POINT", "10", "1.0", "20", "1.0", "30", "1.0",
+                   "0", "ENDSEC", "0", "EOF"},
+                  {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "8.0", "0", "ENDSEC",
+                   "0", "SECTION", "2", "ENTITIES",
+                   "0", "INSERT", "2", "B1", "10", "-1.00000000", "20", "0.00000000",
+                   "30", "0.00000000",
+                   "0", "LWPOLYLINE", "10", "5.0", "20", "5.0", "10", "6.0", "20", "6.0",
+                   "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
+                   "0", "ENDSEC", "0", "EOF"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, FirstFileArgumentTrimmedIsConvertedOthersIgnored) {
+  const std::string first = Write("erste.dxf", kGood);
+  const std::string second = Write("zweite.dxf", kGood);
+  Start({"-v", "  " + first + "\t", second});
+  EXPECT_EQ(Label(), first) << "the label shows the trimmed path";
+  EXPECT_TRUE(fw::Application->Terminated());
+  EXPECT_EQ(ReadFile(first), Crlf(Cat({kHead, kGoodEntitiesShifted})));
+  EXPECT_EQ(ReadFile(second), kGood);
+}
+
+TEST_F(MainWindow, CodesAreShownAsPlainIntegers) {
+  // Right-aligned and signed code lines show as plain decimals in the grid.
+  const std::string path =
+      Write("a.dxf", "  0\r\nSECTION\r\n+2\r\nENTITIES\r\n 010\r\nx\r\n-5\r\ny\r\n");
+  Start({path});
+  EXPECT_EQ(Label(), "Justierpunkt nicht gefunden");
+  ExpectRows({"0", "SECTION", "2", "ENTITIES", "10", "x", "-5", "y"});
+}
+
+}  // namespace
