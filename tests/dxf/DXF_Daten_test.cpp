@@ -1,0 +1,329 @@
+#include "dxf/DXF_Daten.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/Errors.h"
+#include "tests/dxf/TempDir.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<int32_t, std::string>>;
+
+Pairs PairsOf(const TDXFDaten& d) {
+  Pairs out;
+  for (int i = 0; i < d.Count(); ++i) out.emplace_back(d.GetCode(i), d.GetText(i));
+  return out;
+}
+
+// Raises whatever fn raises as its message, "" when nothing.
+std::string MessageOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const fw::Exception& e) {
+    return e.Message();
+  }
+  return "";
+}
+
+class DXFDatenTest : public ::testing::Test {
+ protected:
+  // Writes bytes to a file and loads it into Daten; returns the load's error message or "".
+  std::string Load(const std::string& bytes) {
+    WriteRaw(Path(), bytes);
+    return MessageOf([&] { Daten.LoadFromFile(Path()); });
+  }
+  std::string Path() const { return Dir.File("teil.dxf"); }
+  std::string Saved() {
+    Daten.SaveToFile(Dir.File("out.dxf"));
+    return ReadRaw(Dir.File("out.dxf"));
+  }
+
+  TTempDir Dir;
+  TDXFDaten Daten;
+};
+
+TEST_F(DXFDatenTest, NewListIsEmptyAndSavesZeroBytes) {
+  EXPECT_EQ(Daten.Count(), 0);
+  EXPECT_EQ(Daten.FileName, "");
+  EXPECT_EQ(Saved(), "");
+  EXPECT_EQ(Load(""), "");
+  EXPECT_EQ(Daten.Count(), 0);
+  EXPECT_EQ(Daten.FileName, Path());
+}
+
+TEST_F(DXFDatenTest, EveryLineEndFormLoadsTheSamePairs) {
+  const Pairs expected = {{0, "SECTION"}, {2, "HEADER"}, {9, ""}, {10, "  1.5"}};
+  for (const char* eol : {"\r\n", "\n", "\r"}) {
+    std::string e = eol;
+    std::string body = "  0" + e + "SECTION" + e + "  2" + e + "HEADER" + e + "  9" + e + e +
+                       " 10" + e + "  1.5";
+    for (bool finalEnd : {false, true}) {
+      ASSERT_EQ(Load(body + (finalEnd ? e : "")), "");
+      EXPECT_EQ(PairsOf(Daten), expected) << "line end " << (e == "\r" ? "CR" : e == "\n" ? "LF" : "CRLF");
+    }
+  }
+  // LF CR is two line ends with an empty line between.
+  ASSERT_EQ(Load("1\n\r2\r\nB"), "");
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{1, ""}, {2, "B"}}));
+  EXPECT_EQ(Load("1\n\rA\r\nB"), "'A' ist kein gültiger Integerwert");
+}
+
+TEST_F(DXFDatenTest, SaveWritesPlainCodesAndCrLfAfterEveryLine) {
+  ASSERT_EQ(Load("0\r\nSECTION"), "");
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{0, "SECTION"}}));
+  EXPECT_EQ(Saved(), "0\r\nSECTION\r\n");
+
+  // Only codes and line ends change; an odd last line is dropped.
+  ASSERT_EQ(Load("  0\nSECTION\r 10\r\n  SECTION \n+7\r\n\t\x01\xff\n007\rV\n-1\nx\n999"), "");
+  EXPECT_EQ(Saved(),
+            "0\r\nSECTION\r\n10\r\n  SECTION \r\n7\r\n\t\x01\xff\r\n7\r\nV\r\n-1\r\nx\r\n");
+}
+
+TEST_F(DXFDatenTest, ValueLinesComeBackByteForByte) {
+  std::string odd("A\0B", 3);  // a NUL is an ordinary byte of its line
+  std::string values[] = {"  SECTION", "", " ", "\t", "tail  ", odd, "\xc3\xa4\xef\xbb\xbf", "1,5"};
+  std::string file;
+  for (const std::string& v : values) file += "1\r\n" + v + "\r\n";
+  ASSERT_EQ(Load(file), "");
+  ASSERT_EQ(Daten.Count(), 8);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(Daten.GetText(i), values[i]);
+    EXPECT_EQ(Daten.TextView(i), values[i]);
+  }
+  EXPECT_EQ(Saved(), file);
+}
+
+TEST_F(DXFDatenTest, ByteOrderMarkBelongsToTheFirstLine) {
+  EXPECT_EQ(Load("\xef\xbb\xbf" "0\r\nEOF\r\n"), "'\xef\xbb\xbf" "0' ist kein gültiger Integerwert");
+}
+
+TEST_F(DXFDatenTest, CodeLinesFollowTheCodeLineRule) {
+  const std::pair<const char*, int32_t> valid[] = {
+      {"  0", 0},         {" 10", 10},        {"+7", 7},          {"-1", -1},
+      {"007", 7},         {"0", 0},           {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},       {"00000000000000000001", 1},
+      {"$FF", 255},       {"x1f", 31},        {"X1F", 31},        {"0x7fffffff", 2147483647},
+      {"0XFFFFFFFF", -1}, {"$80000000", -2147483647 - 1},         {"-$1", -1},
+      {" -0x10", -16},    {"+$a", 10},        {"$00000000FF", 255},
+      {"-$80000000", -2147483647 - 1},  // negating the smallest value wraps around
+  };
+  for (const auto& [line, code] : valid) {
+    ASSERT_EQ(Load(std::string(line) + "\r\nV\r\n"), "") << line;
+    EXPECT_EQ(Daten.GetCode(0), code) << line;
+    EXPECT_EQ(Saved(), std::to_string(code) + "\r\nV\r\n") << line;
+  }
+  const char* invalid[] = {"",    "   ",         " 10 ",  "\t10",  "10\t",       "2147483648",
+                           "-2147483649", "+",   "-",     "$",     "0x",         "x",
+                           "$1FFFFFFFF",  "1 0", "- 1",   "+-1",   "0x-1",       "1e3",
+                           "12a",         "$G",  "0b1",   "1.0",   "99999999999999999999"};
+  for (const char* line : invalid) {
+    std::string expected = "'";
+    expected.append(line).append("' ist kein gültiger Integerwert");
+    EXPECT_EQ(Load(std::string(line) + "\r\nV\r\n"), expected) << line;
+    EXPECT_EQ(Daten.Count(), 0);
+  }
+}
+
+TEST_F(DXFDatenTest, BadCodeLineStopsTheLoadKeepingEarlierRecords) {
+  ASSERT_EQ(Load("0\r\nSECTION\r\n2\r\nENTITIES\r\n"), "");
+  EXPECT_EQ(Load("  0\r\nSECTION\r\n  0\r\nEOF\r\n\r\n"), "'' ist kein gültiger Integerwert");
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{0, "SECTION"}, {0, "EOF"}}));
+  EXPECT_EQ(Daten.FileName, Path());
+
+  EXPECT_EQ(Load("0\r\nA\r\n 10 \r\n1.5\r\n"), "' 10 ' ist kein gültiger Integerwert");
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{0, "A"}}));
+  EXPECT_EQ(Load("0\r\nA\r\nabc"), "'abc' ist kein gültiger Integerwert");
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{0, "A"}}));
+  EXPECT_EQ(Load("0\r\nA\r\n999\r\n"), "");
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{0, "A"}}));
+}
+
+TEST_F(DXFDatenTest, LoadReplacesTheWholeContent) {
+  Daten.AddPair(5, "added");
+  ASSERT_EQ(Load("1\r\nfirst\r\n"), "");
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{1, "first"}}));
+  Daten.Clear();
+  EXPECT_EQ(Daten.Count(), 0);
+  EXPECT_EQ(Daten.FileName, Path());
+}
+
+TEST_F(DXFDatenTest, FileThatCannotBeReadLeavesListEmpty) {
+  ASSERT_EQ(Load("1\r\nfirst\r\n"), "");
+  std::string missing = Dir.File("fehlt.dxf");
+  EXPECT_EQ(MessageOf([&] { Daten.LoadFromFile(missing); }),
+            "Datei " + missing + " kann nicht geöffnet werden. No such file or directory");
+  EXPECT_EQ(Daten.Count(), 0);
+  EXPECT_EQ(Daten.FileName, missing);
+
+  ASSERT_EQ(Load("1\r\nfirst\r\n"), "");
+  EXPECT_EQ(MessageOf([&] { Daten.LoadFromFile(Dir.Path()); }),
+            "Datei " + Dir.Path() + " kann nicht geöffnet werden. Is a directory");
+  EXPECT_EQ(Daten.Count(), 0);
+  EXPECT_EQ(Daten.FileName, Dir.Path());
+}
+
+void LoadInChild(const std::string& path) {
+  TDXFDaten d;
+  d.LoadFromFile(path);
+}
+
+TEST_F(DXFDatenTest, UnreadableFileCannotBeOpened) {
+  WriteRaw(Path(), "0\r\nEOF\r\n");
+  ::chmod(Path().c_str(), 0);
+  std::string msg = RunInChild(LoadInChild, Path(), ::geteuid() == 0);
+  if (msg == "<no setuid>") GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(msg, "Datei " + Path() + " kann nicht geöffnet werden. Permission denied");
+}
+
+TEST_F(DXFDatenTest, SaveWithoutPathWritesFileNameAndKeepsTheList) {
+  ASSERT_EQ(Load(" 10\n1.5\n"), "");
+  Daten.SetCoord(0, 2);
+  Daten.SaveToFile();
+  EXPECT_EQ(ReadRaw(Path()), "10\r\n2.00000000\r\n");
+  EXPECT_EQ(Daten.FileName, Path());
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "2.00000000"}}));
+  EXPECT_EQ(Dir.Listing(), "teil.dxf;");
+}
+
+TEST_F(DXFDatenTest, FailedSaveLeavesTheFileAsItWas) {
+  const std::string original = "  0\r\nSECTION\r\n";
+  ASSERT_EQ(Load(original), "");
+  std::string target = Dir.File("kein/ordner.dxf");
+  EXPECT_EQ(MessageOf([&] { Daten.SaveToFile(target); }),
+            "Datei \"" + target + "\" kann nicht erstellt werden. No such file or directory");
+  EXPECT_EQ(ReadRaw(Path()), original);
+  EXPECT_EQ(Dir.Listing(), "teil.dxf;");
+}
+
+void LoadAndSaveInChild(const std::string& path) {
+  TDXFDaten d;
+  d.LoadFromFile(path);
+  for (int i = 0; i < d.Count(); ++i) d.SetCoord(i, d.GetCoord(i) + 1);
+  d.SaveToFile();
+}
+
+TEST_F(DXFDatenTest, SaveFailingPartWayKeepsOldContentAndNoTempFile) {
+  std::string original;
+  for (int i = 0; i < 5000; ++i) original += " 10\r\n" + std::to_string(i) + ".5\r\n";
+  WriteRaw(Path(), original);
+  std::string msg = RunInChild(LoadAndSaveInChild, Path(), false, 8192);
+  EXPECT_EQ(msg, "Stream-Schreibfehler");
+  EXPECT_EQ(ReadRaw(Path()), original);
+  EXPECT_EQ(Dir.Listing(), "teil.dxf;");
+}
+
+TEST_F(DXFDatenTest, SaveKeepsPermissionBitsAndSymlink) {
+  ASSERT_EQ(Load("0\r\nEOF\r\n"), "");
+  ::chmod(Path().c_str(), 0640);
+  std::filesystem::create_symlink("teil.dxf", Dir.File("link.dxf"));
+  Daten.SetText(0, "EOF2");
+  Daten.SaveToFile(Dir.File("link.dxf"));
+  EXPECT_TRUE(std::filesystem::is_symlink(Dir.File("link.dxf")));
+  EXPECT_EQ(ReadRaw(Path()), "0\r\nEOF2\r\n");
+  struct stat st;
+  ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(DXFDatenTest, GetCoordReadsOnlyCoordinateCodes) {
+  struct Case {
+    int32_t code;
+    const char* text;
+    double expected;
+  } cases[] = {
+      {10, "  1.5", 1.5}, {10, "1.5", 1.5}, {10, "1e3", 1000}, {10, "-.5", -0.5},
+      {10, "1,5", 0},     {10, "1.5 ", 0},  {10, "abc", 0},    {10, "", 0},
+      {11, "2", 2},       {20, "3", 3},     {21, "-4", -4},    {30, "5", 5},
+      {31, "6.25", 6.25}, {40, "2.5", 0},   {12, "2.5", 0},    {22, "2.5", 0},
+      {32, "2.5", 0},     {0, "1", 0},      {-10, "1", 0},     {9, "1", 0},
+  };
+  for (const Case& c : cases) Daten.AddPair(c.code, c.text);
+  for (int i = 0; i < Daten.Count(); ++i)
+    EXPECT_EQ(Daten.GetCoord(i), cases[i].expected) << cases[i].code << " '" << cases[i].text << "'";
+
+  Daten.AddPair(10, "1E400");
+  EXPECT_EQ(MessageOf([&] { Daten.GetCoord(Daten.Count() - 1); }), "Gleitkommaüberlauf");
+  Daten.AddPair(40, "1E400");
+  EXPECT_EQ(Daten.GetCoord(Daten.Count() - 1), 0);  // the text of other codes is not looked at
+}
+
+TEST_F(DXFDatenTest, SetCoordWritesEightDecimalsForCoordinateCodesOnly) {
+  struct Case {
+    int32_t code;
+    double value;
+    const char* expected;
+  } cases[] = {
+      {21, 2.5, "2.50000000"},       {10, 12.5, "12.50000000"},  {20, -1.0 / 3, "-0.33333333"},
+      {30, -0.000000001, "-0.00000000"}, {11, 9.999999999, "10.00000000"},
+      {31, 1e40, "1.0000000E+0040"}, {40, 2.5, "old"},           {12, 1, "old"},
+      {0, 1, "old"},
+  };
+  for (const Case& c : cases) Daten.AddPair(c.code, "old");
+  for (int i = 0; i < Daten.Count(); ++i) {
+    Daten.SetCoord(i, cases[i].value);
+    EXPECT_EQ(Daten.GetText(i), cases[i].expected) << cases[i].code << " " << cases[i].value;
+  }
+}
+
+// Replaced texts go into the room of their line in the file when they fit; this must never
+// spill into the neighbouring record's text.
+TEST_F(DXFDatenTest, ReplacedTextsFitOrMoveWithoutTouchingNeighbours) {
+  // Room of record 0: "1.5" CR LF " 20" CR LF = 10 bytes.
+  ASSERT_EQ(Load(" 10\r\n1.5\r\n 20\r\n2.5\r\n 30\r\n3\r\n"), "");
+  Daten.SetText(0, "ABCDEFGHIJ");
+  EXPECT_EQ(Daten.GetText(1), "2.5");
+  Daten.SetText(0, "ABCDEFGHIJK");
+  Daten.SetCoord(1, 2.25);
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "ABCDEFGHIJK"}, {20, "2.25000000"}, {30, "3"}}));
+  // the last record may use the rest of the file: "3" CR LF
+  Daten.SetText(2, "xyz");
+  Daten.SetText(2, Daten.TextView(2).substr(1));  // a piece of its own text
+  EXPECT_EQ(Daten.GetText(2), "yz");
+  Daten.SetText(0, "");
+  Daten.SetText(0, "back");
+  EXPECT_EQ(Saved(), "10\r\nback\r\n20\r\n2.25000000\r\n30\r\nyz\r\n");
+
+  // LF only and unpadded codes leave little room: every coordinate moves.
+  ASSERT_EQ(Load("10\n1\n20\n2\n30\n3"), "");
+  for (int i = 0; i < 3; ++i) Daten.SetCoord(i, Daten.GetCoord(i) - 0.5);
+  EXPECT_EQ(Saved(), "10\r\n0.50000000\r\n20\r\n1.50000000\r\n30\r\n2.50000000\r\n");
+}
+
+TEST_F(DXFDatenTest, IndexOutsideTheListRaisesWithTheIndex) {
+  ASSERT_EQ(Load("10\r\n1\r\n20\r\n2\r\n"), "");
+  const int count = Daten.Count();
+  for (int index : {count, -1, count + 5}) {
+    std::string expected = "Listenindex überschreitet das Maximum (" + std::to_string(index) + ")";
+    EXPECT_EQ(MessageOf([&] { Daten.GetCode(index); }), expected);
+    EXPECT_EQ(MessageOf([&] { Daten.GetText(index); }), expected);
+    EXPECT_EQ(MessageOf([&] { Daten.TextView(index); }), expected);
+    EXPECT_EQ(MessageOf([&] { Daten.SetText(index, "x"); }), expected);
+    EXPECT_EQ(MessageOf([&] { Daten.GetCoord(index); }), expected);
+    EXPECT_EQ(MessageOf([&] { Daten.SetCoord(index, 1); }), expected);
+  }
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "1"}, {20, "2"}}));
+}
+
+TEST_F(DXFDatenTest, AddPairCopiesTheText) {
+  std::string text = "LINE";
+  Daten.AddPair(0, text);
+  text = "CHANGED";
+  Daten.AddPair(-5, "");
+  Daten.AddPair(1, std::string(300000, 'x'));  // larger than an arena chunk's share
+  EXPECT_EQ(Daten.GetText(0), "LINE");
+  EXPECT_EQ(Daten.GetText(1), "");
+  EXPECT_EQ(Daten.TextView(2).size(), 300000u);
+  EXPECT_EQ(Saved(), "0\r\nLINE\r\n-5\r\n\r\n1\r\n" + std::string(300000, 'x') + "\r\n");
+}
+
+}  // namespace
