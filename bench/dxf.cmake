@@ -1,0 +1,4 @@
+# The drawing generator and the pair-list benchmark (plain timed programs, never tests).
+add_executable(gen_drawing ${CMAKE_CURRENT_LIST_DIR}/gen_drawing.cpp)
+add_executable(bench_pairlist ${CMAKE_CURRENT_LIST_DIR}/bench_pairlist.cpp)
+target_link_libraries(bench_pairlist PRIVATE dxf)
