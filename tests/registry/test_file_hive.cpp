@@ -74,35 +74,48 @@ TEST_F(FileHiveTest, ConcurrentWritersKeepEveryValue) {
 }
 
 TEST_F(FileHiveTest, WriterKilledPartWayLeavesAFileThatParses) {
-  int done[2];
-  ASSERT_EQ(::pipe(done), 0);
   const std::string big(20000, 'x');  // so that each save takes a while
-  const pid_t child = Spawn([&] {
+  const auto valueName = [](int round, int i) { return "r" + std::to_string(round) + "_" + std::to_string(i); };
+  constexpr int kRounds = 10;
+  constexpr int kBeforeKill = 3;
+  // Each round kills a writer a little later after its last reported save, so that the kill
+  // lands in different phases of a save: reading, building, writing, renaming.
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    int done[2];
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = Spawn([&] {
+      ::close(done[0]);
+      fw::TRegIniFile reg("Base");
+      for (int i = 0;; ++i) {
+        reg.WriteString("Sec", valueName(round, i), big + std::to_string(i));
+        if (::write(done[1], "+", 1) != 1) throw 1;
+      }
+    });
+    ::close(done[1]);
+    char c;
+    for (int n = 0; n < kBeforeKill; ++n) ASSERT_EQ(::read(done[0], &c, 1), 1);
+    ::usleep(static_cast<useconds_t>(round * 2500));
+    ::kill(child, SIGKILL);
+    const int status = WaitFor(child);
     ::close(done[0]);
-    fw::TRegIniFile reg("Base");
-    for (int i = 0;; ++i) {
-      reg.WriteString("Sec", "v" + std::to_string(i), big + std::to_string(i));
-      if (::write(done[1], "+", 1) != 1) throw 1;
-    }
-  });
-  ::close(done[1]);
-  constexpr int kBeforeKill = 30;
-  char c;
-  for (int n = 0; n < kBeforeKill; ++n) ASSERT_EQ(::read(done[0], &c, 1), 1);
-  ::kill(child, SIGKILL);
-  const int status = WaitFor(child);
-  ::close(done[0]);
-  ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(WIFSIGNALED(status));
 
-  ParsedHive();
-  EXPECT_TRUE(AsideFiles().empty());
+    ParsedHive();
+    ASSERT_TRUE(AsideFiles().empty());
+    // Every save that was reported is there, and what is there is a run of whole saves.
+    fw::TRegIniFile reg("Base");
+    size_t present = 0;
+    for (int r = 0; r <= round; ++r) {
+      int n = 0;
+      while (reg.ReadString("Sec", valueName(r, n), "") == big + std::to_string(n)) ++n;
+      EXPECT_GE(n, kBeforeKill);
+      present += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(fw::TFileHive(HivePath()).ValueNames({"Base", "Sec"}).size(), present);
+  }
+  // The hive goes on working after the crashes.
   fw::TRegIniFile reg("Base");
-  // Every save that was reported is there, and what is there is a run of whole saves.
-  int present = 0;
-  while (reg.ReadString("Sec", "v" + std::to_string(present), "") == big + std::to_string(present)) ++present;
-  EXPECT_GE(present, kBeforeKill);
-  EXPECT_EQ(fw::TFileHive(HivePath()).ValueNames({"Base", "Sec"}).size(), static_cast<size_t>(present));
-  // The hive goes on working after the crash.
   reg.WriteInteger("Sec", "after", 1);
   EXPECT_EQ(reg.ReadInteger("Sec", "after", 0), 1);
 }
