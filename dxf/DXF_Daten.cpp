@@ -1,6 +1,7 @@
 #include "dxf/DXF_Daten.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
@@ -121,6 +122,45 @@ void TDXFDaten::LoadFromFile(const std::string& path) {
   ParseFile();
 }
 
+namespace {
+
+// The first CR or LF at or after p, or end. Eight bytes at a time: a byte equal to CR or LF
+// becomes zero after the xor, and the classic zero-byte test finds the lowest one exactly.
+inline const char* FindLineEnd(const char* p, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  while (end - p >= 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    uint64_t cr = v ^ (kOnes * '\r');
+    uint64_t lf = v ^ (kOnes * '\n');
+    uint64_t hit = ((cr - kOnes) & ~cr & kHigh) | ((lf - kOnes) & ~lf & kHigh);
+    if (hit) return p + (std::countr_zero(hit) >> 3);
+    p += 8;
+  }
+  while (p < end && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
+// The usual code line, blanks and decimal digits ending at a line end, read in one go; returns
+// nullptr for anything else, which then goes through the full rule.
+inline const char* QuickCode(const char* p, const char* end, int32_t& code) {
+  while (p < end && *p == ' ') ++p;
+  const char* digits = p;
+  uint32_t v = 0;
+  while (p < end && p - digits < 9) {
+    unsigned d = static_cast<unsigned char>(*p) - '0';
+    if (d > 9) break;
+    v = v * 10 + d;
+    ++p;
+  }
+  if (p == digits || (p < end && *p != '\r' && *p != '\n')) return nullptr;
+  code = static_cast<int32_t>(v);
+  return p;
+}
+
+}  // namespace
+
 void TDXFDaten::ParseFile() {
   const char* p = FFile.Data();
   const char* end = p + FFile.Size();
@@ -130,26 +170,27 @@ void TDXFDaten::ParseFile() {
   Reserve(ends / 2 + 1);
   std::vector<TDXFDatenSatz>& records = Storage();
 
-  bool haveCode = false;
-  int32_t code = 0;
+  auto skipLineEnd = [end](const char* q) {
+    if (q < end && *q++ == '\r' && q < end && *q == '\n') ++q;
+    return q;
+  };
   while (p < end) {
-    const char* line = p;
-    // Bytes above CR are never line ends; that one test passes nearly every byte.
-    while (p < end && (static_cast<unsigned char>(*p) > '\r' || (*p != '\r' && *p != '\n'))) ++p;
-    const char* lineEnd = p;
-    if (p < end) {
-      if (*p++ == '\r' && p < end && *p == '\n') ++p;
-    }
-    if (!haveCode) {
-      if (!ParseCode(line, lineEnd, code))
+    // code line
+    int32_t code;
+    const char* lineEnd = QuickCode(p, end, code);
+    if (!lineEnd) {
+      lineEnd = FindLineEnd(p, end);
+      if (!ParseCode(p, lineEnd, code))
         throw fw::EConvertError::InvalidInteger(
-            std::string_view(line, static_cast<std::size_t>(lineEnd - line)));
-      haveCode = true;
-    } else {
-      records.push_back(
-          TDXFDatenSatz(code, line, CheckedLength(static_cast<std::size_t>(lineEnd - line))));
-      haveCode = false;
+            std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
     }
+    p = skipLineEnd(lineEnd);
+    if (p == end) break;  // an odd last line: checked, then dropped
+    // value line
+    lineEnd = FindLineEnd(p, end);
+    records.push_back(
+        TDXFDatenSatz(code, p, CheckedLength(static_cast<std::size_t>(lineEnd - p))));
+    p = skipLineEnd(lineEnd);
   }
 }
 

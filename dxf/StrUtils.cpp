@@ -31,6 +31,31 @@ constexpr uint64_t kPow10[20] = {1ull,
                                  1000000000000000000ull,
                                  10000000000000000000ull};
 
+constexpr double kPow10d[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// n / 10^k with a constant divisor per case, which the compiler turns into a multiplication;
+// a division by a variable costs several times as much on the formatting hot path.
+inline uint64_t DivPow10(uint64_t n, int k) {
+  switch (k) {
+#define POW10_CASE(K) \
+  case K:             \
+    return n / kPow10[K];
+    POW10_CASE(0) POW10_CASE(1) POW10_CASE(2) POW10_CASE(3) POW10_CASE(4) POW10_CASE(5)
+    POW10_CASE(6) POW10_CASE(7) POW10_CASE(8) POW10_CASE(9) POW10_CASE(10) POW10_CASE(11)
+    POW10_CASE(12) POW10_CASE(13) POW10_CASE(14) POW10_CASE(15) POW10_CASE(16)
+    POW10_CASE(17) POW10_CASE(18) POW10_CASE(19)
+#undef POW10_CASE
+  }
+  return 0;
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 constexpr int kMaxWidth = 255;
 constexpr int kMaxPlaces = 216;
 // 2^120: from here on numbers are written in scientific notation.
@@ -138,7 +163,7 @@ std::size_t FixedFast(char* out, bool negative, double m, int places) {
   int decimals = 17;
   if (m >= 10) {
     int intDigits = 2;
-    while (m >= static_cast<double>(kPow10[intDigits])) ++intDigits;
+    while (m >= kPow10d[intDigits]) ++intDigits;
     decimals = 18 - intDigits;
   }
   uint64_t bits = std::bit_cast<uint64_t>(m);
@@ -167,27 +192,40 @@ std::size_t FixedFast(char* out, bool negative, double m, int places) {
   }
 
   uint64_t scaledResult;  // the result times 10^places (when places <= decimals)
-  int shownPlaces = std::min(places, decimals);
+  int shownPlaces = std::min(places, decimals);  // at most 17
   if (places < decimals) {
-    uint64_t div = kPow10[decimals - places];
-    scaledResult = n / div;
-    if ((n % div) * 2 >= div) ++scaledResult;
+    int cut = decimals - places;
+    scaledResult = DivPow10(n, cut);
+    // half up: the first digit cut off is 5 or more
+    if (n - scaledResult * kPow10[cut] >= kPow10[cut] / 2) ++scaledResult;
   } else {
     scaledResult = n;
   }
-  uint64_t unit = kPow10[shownPlaces];
-  uint64_t intPart = scaledResult / unit;
-  uint64_t frac = scaledResult % unit;
+  uint64_t intPart = DivPow10(scaledResult, shownPlaces);
+  uint64_t frac = scaledResult - intPart * kPow10[static_cast<unsigned>(shownPlaces) % 20];
 
   char* p = out;
   if (negative) *p++ = '-';
   p = std::to_chars(p, p + 24, intPart).ptr;
   if (places > 0) {
     *p++ = '.';
-    for (int i = shownPlaces - 1; i >= 0; --i) {
-      p[i] = static_cast<char>('0' + frac % 10);
-      frac /= 10;
+    int i = shownPlaces;
+    if (i == 8) {  // the pair list's own case: two independent halves
+      uint32_t f = static_cast<uint32_t>(frac);
+      uint32_t hi = f / 10000, lo = f % 10000;
+      std::memcpy(p, kDigitPairs + 2 * (hi / 100), 2);
+      std::memcpy(p + 2, kDigitPairs + 2 * (hi % 100), 2);
+      std::memcpy(p + 4, kDigitPairs + 2 * (lo / 100), 2);
+      std::memcpy(p + 6, kDigitPairs + 2 * (lo % 100), 2);
+      i = 0;
     }
+    while (i >= 2) {
+      uint64_t pair = frac % 100;
+      frac /= 100;
+      i -= 2;
+      std::memcpy(p + i, kDigitPairs + 2 * pair, 2);
+    }
+    if (i == 1) p[0] = static_cast<char>('0' + frac);
     p += shownPlaces;
     std::memset(p, '0', static_cast<std::size_t>(places - shownPlaces));
     p += places - shownPlaces;
@@ -303,15 +341,38 @@ double TextToFloat(std::string_view text) {
   }
   if (p == end) return 0;
 
+  // The digits are gathered while the grammar is checked: most coordinate texts have few
+  // significant digits and then need no second parse (see the exact case below).
   const char* number = p;
   const char* intStart = p;
-  while (p < end && IsDigit(*p)) ++p;
+  uint64_t mantissa = 0;
+  int digits = 0;  // significant digits in mantissa; more than 19 leave the exact case
+  long scale = 0;  // decimal exponent of the last gathered digit
+  while (p < end && IsDigit(*p)) {
+    if (mantissa != 0 || *p != '0') {
+      if (digits < 19) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+      else ++scale;
+      ++digits;
+    }
+    ++p;
+  }
   const char* intEnd = p;
   const char* fracStart = p;
   const char* fracEnd = p;
   if (p < end && *p == '.') {
     fracStart = ++p;
-    while (p < end && IsDigit(*p)) ++p;
+    while (p < end && IsDigit(*p)) {
+      if (mantissa != 0 || *p != '0') {
+        if (digits < 19) {
+          mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+          --scale;
+        }
+        ++digits;
+      } else {
+        --scale;
+      }
+      ++p;
+    }
     fracEnd = p;
   }
   long exponent = 0;
@@ -332,7 +393,16 @@ double TextToFloat(std::string_view text) {
   if (p != end) return 0;
 
   double result = 0;
-  if (intEnd > intStart || fracEnd > fracStart) {
+  if (mantissa == 0) {
+    // only zeros (or no digits at all): zero whatever the exponent
+  } else if (digits <= 19 && mantissa <= (uint64_t{1} << 53) && scale + exponent >= -22 &&
+             scale + exponent <= 22) {
+    // Both the mantissa and the power of ten are exact doubles, so one multiplication or
+    // division rounds correctly (the classic exact case of decimal-to-binary conversion).
+    int e = static_cast<int>(scale + exponent);
+    double m = static_cast<double>(mantissa);
+    result = e >= 0 ? m * kPow10d[e] : m / kPow10d[-e];
+  } else if (intEnd > intStart || fracEnd > fracStart) {
     auto res = std::from_chars(number, end, result, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range || std::isinf(result)) {
       // Out of range either way: decide by the position of the first significant digit.
