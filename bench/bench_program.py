@@ -54,8 +54,8 @@ def main():
     work = args.work or tempfile.mkdtemp(prefix="pelko-bench-")
     os.makedirs(work, exist_ok=True)
     master = os.path.join(work, "drawing.dxf")
-    with open(master, "wb") as out:
-        subprocess.run([generator, "--entities", str(args.entities)], stdout=out, check=True)
+    subprocess.run([generator, "--entities", str(args.entities), master], check=True,
+                   stdout=subprocess.DEVNULL)
     size = os.path.getsize(master)
     print(f"drawing: {args.entities} entities, {size / 1e6:.1f} MB ({master})")
 

@@ -1,0 +1,6 @@
+# The whole-program benchmark's own program: scroll steps of the main window's grid on a large
+# drawing (bench_program.py times the program itself against ezdxf and cp).
+if(TARGET pelko_app AND TARGET Qt6::Test)
+  add_executable(bench_grid_scroll ${CMAKE_CURRENT_LIST_DIR}/bench_grid_scroll.cpp)
+  target_link_libraries(bench_grid_scroll PRIVATE pelko_app Qt6::Test)
+endif()
