@@ -1,5 +1,7 @@
 #include "dxf/StrUtils.h"
 
+#include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -196,6 +198,42 @@ TEST(TextToFloat, AcceptsExactlyTheNumberGrammar) {
   for (const Case& c : cases) EXPECT_EQ(TextToFloat(c.text), c.expected) << "'" << c.text << "'";
   EXPECT_TRUE(std::signbit(TextToFloat("-0")));
   EXPECT_FALSE(std::signbit(TextToFloat("0")));
+}
+
+// TextToFloat computes short numbers itself; every result must equal the correctly rounded
+// conversion of std::from_chars.
+TEST(TextToFloat, MatchesFromCharsOnRandomNumbers) {
+  std::mt19937_64 rng(4711);
+  int mismatches = 0;
+  auto check = [&](const std::string& text) {
+    double expected = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(res.ec, std::errc()) << text;
+    double got = TextToFloat(text);
+    if (std::bit_cast<uint64_t>(got) != std::bit_cast<uint64_t>(expected) && ++mismatches <= 5)
+      ADD_FAILURE() << text << ": " << got << " vs " << expected;
+  };
+  for (int i = 0; i < 300000; ++i) {
+    std::string text;
+    if (rng() % 4 == 0) text += '-';
+    int intDigits = static_cast<int>(rng() % 12);
+    int fracDigits = static_cast<int>(rng() % 14);
+    if (rng() % 8 == 0) fracDigits += 10;  // beyond 19 significant digits
+    for (int d = 0; d < intDigits; ++d) text += static_cast<char>('0' + rng() % 10);
+    if (intDigits == 0 && fracDigits == 0) text += '0';
+    if (fracDigits > 0) text += '.';
+    for (int d = 0; d < fracDigits; ++d) text += static_cast<char>('0' + rng() % 10);
+    if (rng() % 3 == 0) {
+      text += 'e';
+      text += std::to_string(static_cast<int>(rng() % 61) - 30);
+    }
+    check(text);
+  }
+  for (const char* text : {"9007199254740992", "9007199254740993", "9007199254740993e-5",
+                           "1e22", "1e23", "3e-22", "3e-23", "0.0000000000000000000001",
+                           "1234567890123456789", "12345678901234567890", "8.7500000000000000001"})
+    check(text);
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(TextToFloat, MagnitudeAboveDoubleRangeOverflows) {
