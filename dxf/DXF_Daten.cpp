@@ -75,20 +75,31 @@ class TOutput {
   explicit TOutput(fw::TAtomicFileWriter& writer)
       : FWriter(writer), FBuf(std::make_unique_for_overwrite<char[]>(kWriteBufferSize)) {}
 
-  // Room for n bytes at the write position.
-  char* Reserve(std::size_t n) {
-    if (kWriteBufferSize - FUsed < n) Flush();
-    return FBuf.get() + FUsed;
-  }
-  void Advance(std::size_t n) { FUsed += n; }
-  void Append(const char* data, std::size_t n) {
-    if (n > kWriteBufferSize / 2) {
+  // One pair: code, CR LF, text, CR LF.
+  void Pair(int32_t code, const char* text, std::size_t length) {
+    // 11 bytes for the longest code, 4 for the two line ends
+    if (kWriteBufferSize - FUsed < length + 15) {
       Flush();
-      FWriter.Write(data, n);
-      return;
+      if (length + 15 > kWriteBufferSize) {
+        char head[16];
+        char* p = std::to_chars(head, head + 11, code).ptr;
+        *p++ = '\r';
+        *p++ = '\n';
+        FWriter.Write(head, static_cast<std::size_t>(p - head));
+        FWriter.Write(text, length);
+        FWriter.Write("\r\n", 2);
+        return;
+      }
     }
-    std::memcpy(Reserve(n), data, n);
-    FUsed += n;
+    char* start = FBuf.get() + FUsed;
+    char* p = std::to_chars(start, start + 11, code).ptr;
+    *p++ = '\r';
+    *p++ = '\n';
+    std::memcpy(p, text, length);
+    p += length;
+    *p++ = '\r';
+    *p++ = '\n';
+    FUsed += static_cast<std::size_t>(p - start);
   }
   void Flush() {
     if (FUsed > 0) FWriter.Write(FBuf.get(), FUsed);
@@ -199,16 +210,7 @@ void TDXFDaten::SaveToFile(const std::string& path) {
   fw::TAtomicFileWriter writer(target);
   {
     TOutput out(writer);
-    for (const TDXFDatenSatz& r : Storage()) {
-      char* start = out.Reserve(16);
-      char* p = std::to_chars(start, start + 11, r.Code).ptr;
-      *p++ = '\r';
-      *p++ = '\n';
-      out.Advance(static_cast<std::size_t>(p - start));
-      out.Append(r.FText, r.FLength);
-      std::memcpy(out.Reserve(2), "\r\n", 2);
-      out.Advance(2);
-    }
+    for (const TDXFDatenSatz& r : Storage()) out.Pair(r.Code, r.FText, r.FLength);
     out.Flush();
   }
   writer.Commit();

@@ -324,6 +324,12 @@ TEST_F(DXFDatenTest, AddPairCopiesTheText) {
   EXPECT_EQ(Daten.GetText(1), "");
   EXPECT_EQ(Daten.TextView(2).size(), 300000u);
   EXPECT_EQ(Saved(), "0\r\nLINE\r\n-5\r\n\r\n1\r\n" + std::string(300000, 'x') + "\r\n");
+  // a text larger than the whole output buffer of a save, between ordinary pairs
+  Daten.AddPair(2147483647, std::string(5 << 20, 'y'));
+  Daten.AddPair(-2147483647 - 1, "end");
+  EXPECT_EQ(Saved(), "0\r\nLINE\r\n-5\r\n\r\n1\r\n" + std::string(300000, 'x') +
+                         "\r\n2147483647\r\n" + std::string(5 << 20, 'y') +
+                         "\r\n-2147483648\r\nend\r\n");
 }
 
 }  // namespace
