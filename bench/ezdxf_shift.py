@@ -14,7 +14,7 @@ from ezdxf.math import Vec3
 def entities_section(doc):
     # The ENTITIES section holds model space and the active paper space.
     yield from doc.modelspace()
-    yield from doc.paperspace()
+    yield from doc.layouts.active_layout()
 
 
 def main():

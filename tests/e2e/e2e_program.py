@@ -214,6 +214,8 @@ def case_failure_stays_open_until_quit(display, exe, folder):
 
         # Colours of the open window at points away from the label's text and the glyph.
         x, y, w, h = geometry(display, wid)
+        check(abs(w - 415 * SCALE) <= 2 and abs(h - 415 * SCALE) <= 2,
+              f"window is {w}x{h}, expected the design's 415x415 scaled by {SCALE}")
         shot = screenshot(display)
         panel_at = [(x + 3, y + 20), (x + 40, y + 3), (x + w - 4, y + round(45 * SCALE))]
         for px, py in panel_at:
