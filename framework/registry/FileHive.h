@@ -7,7 +7,8 @@
 // flock on the lock file beside it (HKEY_CURRENT_USER.reg.lock), reads the file again inside the
 // lock, applies the change and replaces the file atomically (new file, fsync, rename) before
 // letting go, so programs saving at the same time keep each other's keys and a crash part-way
-// leaves the previous file.
+// leaves the previous file. The temporary file such a crash leaves behind is removed by the next
+// change.
 //
 // A file that exists but cannot be parsed is moved aside to
 // HKEY_CURRENT_USER.reg.unlesbar-<UTC time> (never overwriting an earlier one) and the hive goes
@@ -52,6 +53,7 @@ class TFileHive : public THive {
   TLoad LoadLocked(TRegKey& tree);
   TLoad ReadFile(std::string& content, bool& exists) const;
   bool MoveAside() const;
+  void RemoveStaleTempFiles() const;
 
   std::string FPath;
 };

@@ -21,6 +21,15 @@ namespace {
 
 class FileHiveTest : public HiveTest {};
 
+// "<a><x>_<y>", built piecewise (GCC 12 warns falsely on a chain of + here).
+std::string Name(const char* a, int x, int y) {
+  std::string n = a;
+  n += std::to_string(x);
+  n += '_';
+  n += std::to_string(y);
+  return n;
+}
+
 // Runs body in a child process; its exit status is 0 when body returned without an exception.
 pid_t Spawn(const std::function<void()>& body) {
   const pid_t pid = ::fork();
@@ -51,7 +60,7 @@ TEST_F(FileHiveTest, ConcurrentWritersKeepEveryValue) {
       for (int i = 0; i < kValues; ++i) {
         // A fresh wrapper each time, as the program's short-lived stores do.
         fw::TRegIniFile reg("Nimo-Programme\\Pelko_DXF");
-        reg.WriteInteger("Shared", "w" + std::to_string(w) + "_" + std::to_string(i), i);
+        reg.WriteInteger("Shared", Name("w", w, i), i);
         reg.WriteString("Writer" + std::to_string(w) + "\\Sub" + std::to_string(i), "T", std::to_string(w * 1000 + i));
       }
     }));
@@ -66,7 +75,7 @@ TEST_F(FileHiveTest, ConcurrentWritersKeepEveryValue) {
   fw::TRegIniFile reg("Nimo-Programme\\Pelko_DXF");
   for (int w = 0; w < kWriters; ++w) {
     for (int i = 0; i < kValues; ++i) {
-      EXPECT_EQ(reg.ReadInteger("Shared", "w" + std::to_string(w) + "_" + std::to_string(i), -1), i);
+      EXPECT_EQ(reg.ReadInteger("Shared", Name("w", w, i), -1), i);
       EXPECT_EQ(reg.ReadString("Writer" + std::to_string(w) + "\\Sub" + std::to_string(i), "T", ""),
                 std::to_string(w * 1000 + i));
     }
@@ -75,7 +84,7 @@ TEST_F(FileHiveTest, ConcurrentWritersKeepEveryValue) {
 
 TEST_F(FileHiveTest, WriterKilledPartWayLeavesAFileThatParses) {
   const std::string big(20000, 'x');  // so that each save takes a while
-  const auto valueName = [](int round, int i) { return "r" + std::to_string(round) + "_" + std::to_string(i); };
+  const auto valueName = [](int round, int i) { return Name("r", round, i); };
   constexpr int kRounds = 10;
   constexpr int kBeforeKill = 3;
   // Each round kills a writer a little later after its last reported save, so that the kill
@@ -114,10 +123,12 @@ TEST_F(FileHiveTest, WriterKilledPartWayLeavesAFileThatParses) {
     }
     EXPECT_EQ(fw::TFileHive(HivePath()).ValueNames({"Base", "Sec"}).size(), present);
   }
-  // The hive goes on working after the crashes.
+  // The hive goes on working after the crashes, and the next save clears what they left.
   fw::TRegIniFile reg("Base");
   reg.WriteInteger("Sec", "after", 1);
   EXPECT_EQ(reg.ReadInteger("Sec", "after", 0), 1);
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HivePath()).parent_path()))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
 TEST_F(FileHiveTest, UnparseableFileIsMovedAsideAndTheTreeStartsEmpty) {
