@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Pair-list benchmark: load + rewrite of every coordinate + save of a large drawing, side by side
+# with a plain cp (and cp followed by sync of the copy, since our save flushes to disk) of the
+# same file, in the same run. Prints the medians and the ratios to the targets.
+#
+#   bench/pairlist.sh [BUILD_DIR] [RUNS] [SIZE_MB]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build}
+runs=${2:-5}
+size=${3:-100}
+out="$top/bench/out"
+mkdir -p "$out"
+drawing="$out/drawing-${size}mb.dxf"
+[ -f "$drawing" ] || "$build/bench/gen_drawing" --size-mb "$size" "$drawing"
+bytes=$(stat -c %s "$drawing")
+
+now() { date +%s%N; }
+median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+
+: >"$out/pairlist.runs"
+for ((i = 1; i <= runs; i++)); do
+  t0=$(now); cp "$drawing" "$out/cp.dxf"; t1=$(now)
+  sync "$out/cp.dxf"; t2=$(now)
+  rm -f "$out/cp.dxf"
+  line=$("$build/bench/bench_pairlist" "$drawing" "$out/saved.dxf")
+  rm -f "$out/saved.dxf"
+  echo "cp_s=$(awk -v a="$t0" -v b="$t1" 'BEGIN{print (b-a)/1e9}') cpsync_s=$(awk -v a="$t0" -v b="$t2" 'BEGIN{print (b-a)/1e9}') $line" |
+    tee -a "$out/pairlist.runs"
+done
+
+field() { grep -o "$1=[^ ]*" "$out/pairlist.runs" | cut -d= -f2 | median; }
+total=$(field total_s); cp_s=$(field cp_s); cpsync=$(field cpsync_s)
+load=$(field load_s); rewrite=$(field rewrite_s); save=$(field save_s)
+rss=$(field rss_ratio); allocs=$(field alloc_per_record)
+awk -v bytes="$bytes" -v total="$total" -v cp="$cp_s" -v cps="$cpsync" -v load="$load" \
+    -v rw="$rewrite" -v save="$save" -v rss="$rss" -v al="$allocs" -v runs="$runs" 'BEGIN {
+  mbs = bytes / 1e6 / total
+  printf "file: %.1f MB, %d runs, medians\n", bytes / 1e6, runs
+  printf "pair list: total %.3f s (load %.3f, rewrite %.3f, save %.3f) = %.1f MB/s\n", total, load, rw, save, mbs
+  printf "  throughput / target 150 MB/s: %.2f\n", mbs / 150
+  printf "  peak RSS / file size: %.2f (target at most 2.5)\n", rss
+  printf "  heap allocations per record: %.6f\n", al
+  printf "cp: %.3f s (%.1f MB/s); cp + sync: %.3f s (%.1f MB/s)\n", cp, bytes / 1e6 / cp, cps, bytes / 1e6 / cps
+  printf "  pair list time / cp: %.2f; / (cp + sync): %.2f\n", total / cp, total / cps
+}'
