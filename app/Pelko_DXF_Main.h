@@ -40,16 +40,15 @@ class TPelko_DXF_Main : public fw::TForm {
   // check, with the reason in Label1.
   bool ConvertFile(const std::string& Path);
 
-  // The pair list of the run, or nullptr outside FormCreate..FormDestroy.
-  const TDXFDaten* Data() const { return Daten.get(); }
-
  private:
   // Shifts the coordinate records after RecIndex up to and including the first one whose code is
   // StopCode; leaves RecIndex on that record.
   void ShiftCoords(int StopCode);
 
-  // Grid fill with the section scan; records where the ENTITIES span and the reference point are.
+  // Fills the grid and, in the same pass, finds the last ENTITIES span and its last POINT.
   void FillGrid();
+  // Reading the reference point and shifting run to the next code 30 (31 for LINE) whatever
+  // comes first; both raise fw::EListError with Count when there is none before the end.
   void ReadReferencePoint();
   void ShiftEntities();
 
