@@ -309,8 +309,11 @@ TEST_P(FailedCheck, StatusLineGridAndUntouchedFiles) {
     ExpectEmptyGrid();
   else
     ExpectRows(c.shown);
-  for (const auto& [name, bytes] : c.files)
-    if (name.back() != '/') EXPECT_EQ(ReadFile(dir / name), bytes) << name;
+  for (const auto& [name, bytes] : c.files) {
+    if (name.back() != '/') {
+      EXPECT_EQ(ReadFile(dir / name), bytes) << name;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
