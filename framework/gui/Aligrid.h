@@ -7,7 +7,8 @@
 //
 // Cells are selectable (a current cell, moved with the mouse and the keys) but not editable.
 // Fixed rows and columns are painted in clBtnFace and cannot be selected; they scroll with the
-// rest. Indexes outside 0..ColCount()-1 / 0..RowCount()-1 raise EListError.
+// rest. Indexes outside 0..ColCount()-1 / 0..RowCount()-1 raise EListError. A cell's text longer
+// than 2 GiB, or text beyond the 2 GiB the storage addresses in all, raises fw::Exception.
 //
 // Defaults: 5 columns of 64, 5 rows of 24, one fixed row and one fixed column, lines of 1 pixel
 // between all cells.
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/gui/Colors.h"
 #include "framework/gui/Control.h"
@@ -55,7 +57,8 @@ class TStringAlignGrid : public TControl {
   void SetGridLineWidth(int width);
 
   std::string Cells(int col, int row) const;
-  std::string_view CellView(int col, int row) const;  // valid until the cell changes
+  // Valid until the cell or the grid's size changes.
+  std::string_view CellView(int col, int row) const;
   void SetCells(int col, int row, std::string_view text);
   // The cell's text becomes value in decimal, with no leading blanks or zeros.
   void SetCellInt(int col, int row, int value);
@@ -71,7 +74,7 @@ class TStringAlignGrid : public TControl {
   void SetCol(int col);
   void SetRow(int row);
 
-  // First non-fixed row shown at the top, and how many rows fit completely.
+  // First row shown at the top, and how many rows fit completely.
   int TopRow() const noexcept { return FTopRow; }
   void SetTopRow(int row);
   int VisibleRowCount() const;
@@ -97,6 +100,7 @@ class TStringAlignGrid : public TControl {
   void ClampSelection();
 
   std::unique_ptr<GridCells> FCells;
+  std::vector<int> FColWidths;
   GridView* FView;  // the widget, owned by TControl
   int FFixedCols = 1;
   int FFixedRows = 1;
@@ -105,7 +109,7 @@ class TStringAlignGrid : public TControl {
   int FGridLineWidth = 1;
   int FCol = 1;
   int FRow = 1;
-  int FTopRow = 1;
+  int FTopRow = 0;
   bool FRepaintPending = false;
 };
 

@@ -85,8 +85,10 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
   FTerminated = true;
+  // exit, not quit: quit would first ask the windows to close, and the main form answers a
+  // close request by asking to quit.
   if (FInLoop)
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); },
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
                               Qt::QueuedConnection);
 }
 
