@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr std::size_t kChunkSize = 1 << 20;
+constexpr std::size_t kChunkShift = 20;
+constexpr std::size_t kChunkSize = std::size_t{1} << kChunkShift;
 // Output is gathered in a buffer of this size and written piecewise, so a save needs no second
 // copy of the whole file in memory.
 constexpr std::size_t kWriteBufferSize = 4 << 20;
@@ -64,11 +65,6 @@ bool ParseCode(const char* b, const char* e, int32_t& code) {
   return true;
 }
 
-uint32_t CheckedLength(std::size_t size) {
-  if (size > 0xFFFFFFFFull) throw std::length_error("text of 4 GiB or more");
-  return static_cast<uint32_t>(size);
-}
-
 // Gathers output into a fixed buffer and hands it to the writer when full.
 class TOutput {
  public:
@@ -114,6 +110,8 @@ class TOutput {
 
 }  // namespace
 
+static_assert(sizeof(TDXFDatenSatz) == 12, "the memory budget counts on 12-byte records");
+
 TDXFDaten::TDXFDaten() = default;
 TDXFDaten::~TDXFDaten() = default;
 
@@ -121,15 +119,23 @@ void TDXFDaten::Clear() {
   fw::TList<TDXFDatenSatz>::Clear();
   std::vector<TDXFDatenSatz>().swap(Storage());
   FFile = fw::TFileBuffer();
-  FChunks.clear();
-  FChunkPos = nullptr;
+  FArenaBase = 0;
+  FBlocks.clear();
+  FSlots.clear();
+  FArenaNext = 0;
   FChunkLeft = 0;
+  FLongLengths.clear();
 }
 
 void TDXFDaten::LoadFromFile(const std::string& path) {
   Clear();
   FileName = path;
   FFile = fw::ReadFileBuffer(path);
+  if (FFile.Size() >= TDXFDatenSatz::kNoPosition) {
+    FFile = fw::TFileBuffer();
+    throw std::length_error("file too large for the pair list");
+  }
+  FArenaBase = (FFile.Size() + kChunkSize - 1) & ~static_cast<uint64_t>(kChunkSize - 1);
   ParseFile();
 }
 
@@ -175,6 +181,7 @@ inline const char* QuickCode(const char* p, const char* end, int32_t& code) {
 void TDXFDaten::ParseFile() {
   const char* p = FFile.Data();
   const char* end = p + FFile.Size();
+  if (!p) return;
   // Every line end is a CR or a LF, so this bounds the number of records from above; the
   // untouched part of the reservation costs address space only.
   std::size_t ends = static_cast<std::size_t>(std::count(p, end, '\n') + std::count(p, end, '\r'));
@@ -199,8 +206,8 @@ void TDXFDaten::ParseFile() {
     if (p == end) break;  // an odd last line: checked, then dropped
     // value line
     lineEnd = FindLineEnd(p, end);
-    records.push_back(
-        TDXFDatenSatz(code, p, CheckedLength(static_cast<std::size_t>(lineEnd - p))));
+    records.push_back(MakeRecord(code, static_cast<uint64_t>(p - FFile.Data()),
+                                 static_cast<std::size_t>(lineEnd - p)));
     p = skipLineEnd(lineEnd);
   }
 }
@@ -210,27 +217,27 @@ void TDXFDaten::SaveToFile(const std::string& path) {
   fw::TAtomicFileWriter writer(target);
   {
     TOutput out(writer);
-    for (const TDXFDatenSatz& r : Storage()) out.Pair(r.Code, r.FText, r.FLength);
+    for (const TDXFDatenSatz& r : Storage()) {
+      std::size_t n = Length(r);
+      out.Pair(r.Code, n ? Bytes(r) : "", n);
+    }
     out.Flush();
   }
   writer.Commit();
 }
 
 void TDXFDaten::AddPair(int32_t code, std::string_view text) {
-  uint32_t length = CheckedLength(text.size());
-  char* dst = ArenaAlloc(length);
-  if (length > 0) std::memcpy(dst, text.data(), length);
-  Add(TDXFDatenSatz(code, dst, length));
+  uint64_t pos = ArenaAlloc(text.size());
+  TDXFDatenSatz r = MakeRecord(code, pos, text.size());
+  if (!text.empty()) std::memcpy(const_cast<char*>(Bytes(r)), text.data(), text.size());
+  Add(r);
 }
 
 int32_t TDXFDaten::GetCode(int index) const { return Items(index).Code; }
 
 std::string TDXFDaten::GetText(int index) const { return std::string(TextView(index)); }
 
-std::string_view TDXFDaten::TextView(int index) const {
-  const TDXFDatenSatz& r = Items(index);
-  return std::string_view(r.FText, r.FLength);
-}
+std::string_view TDXFDaten::TextView(int index) const { return View(Items(index)); }
 
 void TDXFDaten::SetText(int index, std::string_view text) {
   StoreText(Items(index), index, text);
@@ -239,7 +246,7 @@ void TDXFDaten::SetText(int index, std::string_view text) {
 double TDXFDaten::GetCoord(int index) const {
   const TDXFDatenSatz& r = Items(index);
   if (!IsCoordCode(r.Code)) return 0;
-  return TextToFloat(std::string_view(r.FText, r.FLength));
+  return TextToFloat(View(r));
 }
 
 void TDXFDaten::SetCoord(int index, double value) {
@@ -250,50 +257,76 @@ void TDXFDaten::SetCoord(int index, double value) {
   StoreText(r, index, std::string_view(buf, n));
 }
 
+std::size_t TDXFDaten::Length(const TDXFDatenSatz& r) const {
+  uint32_t n = r.ShortLength();
+  return n == TDXFDatenSatz::kLongLength ? FLongLengths.at(r.Position()) : n;
+}
+
+const char* TDXFDaten::Bytes(const TDXFDatenSatz& r) const noexcept {
+  uint64_t pos = r.Position();
+  if (pos < FFile.Size()) return FFile.Data() + pos;
+  uint64_t rel = pos - FArenaBase;
+  return FSlots[rel >> kChunkShift] + (rel & (kChunkSize - 1));
+}
+
+TDXFDatenSatz TDXFDaten::MakeRecord(int32_t code, uint64_t position, std::size_t length) {
+  if (length < TDXFDatenSatz::kLongLength) return TDXFDatenSatz(code, position, static_cast<uint32_t>(length));
+  FLongLengths[position] = length;
+  return TDXFDatenSatz(code, position, TDXFDatenSatz::kLongLength);
+}
+
 void TDXFDaten::StoreText(TDXFDatenSatz& r, int index, std::string_view text) {
-  uint32_t length = CheckedLength(text.size());
-  std::size_t room = InFileBuffer(r.FText) ? RoomInPlace(index) : r.FLength;
-  if (length <= room && r.FText) {
+  std::size_t room = InFileBuffer(r) ? RoomInPlace(index) : Length(r);
+  if (text.size() <= room && r.Position() != TDXFDatenSatz::kNoPosition) {
     // memmove: the new text may be a piece of the old one.
-    if (length > 0) std::memmove(const_cast<char*>(r.FText), text.data(), length);
-    r.FLength = length;
+    if (!text.empty()) std::memmove(const_cast<char*>(Bytes(r)), text.data(), text.size());
+    r = MakeRecord(r.Code, r.Position(), text.size());
     return;
   }
-  char* dst = ArenaAlloc(length);
-  if (length > 0) std::memcpy(dst, text.data(), length);
-  r.FText = dst;
-  r.FLength = length;
+  // The old bytes stay valid while they are copied: the arena never moves what it holds.
+  uint64_t pos = ArenaAlloc(text.size());
+  TDXFDatenSatz moved = MakeRecord(r.Code, pos, text.size());
+  if (!text.empty()) std::memcpy(const_cast<char*>(Bytes(moved)), text.data(), text.size());
+  r = moved;
 }
 
-std::size_t TDXFDaten::RoomInPlace(int index) const noexcept {
+std::size_t TDXFDaten::RoomInPlace(int index) const {
   const std::vector<TDXFDatenSatz>& records = Storage();
   const TDXFDatenSatz& r = records[static_cast<std::size_t>(index)];
-  const char* limit;
+  uint64_t limit;
   if (static_cast<std::size_t>(index) + 1 < records.size()) {
-    const char* next = records[static_cast<std::size_t>(index) + 1].FText;
+    const TDXFDatenSatz& next = records[static_cast<std::size_t>(index) + 1];
     // A successor that left the file buffer no longer tells where its line began.
-    if (!InFileBuffer(next) || next <= r.FText) return r.FLength;
-    limit = next;
+    if (!InFileBuffer(next) || next.Position() <= r.Position()) return Length(r);
+    limit = next.Position();
   } else {
-    limit = FFile.Data() + FFile.Size();
+    limit = FFile.Size();
   }
-  return static_cast<std::size_t>(limit - r.FText);
+  return static_cast<std::size_t>(limit - r.Position());
 }
 
-char* TDXFDaten::ArenaAlloc(std::size_t size) {
+uint64_t TDXFDaten::ArenaAlloc(std::size_t size) {
+  if (size == 0) return TDXFDatenSatz::kNoPosition;
   if (size <= FChunkLeft) {
-    char* p = FChunkPos;
-    FChunkPos += size;
+    uint64_t pos = FArenaNext;
+    FArenaNext += size;
     FChunkLeft -= size;
-    return p;
+    return pos;
   }
-  if (size > kChunkSize / 4) {
-    // Big texts get a block of their own, so the current chunk keeps its free room.
-    FChunks.push_back(std::make_unique_for_overwrite<char[]>(size));
-    return FChunks.back().get();
+  bool own = size > kChunkSize / 4;
+  // Big texts get a block of their own over as many slots as they need, so the current
+  // chunk keeps its free room.
+  std::size_t blockSize = own ? size : kChunkSize;
+  std::size_t slots = (blockSize + kChunkSize - 1) >> kChunkShift;
+  uint64_t pos = FArenaBase + (static_cast<uint64_t>(FSlots.size()) << kChunkShift);
+  if (pos + blockSize >= TDXFDatenSatz::kNoPosition)
+    throw std::length_error("pair list text space exhausted");
+  FBlocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+  char* block = FBlocks.back().get();
+  for (std::size_t k = 0; k < slots; ++k) FSlots.push_back(block + (k << kChunkShift));
+  if (!own) {
+    FArenaNext = pos + size;
+    FChunkLeft = kChunkSize - size;
   }
-  FChunks.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
-  FChunkPos = FChunks.back().get() + size;
-  FChunkLeft = kChunkSize - size;
-  return FChunks.back().get();
+  return pos;
 }

@@ -7,7 +7,8 @@
 // The list owns its records and the bytes of their texts. A loaded file stays in memory in one
 // piece and the records point into it; a replaced text that fits into the room its line had in
 // the file is written there, any other text goes to a chunked arena. So loading costs no heap
-// allocation per record, and memory stays near the file size plus 16 bytes a record.
+// allocation per record, and memory stays near the file size plus 12 bytes a record. The
+// text space holds 64 GiB; a file or texts beyond that raise std::length_error.
 //
 // Reading a file: a line ends at CR, at LF, or at CR LF (one end); LF CR is two ends. Even lines
 // are code lines (blanks, optional sign, decimal digits or "$"/"x"/"X"/"0x"/"0X" and hex digits
@@ -29,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/core/FileIO.h"
@@ -36,19 +38,31 @@
 
 class TDXFDaten;
 
-// One pair. Code is the group code; the text is reached through the owning list (GetText,
-// TextView), since its bytes live in the list's storage.
+// One pair, 12 bytes. Code is the group code; the text is reached through the owning list
+// (GetText, TextView), since its bytes live in the list's storage: the record holds only the
+// text's position in the list's text space (36 bits) and its length (28 bits; longer texts
+// keep their length in a side table).
 class TDXFDatenSatz {
  public:
   int32_t Code = 0;
 
  private:
   friend class TDXFDaten;
-  TDXFDatenSatz(int32_t code, const char* text, uint32_t length) noexcept
-      : Code(code), FLength(length), FText(text) {}
+  static constexpr uint32_t kLongLength = (1u << 28) - 1;  // length kept in the side table
+  static constexpr uint64_t kNoPosition = (uint64_t{1} << 36) - 1;
 
-  uint32_t FLength = 0;
-  const char* FText = nullptr;
+  TDXFDatenSatz(int32_t code, uint64_t position, uint32_t length) noexcept
+      : Code(code),
+        FPosLow(static_cast<uint32_t>(position)),
+        FPosHighAndLength(static_cast<uint32_t>(position >> 32) | (length << 4)) {}
+
+  uint64_t Position() const noexcept {
+    return FPosLow | (static_cast<uint64_t>(FPosHighAndLength & 15u) << 32);
+  }
+  uint32_t ShortLength() const noexcept { return FPosHighAndLength >> 4; }
+
+  uint32_t FPosLow = 0;
+  uint32_t FPosHighAndLength = 0;
 };
 
 class TDXFDaten : public fw::TList<TDXFDatenSatz> {
@@ -65,7 +79,7 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   // Writes all pairs to path, or to FileName when path is empty. Content and FileName stay.
   void SaveToFile(const std::string& path = std::string());
 
-  // Appends a record; the text is copied. A text of 4 GiB or more raises std::length_error.
+  // Appends a record; the text is copied.
   void AddPair(int32_t code, std::string_view text);
 
   int32_t GetCode(int index) const;
@@ -91,16 +105,26 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
  private:
   // Bytes the text of record index may occupy in place (its line in the file and the line
   // ends and code line behind it, up to the next record's text).
-  std::size_t RoomInPlace(int index) const noexcept;
-  bool InFileBuffer(const char* p) const noexcept {
-    return FFile.Size() > 0 && p >= FFile.Data() && p < FFile.Data() + FFile.Size();
+  std::size_t RoomInPlace(int index) const;
+  bool InFileBuffer(const TDXFDatenSatz& r) const noexcept { return r.Position() < FFile.Size(); }
+  std::size_t Length(const TDXFDatenSatz& r) const;
+  const char* Bytes(const TDXFDatenSatz& r) const noexcept;
+  std::string_view View(const TDXFDatenSatz& r) const {
+    std::size_t n = Length(r);
+    return n ? std::string_view(Bytes(r), n) : std::string_view();
   }
-  char* ArenaAlloc(std::size_t size);
+  TDXFDatenSatz MakeRecord(int32_t code, uint64_t position, std::size_t length);
+  uint64_t ArenaAlloc(std::size_t size);
   void ParseFile();
   void StoreText(TDXFDatenSatz& record, int index, std::string_view text);
 
-  fw::TFileBuffer FFile;  // the loaded file; texts of loaded records point into it
-  std::vector<std::unique_ptr<char[]>> FChunks;  // arena for texts that left the file buffer
-  char* FChunkPos = nullptr;
+  // The text space: positions below the file size lie in the loaded file, the ones from
+  // FArenaBase on in the arena, one slot per chunk (a big text spans several slots).
+  fw::TFileBuffer FFile;
+  uint64_t FArenaBase = 0;
+  std::vector<std::unique_ptr<char[]>> FBlocks;
+  std::vector<char*> FSlots;
+  uint64_t FArenaNext = 0;  // next free position in the current chunk
   std::size_t FChunkLeft = 0;
+  std::unordered_map<uint64_t, std::size_t> FLongLengths;  // by position, texts of 256 MiB on
 };

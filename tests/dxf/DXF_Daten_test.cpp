@@ -332,4 +332,21 @@ TEST_F(DXFDatenTest, AddPairCopiesTheText) {
                          "\r\n-2147483648\r\nend\r\n");
 }
 
+// Texts of 256 MiB and more do not fit the record's length field and keep their length apart.
+TEST_F(DXFDatenTest, VeryLongTextsKeepTheirLength) {
+  const std::size_t big = (std::size_t{1} << 28) + 3;
+  std::string text(big, 'z');
+  text.back() = '!';
+  Daten.AddPair(1, "before");
+  Daten.AddPair(1, text);
+  Daten.AddPair(1, "after");
+  text.clear();
+  text.shrink_to_fit();
+  ASSERT_EQ(Daten.TextView(1).size(), big);
+  EXPECT_EQ(Daten.TextView(1).back(), '!');
+  EXPECT_EQ(Daten.TextView(1).substr(0, 3), "zzz");
+  Daten.SetText(1, Daten.TextView(1).substr(big - 4));  // shrinks in place
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{1, "before"}, {1, "zzz!"}, {1, "after"}}));
+}
+
 }  // namespace
