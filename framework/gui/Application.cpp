@@ -3,7 +3,10 @@
 
 #include <cstdio>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QString>
 
@@ -31,6 +34,31 @@ QString FromUtf8(std::string_view s) {
 }
 
 TApplication gApplication;
+
+// The error box. Ctrl+C copies its title and text, framed as users know it from the platform
+// this program comes from; Qt's own copy is not active on every platform.
+class ErrorBox : public QMessageBox {
+ public:
+  ErrorBox(const QString& title, const QString& text, QWidget* parent)
+      : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent) {
+    setTextFormat(Qt::PlainText);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Copy)) {
+      const QString rule = QStringLiteral("---------------------------\n");
+      QString copy = rule + windowTitle() + QLatin1Char('\n') + rule + text() + QLatin1Char('\n') + rule;
+      for (QAbstractButton* b : buttons()) copy += b->text().remove(QLatin1Char('&')) + QLatin1Char(' ');
+      copy.chop(1);
+      copy += QLatin1Char('\n') + rule;
+      QApplication::clipboard()->setText(copy);
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+};
 
 }  // namespace
 
@@ -154,9 +182,8 @@ void TApplication::ShowException(const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     return;
   }
-  QMessageBox box(QMessageBox::Critical, FromUtf8(title), FromUtf8(text), QMessageBox::Ok,
-                  FMainForm && FMainForm->Widget()->isVisible() ? FMainForm->Widget() : nullptr);
-  box.setTextFormat(Qt::PlainText);
+  ErrorBox box(FromUtf8(title), FromUtf8(text),
+               FMainForm && FMainForm->Widget()->isVisible() ? FMainForm->Widget() : nullptr);
   box.exec();
 }
 

@@ -1,10 +1,31 @@
 #include "framework/gui/Label.h"
 
+#include <functional>
+
+#include <QEvent>
 #include <QLabel>
 
 namespace fw {
 
-TLabel::TLabel(TComponent* owner) : TControl(owner, std::make_unique<QLabel>()) {
+namespace {
+
+// Re-fits its control after QLabel itself has taken in a new font (its size hint is cached
+// until then).
+class AutoSizeLabel : public QLabel {
+ public:
+  std::function<void()> FontTaken;
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange && FontTaken) FontTaken();
+  }
+};
+
+}  // namespace
+
+TLabel::TLabel(TComponent* owner) : TControl(owner, std::make_unique<AutoSizeLabel>()) {
+  static_cast<AutoSizeLabel*>(Widget())->FontTaken = [this] { AdjustSize(); };
   QLabel* label = LabelWidget();
   label->setTextFormat(Qt::PlainText);  // a caption may be a file path: never markup
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -25,7 +46,11 @@ void TLabel::SetAutoSize(bool autoSize) {
   AdjustSize();
 }
 
-void TLabel::FontChanged() { AdjustSize(); }
+
+void TLabel::ChangeScale(int m, int d) {
+  TControl::ChangeScale(m, d);
+  AdjustSize();
+}
 
 void TLabel::AdjustSize() {
   if (!FAutoSize) return;

@@ -23,8 +23,8 @@ class TLabel : public TControl {
 
   QLabel* LabelWidget() const;
 
- protected:
-  void FontChanged() override;
+  // Scales the position; an auto-sized label then fits its text again.
+  void ChangeScale(int m, int d) override;
 
  private:
   void AdjustSize();

@@ -163,6 +163,20 @@ TEST_F(ApplicationTest, ClosingTheMainWindowQuits) {
   EXPECT_EQ(TProbeForm::Destroyed, 1);
 }
 
+TEST_F(ApplicationTest, TerminateWhileTheLoopRunsEndsIt) {
+  TProbeForm* form = nullptr;
+  fw::Application->CreateForm(form);
+  bool stillRunningAfterCall = false;
+  QTimer::singleShot(0, [&] {
+    fw::Application->Terminate();
+    // The request is queued: this handler and its caller go on.
+    stillRunningAfterCall = true;
+  });
+  fw::Application->Run();
+  EXPECT_TRUE(stillRunningAfterCall);
+  EXPECT_EQ(TProbeForm::Destroyed, 1);
+}
+
 TEST_F(ApplicationTest, ErrorsInOnDestroyAreShownAndShutdownGoesOn) {
   TProbeForm::DestroyHook = [](TProbeForm* f) { throw fw::Exception("Fehler in " + f->Caption()); };
   TProbeForm* first = nullptr;
@@ -221,7 +235,8 @@ TEST(ErrorBox, ModalBoxHasTitleIconOkAndCopiesItsText) {
   EXPECT_EQ(title, QString::fromUtf8("Pelko_dxf_umwandlung"));
   EXPECT_EQ(icon, QMessageBox::Critical);
   EXPECT_TRUE(hadOk);
-  EXPECT_TRUE(copied.contains(QString::fromUtf8("Datei nicht gefunden."))) << copied.toStdString();
+  EXPECT_TRUE(copied.contains(QString::fromUtf8("Pelko_dxf_umwandlung\n"))) << copied.toStdString();
+  EXPECT_TRUE(copied.contains(QString::fromUtf8("\nDatei nicht gefunden.\n"))) << copied.toStdString();
 }
 
 }  // namespace
