@@ -188,8 +188,12 @@ void TPelko_DXF_Main::ShiftEntities() {
   RecIndex = EntitiesRow;
   do {
     ++RecIndex;
-    if (IsShiftedAtZ(Daten->TextView(RecIndex))) ShiftCoords(30);
-    if (Daten->TextView(RecIndex) == kLine) ShiftCoords(31);
+    std::string_view text = Daten->TextView(RecIndex);
+    if (IsShiftedAtZ(text)) {
+      ShiftCoords(30);
+      text = Daten->TextView(RecIndex);  // the shift moved on and rewrote texts
+    }
+    if (text == kLine) ShiftCoords(31);
   } while (RecIndex < EndSecRow);
 }
 
