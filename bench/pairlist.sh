@@ -3,16 +3,26 @@
 # with a plain cp (and cp followed by sync of the copy, since our save flushes to disk) of the
 # same file, in the same run. Prints the medians and the ratios to the targets.
 #
-#   bench/pairlist.sh [BUILD_DIR] [RUNS] [SIZE_MB]
+#   bench/pairlist.sh [BUILD_DIR] [RUNS] [SIZE_MB] [VARIANT]
+#
+# VARIANT "crlf" (default) is the generated drawing as it is; "lf-bare" is the same drawing with
+# LF line ends and unpadded code lines, the layout that leaves SetCoord the least room in place
+# and so costs the most memory.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 runs=${2:-5}
 size=${3:-100}
+variant=${4:-crlf}
 out="$top/bench/out"
 mkdir -p "$out"
 drawing="$out/drawing-${size}mb.dxf"
 [ -f "$drawing" ] || "$build/bench/gen_drawing" --size-mb "$size" "$drawing"
+if [ "$variant" = lf-bare ]; then
+  bare="$out/drawing-${size}mb-lf-bare.dxf"
+  [ -f "$bare" ] || tr -d '\r' <"$drawing" | sed 's/^ *//' >"$bare"
+  drawing=$bare
+fi
 bytes=$(stat -c %s "$drawing")
 
 now() { date +%s%N; }
@@ -34,9 +44,9 @@ total=$(field total_s); cp_s=$(field cp_s); cpsync=$(field cpsync_s)
 load=$(field load_s); rewrite=$(field rewrite_s); save=$(field save_s)
 rss=$(field rss_ratio); allocs=$(field alloc_per_record)
 awk -v bytes="$bytes" -v total="$total" -v cp="$cp_s" -v cps="$cpsync" -v load="$load" \
-    -v rw="$rewrite" -v save="$save" -v rss="$rss" -v al="$allocs" -v runs="$runs" 'BEGIN {
+    -v rw="$rewrite" -v save="$save" -v rss="$rss" -v al="$allocs" -v runs="$runs" -v variant="$variant" 'BEGIN {
   mbs = bytes / 1e6 / total
-  printf "file: %.1f MB, %d runs, medians\n", bytes / 1e6, runs
+  printf "file: %.1f MB (%s), %d runs, medians\n", bytes / 1e6, variant, runs
   printf "pair list: total %.3f s (load %.3f, rewrite %.3f, save %.3f) = %.1f MB/s\n", total, load, rw, save, mbs
   printf "  throughput / target 150 MB/s: %.2f\n", mbs / 150
   printf "  peak RSS / file size: %.2f (target at most 2.5)\n", rss

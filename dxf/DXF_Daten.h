@@ -103,6 +103,11 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   }
 
  private:
+  // Records come only from AddPair and the load, and are changed only through the list: a copied
+  // record would share its text bytes with the original.
+  using fw::TList<TDXFDatenSatz>::Add;
+  using fw::TList<TDXFDatenSatz>::Items;
+
   // Bytes the text of record index may occupy in place (its line in the file and the line
   // ends and code line behind it, up to the next record's text).
   std::size_t RoomInPlace(int index) const;

@@ -186,6 +186,10 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path) : FPath(path) {
   struct stat st;
   bool exists = ::stat(FTarget.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) ThrowCannotCreate(path, EISDIR);
+  // The rename would replace a file its owner made read-only; refuse as opening it for
+  // writing would.
+  if (exists && ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
+    ThrowCannotCreate(path, errno);
 
   // A new file gets the usual 0666 less the umask from open itself. A replacement starts
   // private and takes the old file's bits below, so its content is never more exposed than

@@ -45,7 +45,7 @@ TFileBuffer ReadFileBuffer(const std::string& path);
 // file, so an exception anywhere on the way leaves the target untouched.
 //
 // The new file keeps the permission bits of the file it replaces; a new file gets 0666 less the
-// umask. When the path is a symbolic link, the file it finally points to is replaced and the
+// umask. A file the caller may not write is refused like a direct open for writing would be. When the path is a symbolic link, the file it finally points to is replaced and the
 // link stays. SIGXFSZ is ignored from the first writer on, so that writing beyond the file size
 // limit fails with EFBIG (raised as EWriteError) instead of killing the process.
 class TAtomicFileWriter {

@@ -166,6 +166,25 @@ TEST(AtomicWrite, CannotCreateInReadOnlyFolder) {
             1);
 }
 
+TEST(AtomicWrite, ReadOnlyFileIsNotReplaced) {
+  TTempDir dir;
+  // A folder the unprivileged child may write, holding a file it owns but made read-only.
+  std::filesystem::create_directory(dir.File("own"));
+  WriteRaw(dir.File("own/f.dxf"), "old");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir.File("own").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(dir.File("own/f.dxf").c_str(), 65534, 65534), 0);
+  }
+  ::chmod(dir.File("own/f.dxf").c_str(), 0444);
+  std::string msg = RunInChild(WriteInChild, dir.File("own/f.dxf"), ::geteuid() == 0);
+  if (msg == "<no setuid>") GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(msg, CreateMessage(dir.File("own/f.dxf"), "Permission denied"));
+  EXPECT_EQ(ReadRaw(dir.File("own/f.dxf")), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("own")),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST(AtomicWrite, WriteFailingPartWayKeepsOldContentAndLeavesNoTempFile) {
   TTempDir dir;
   WriteRaw(dir.File("f.dxf"), "old content");
