@@ -278,7 +278,8 @@ std::optional<TRegKey> ParseRegFile(std::string_view raw) {
         joined.append(more ? next.substr(0, next.size() - 1) : next);
         if (!more) break;
       }
-      line = joined;
+      line = TrimLeft(joined);
+      if (line.empty()) return std::nullopt;
     }
 
     std::string name;

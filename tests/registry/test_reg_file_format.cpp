@@ -181,6 +181,8 @@ TEST_F(RegFileFormatTest, RefusesWhatItCannotTakeInExactly) {
       head + "\"a\"=\"\xF6\"\r\n",                 // Latin-1, not UTF-8
       head + "a=\"b\"\r\n",
       head + "\"a\" \"b\"\r\n",
+      head + "\\\r\n",
+      head + "  \\\r\n\\",
   };
   for (const auto& text : bad) EXPECT_FALSE(fw::ParseRegFile(text).has_value()) << text;
 }
