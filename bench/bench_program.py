@@ -3,7 +3,8 @@
 
 Usage: bench_program.py <build dir> [--entities N] [--rounds R] [--work DIR]
 
-Side by side in one run: each round runs the three jobs in a rotating order, each on a fresh copy
+Side by side in one run: each round runs the jobs (the program, ezdxf, cp, and a copy flushed to
+disk with dd conv=fsync) in a rotating order, each on a fresh copy
 of one generated drawing (the copy itself is not timed). Wall time is taken around the whole
 process, start to exit; peak memory is the "Maximum resident set size" of /usr/bin/time -v.
 Prints the medians, the ratios and peak memory against the file size.
@@ -67,16 +68,22 @@ def main():
         "program": [program, target],
         "ezdxf": ["/usr/bin/python3", os.path.join(HERE, "ezdxf_shift.py"), target],
         "cp": ["cp", target, copy_target],
+        # The program's save is flushed to disk before it replaces the drawing; this is the copy
+        # that does the same.
+        "cp+fsync": ["dd", f"if={target}", f"of={copy_target}", "bs=4M", "conv=fsync",
+                     "status=none"],
     }
     names = list(jobs)
     times = {n: [] for n in names}
     rss = {n: [] for n in names}
     for r in range(args.rounds):
-        order = names[r % 3:] + names[:r % 3]
+        order = names[r % len(names):] + names[:r % len(names)]
         for name in order:
             shutil.copyfile(master, target)
             if os.path.exists(copy_target):
                 os.remove(copy_target)
+            # Start each job with no write-back of earlier rounds pending.
+            os.sync()
             sec, kib = timed(jobs[name], env)
             if name == "program" and open(target, "rb").read() == open(master, "rb").read():
                 sys.exit("the program left the drawing unchanged")
@@ -87,13 +94,14 @@ def main():
 
     med = {n: statistics.median(times[n]) for n in names}
     print()
-    print(f"{'job':8} {'median s':>9} {'worst s':>8} {'max RSS MB':>11} {'RSS/file':>9}")
+    print(f"{'job':9} {'median s':>9} {'worst s':>8} {'max RSS MB':>11} {'RSS/file':>9}")
     for n in names:
         peak = max(rss[n]) * 1024
-        print(f"{n:8} {med[n]:9.3f} {max(times[n]):8.3f} {peak / 1e6:11.1f} {peak / size:9.2f}")
+        print(f"{n:9} {med[n]:9.3f} {max(times[n]):8.3f} {peak / 1e6:11.1f} {peak / size:9.2f}")
     print()
     print(f"ezdxf / program: {med['ezdxf'] / med['program']:.1f}x (target >= 100x)")
     print(f"program / cp:    {med['program'] / med['cp']:.1f}x (target <= 15x)")
+    print(f"program / cp+fsync: {med['program'] / med['cp+fsync']:.1f}x")
     print(f"program peak RSS / file size: {max(rss['program']) * 1024 / size:.2f} (target <= 5)")
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
