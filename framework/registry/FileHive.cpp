@@ -99,7 +99,8 @@ std::string TFileHive::DefaultPath() {
 TFileHive::TLoad TFileHive::ReadFile(std::string& content, bool& exists) const {
   content.clear();
   exists = false;
-  TFd fd(::open(FPath.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: something other than a file at the path (a FIFO) must not hang the program.
+  TFd fd(::open(FPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) return errno == ENOENT ? TLoad::Ok : TLoad::Unreadable;
   struct stat st;
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return TLoad::Unreadable;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,6 +177,16 @@ TEST_F(FileHiveTest, FileThatCannotBeReadIsNeverReplaced) {
   EXPECT_TRUE(std::filesystem::is_directory(HivePath()));
   EXPECT_EQ(ReadAll(std::filesystem::path(HivePath()) / "keep"), "mine");
   EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST_F(FileHiveTest, FifoInPlaceOfTheFileNeitherHangsNorIsReplaced) {
+  std::filesystem::create_directories(std::filesystem::path(HivePath()).parent_path());
+  ASSERT_EQ(::mkfifo(HivePath().c_str(), 0600), 0);
+  fw::TRegIniFile reg("Base");
+  EXPECT_FALSE(reg.HasCurrentKey());
+  EXPECT_EQ(reg.ReadInteger("Base", "N", 4), 4);
+  EXPECT_THROW(reg.WriteInteger("Base", "N", 1), fw::ERegistryException);
+  EXPECT_EQ(std::filesystem::status(HivePath()).type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(FileHiveTest, NothingIsCachedBetweenOperations) {
