@@ -76,9 +76,11 @@ void SetParams(std::vector<std::string> argv) { Params() = std::move(argv); }
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() {
-  // The process is ending; Qt's own globals may be on their way out, so the QApplication is
-  // left to the system rather than torn down from a static destructor.
+  // The process is ending. Qt's own globals may be on their way out, so the QApplication is left
+  // to the system rather than torn down from a static destructor; forms still alive are freed
+  // only while a QApplication exists (one on the stack of main is gone by now).
   (void)FQtApp.release();
+  if (!QCoreApplication::instance()) AbandonComponents();
 }
 
 void TApplication::Initialize(int& argc, char** argv) {
@@ -98,7 +100,12 @@ void TApplication::FormCreated(TForm* form) {
 }
 
 void TApplication::Run() {
-  if (FMainForm) FMainForm->Show();
+  if (!FMainForm) {  // nothing to show and nothing that could ask to quit
+    DestroyForms();
+    FTerminated = false;
+    return;
+  }
+  FMainForm->Show();
   if (!FTerminated) {
     FInLoop = true;
     QApplication::exec();

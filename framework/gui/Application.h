@@ -3,8 +3,8 @@
 // Start-up: Initialize, CreateForm for each form (the first becomes the main form), Run. Run
 // shows the main form in its window state (centred when its Position says so), runs the event
 // loop until a quit request is taken up, then shuts down: hides every form, raises each one's
-// OnDestroy (errors go to the error box, shutdown goes on) and frees it. After Run the object is
-// ready for another round (tests rely on that).
+// OnDestroy (errors go to the error box, shutdown goes on) and frees it. Without a main form Run
+// only shuts down. After Run the object is ready for another round (tests rely on that).
 //
 // Terminate queues the quit request: it takes effect when the event loop next looks for events,
 // never at the call, so a Terminate inside OnCreate still lets the form be created and shown.

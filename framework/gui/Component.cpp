@@ -43,6 +43,14 @@ void TComponent::FreeComponent(TComponent* component) {
   owned->FOwner = nullptr;
 }
 
+void TComponent::AbandonComponents() noexcept {
+  for (auto& c : FComponents) {
+    c->FOwner = nullptr;
+    (void)c.release();
+  }
+  FComponents.clear();
+}
+
 void TComponent::InsertComponent(TComponent* component) {
   FComponents.emplace_back(component);
   component->FOwner = this;

@@ -64,6 +64,9 @@ class TComponent : public TObject {
   void DestroyComponents();
   // Frees one owned component now (nothing happens for a component owned elsewhere).
   void FreeComponent(TComponent* component);
+  // Lets go of every owned component without freeing it: only for the very end of the process,
+  // when what they hold can no longer be torn down safely.
+  void AbandonComponents() noexcept;
 
  private:
   void InsertComponent(TComponent* component);
