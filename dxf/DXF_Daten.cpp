@@ -257,20 +257,12 @@ void TDXFDaten::SetCoord(int index, double value) {
   StoreText(r, index, std::string_view(buf, n));
 }
 
-std::size_t TDXFDaten::Length(const TDXFDatenSatz& r) const {
-  uint32_t n = r.ShortLength();
-  return n == TDXFDatenSatz::kLongLength ? FLongLengths.at(r.Position()) : n;
-}
-
-const char* TDXFDaten::Bytes(const TDXFDatenSatz& r) const noexcept {
-  uint64_t pos = r.Position();
-  if (pos < FFile.Size()) return FFile.Data() + pos;
-  uint64_t rel = pos - FArenaBase;
+const char* TDXFDaten::ArenaBytes(uint64_t position) const noexcept {
+  uint64_t rel = position - FArenaBase;
   return FSlots[rel >> kChunkShift] + (rel & (kChunkSize - 1));
 }
 
-TDXFDatenSatz TDXFDaten::MakeRecord(int32_t code, uint64_t position, std::size_t length) {
-  if (length < TDXFDatenSatz::kLongLength) return TDXFDatenSatz(code, position, static_cast<uint32_t>(length));
+TDXFDatenSatz TDXFDaten::MakeLongRecord(int32_t code, uint64_t position, std::size_t length) {
   FLongLengths[position] = length;
   return TDXFDatenSatz(code, position, TDXFDatenSatz::kLongLength);
 }

@@ -112,13 +112,25 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   // ends and code line behind it, up to the next record's text).
   std::size_t RoomInPlace(int index) const;
   bool InFileBuffer(const TDXFDatenSatz& r) const noexcept { return r.Position() < FFile.Size(); }
-  std::size_t Length(const TDXFDatenSatz& r) const;
-  const char* Bytes(const TDXFDatenSatz& r) const noexcept;
+  std::size_t Length(const TDXFDatenSatz& r) const {
+    uint32_t n = r.ShortLength();
+    return n == TDXFDatenSatz::kLongLength ? FLongLengths.at(r.Position()) : n;
+  }
+  const char* Bytes(const TDXFDatenSatz& r) const noexcept {
+    uint64_t pos = r.Position();
+    return pos < FFile.Size() ? FFile.Data() + pos : ArenaBytes(pos);
+  }
+  const char* ArenaBytes(uint64_t position) const noexcept;
   std::string_view View(const TDXFDatenSatz& r) const {
     std::size_t n = Length(r);
     return n ? std::string_view(Bytes(r), n) : std::string_view();
   }
-  TDXFDatenSatz MakeRecord(int32_t code, uint64_t position, std::size_t length);
+  TDXFDatenSatz MakeRecord(int32_t code, uint64_t position, std::size_t length) {
+    if (length < TDXFDatenSatz::kLongLength)
+      return TDXFDatenSatz(code, position, static_cast<uint32_t>(length));
+    return MakeLongRecord(code, position, length);
+  }
+  TDXFDatenSatz MakeLongRecord(int32_t code, uint64_t position, std::size_t length);
   uint64_t ArenaAlloc(std::size_t size);
   void ParseFile();
   void StoreText(TDXFDatenSatz& record, int index, std::string_view text);
