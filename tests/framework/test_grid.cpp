@@ -201,8 +201,11 @@ TEST_F(GridTest, ReplacedTextsDoNotPileUp) {
     last[0] = char('A' + r % 26);
     ASSERT_EQ(grid->Cells(1, r), last) << r;
   }
+  // Without compaction the arena would hold all four rounds (60+80+100+120 bytes a cell); given-up
+  // bytes may at most match the live ones before the arena is compacted.
   std::size_t live = std::size_t(rows) * 120;
-  EXPECT_LT(grid->StorageBytes(), 2 * live + std::size_t(rows) * 16 + (40u << 20));
+  std::size_t slotBytes = std::size_t(rows) * 2 * 8;
+  EXPECT_LT(grid->StorageBytes(), 2 * live + slotBytes + (2u << 20));
 }
 
 long ResidentBytes() {
