@@ -196,11 +196,6 @@ TStringAlignGrid::TStringAlignGrid(TComponent* owner)
 
 TStringAlignGrid::~TStringAlignGrid() = default;
 
-void TStringAlignGrid::CheckCell(int col, int row) const {
-  if (col < 0 || col >= FCells->Cols()) throw EListError::IndexOutOfBounds(col);
-  if (row < 0 || row >= FCells->Rows()) throw EListError::IndexOutOfBounds(row);
-}
-
 int TStringAlignGrid::ColCount() const { return FCells->Cols(); }
 
 void TStringAlignGrid::SetColCount(int count) {
@@ -259,36 +254,6 @@ void TStringAlignGrid::SetGridLineWidth(int width) {
   LayoutChanged();
 }
 
-std::string TStringAlignGrid::Cells(int col, int row) const { return std::string(CellView(col, row)); }
-
-std::string_view TStringAlignGrid::CellView(int col, int row) const {
-  CheckCell(col, row);
-  return FCells->Text(col, row);
-}
-
-void TStringAlignGrid::SetCells(int col, int row, std::string_view text) {
-  CheckCell(col, row);
-  FCells->SetText(col, row, text);
-  CellsChanged();
-}
-
-void TStringAlignGrid::SetCellInt(int col, int row, int value) {
-  char buf[16];
-  auto result = std::to_chars(buf, buf + sizeof buf, value);
-  SetCells(col, row, std::string_view(buf, static_cast<std::size_t>(result.ptr - buf)));
-}
-
-TColor TStringAlignGrid::ColorCell(int col, int row) const {
-  CheckCell(col, row);
-  return FCells->Color(col, row);
-}
-
-void TStringAlignGrid::SetColorCell(int col, int row, TColor color) {
-  CheckCell(col, row);
-  FCells->SetColor(col, row, color);
-  CellsChanged();
-}
-
 void TStringAlignGrid::SetCol(int col) {
   CheckCell(col, FRow);
   FCol = std::max(col, FFixedCols);
@@ -342,9 +307,7 @@ void TStringAlignGrid::ClampSelection() {
   FRow = std::clamp(FRow, std::min(FFixedRows, RowCount() - 1), RowCount() - 1);
 }
 
-void TStringAlignGrid::CellsChanged() {
-  // One repaint when the event loop next runs, however many cells change before that.
-  if (FRepaintPending) return;
+void TStringAlignGrid::ScheduleRepaint() {
   FRepaintPending = true;
   QTimer::singleShot(0, FView, [this] {
     FRepaintPending = false;

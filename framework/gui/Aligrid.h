@@ -14,21 +14,23 @@
 // between all cells.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "framework/core/Errors.h"
 #include "framework/gui/Colors.h"
 #include "framework/gui/Control.h"
+#include "framework/gui/GridCells.h"
 
 class QAbstractScrollArea;
 class QRect;
 
 namespace fw {
 
-class GridCells;
 class GridView;
 
 class TStringAlignGrid : public TControl {
@@ -56,17 +58,35 @@ class TStringAlignGrid : public TControl {
   int GridLineWidth() const noexcept { return FGridLineWidth; }
   void SetGridLineWidth(int width);
 
-  std::string Cells(int col, int row) const;
+  std::string Cells(int col, int row) const { return std::string(CellView(col, row)); }
   // Valid until the cell or the grid's size changes.
-  std::string_view CellView(int col, int row) const;
-  void SetCells(int col, int row, std::string_view text);
+  std::string_view CellView(int col, int row) const {
+    CheckCell(col, row);
+    return FCells->Text(col, row);
+  }
+  void SetCells(int col, int row, std::string_view text) {
+    CheckCell(col, row);
+    FCells->SetText(col, row, text);
+    CellsChanged();
+  }
   // The cell's text becomes value in decimal, with no leading blanks or zeros.
-  void SetCellInt(int col, int row, int value);
+  void SetCellInt(int col, int row, int value) {
+    char buf[16];
+    auto result = std::to_chars(buf, buf + sizeof buf, value);
+    SetCells(col, row, std::string_view(buf, static_cast<std::size_t>(result.ptr - buf)));
+  }
 
   // clNone when the cell has no colour of its own.
-  TColor ColorCell(int col, int row) const;
+  TColor ColorCell(int col, int row) const {
+    CheckCell(col, row);
+    return FCells->Color(col, row);
+  }
   // The cell's background is painted in color from then on, whatever its text; clNone clears it.
-  void SetColorCell(int col, int row, TColor color);
+  void SetColorCell(int col, int row, TColor color) {
+    CheckCell(col, row);
+    FCells->SetColor(col, row, color);
+    CellsChanged();
+  }
 
   // Current cell.
   int Col() const noexcept { return FCol; }
@@ -94,8 +114,15 @@ class TStringAlignGrid : public TControl {
 
  private:
   friend class GridView;
-  void CheckCell(int col, int row) const;
-  void CellsChanged();
+  void CheckCell(int col, int row) const {
+    if (static_cast<unsigned>(col) >= static_cast<unsigned>(FCells->Cols())) throw EListError::IndexOutOfBounds(col);
+    if (static_cast<unsigned>(row) >= static_cast<unsigned>(FCells->Rows())) throw EListError::IndexOutOfBounds(row);
+  }
+  // One repaint when the event loop next runs, however many cells change before that.
+  void CellsChanged() {
+    if (!FRepaintPending) ScheduleRepaint();
+  }
+  void ScheduleRepaint();
   void LayoutChanged();
   void ClampSelection();
 

@@ -7,54 +7,10 @@
 
 namespace fw {
 
-namespace {
-
-constexpr std::uint32_t kChunkBits = 20;
-constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
-constexpr std::uint32_t kOwnChunkAbove = kChunkSize / 4;
-constexpr std::uint32_t kMaxChunks = 1u << (31 - kChunkBits);
-constexpr std::size_t kInlineMax = 7;
-
-void PutU32(unsigned char* p, std::uint32_t v) noexcept {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-std::uint32_t GetU32(const unsigned char* p) noexcept {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-         (std::uint32_t(p[3]) << 24);
-}
-
-}  // namespace
 
 GridCells::GridCells(int cols, int rows) : FPalette{clNone} {
   SetCols(cols);
   SetRows(rows);
-}
-
-// Arena slot: length in bytes 0-3, position (below 2^31, so the inline flag stays clear) in 4-7.
-std::uint32_t GridCells::ArenaLength(const Slot& s) noexcept { return GetU32(s.b); }
-std::uint32_t GridCells::ArenaPosition(const Slot& s) noexcept { return GetU32(s.b + 4); }
-
-GridCells::Slot GridCells::MakeArenaSlot(std::uint32_t pos, std::uint32_t len) noexcept {
-  Slot s;
-  PutU32(s.b, len);
-  PutU32(s.b + 4, pos);
-  return s;
-}
-
-// Inline slot: the text in bytes 0-6, 0x80 | length in byte 7.
-GridCells::Slot GridCells::MakeInlineSlot(std::string_view text) noexcept {
-  Slot s{};
-  std::memcpy(s.b, text.data(), text.size());
-  s.b[7] = static_cast<unsigned char>(0x80u | text.size());
-  return s;
-}
-
-char* GridCells::At(std::uint32_t pos) const noexcept {
-  return FChunks[pos >> kChunkBits].data.get() + (pos & (kChunkSize - 1));
 }
 
 void GridCells::SetCols(int cols) {
@@ -95,23 +51,11 @@ void GridCells::SetRows(int rows) {
   CompactIfWasteful();
 }
 
-std::string_view GridCells::Text(int col, int row) const {
-  const Slot& s = FSlots[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
-  if (IsInline(s)) return {reinterpret_cast<const char*>(s.b), static_cast<std::size_t>(s.b[7] & 0x7Fu)};
-  std::uint32_t len = ArenaLength(s);
-  if (len == 0) return {};
-  return {At(ArenaPosition(s)), len};
-}
-
-void GridCells::Release(const Slot& s) noexcept {
-  if (!IsInline(s)) FLiveBytes -= ArenaLength(s);
-}
-
 std::uint32_t GridCells::Allocate(std::uint32_t len) {
   if (len > kOwnChunkAbove) {
     if (FChunks.size() >= kMaxChunks) throw Exception("Zu wenig Speicher für die Zelltexte");
     Chunk chunk;
-    chunk.data = std::make_unique<char[]>(len);
+    chunk.data = std::make_unique_for_overwrite<char[]>(len);
     chunk.size = chunk.used = len;
     FChunks.push_back(std::move(chunk));
     FArenaBytes += len;
@@ -120,7 +64,7 @@ std::uint32_t GridCells::Allocate(std::uint32_t len) {
   if (FChunks.empty() || FChunks.back().size != kChunkSize || kChunkSize - FChunks.back().used < len) {
     if (FChunks.size() >= kMaxChunks) throw Exception("Zu wenig Speicher für die Zelltexte");
     Chunk chunk;
-    chunk.data = std::make_unique<char[]>(kChunkSize);
+    chunk.data = std::make_unique_for_overwrite<char[]>(kChunkSize);
     chunk.size = kChunkSize;
     FChunks.push_back(std::move(chunk));
   }
@@ -131,13 +75,7 @@ std::uint32_t GridCells::Allocate(std::uint32_t len) {
   return pos;
 }
 
-void GridCells::SetText(int col, int row, std::string_view text) {
-  Slot& s = FSlots[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
-  if (text.size() <= kInlineMax) {
-    Release(s);
-    s = MakeInlineSlot(text);
-    return;
-  }
+void GridCells::SetLongText(Slot& s, std::string_view text) {
   if (text.size() >= (std::size_t{1} << 31)) throw Exception("Zu wenig Speicher für die Zelltexte");
   auto len = static_cast<std::uint32_t>(text.size());
   if (!IsInline(s) && ArenaLength(s) >= len) {
@@ -146,20 +84,19 @@ void GridCells::SetText(int col, int row, std::string_view text) {
     std::memmove(At(pos), text.data(), len);
     FLiveBytes -= ArenaLength(s) - len;
     s = MakeArenaSlot(pos, len);
-    CompactIfWasteful();
-    return;
+  } else {
+    std::uint32_t pos = Allocate(len);
+    std::memcpy(At(pos), text.data(), len);
+    Release(s);
+    s = MakeArenaSlot(pos, len);
+    FLiveBytes += len;
   }
-  std::uint32_t pos = Allocate(len);
-  std::memcpy(At(pos), text.data(), len);
-  Release(s);
-  s = MakeArenaSlot(pos, len);
-  FLiveBytes += len;
-  CompactIfWasteful();
+  if (FArenaBytes - FLiveBytes >= kCompactAbove) CompactIfWasteful();
 }
 
 void GridCells::CompactIfWasteful() {
   std::size_t wasted = FArenaBytes - FLiveBytes;
-  if (wasted < (std::size_t{16} << 20) || wasted < FLiveBytes) {
+  if (wasted < kCompactAbove || wasted < FLiveBytes) {
     if (FLiveBytes == 0 && !FChunks.empty() && FArenaBytes > 0 && wasted == FArenaBytes) {
       // Nothing lives in the arena any more: give it back.
       FChunks.clear();
@@ -183,14 +120,7 @@ void GridCells::CompactIfWasteful() {
   }
 }
 
-TColor GridCells::Color(int col, int row) const {
-  auto c = static_cast<std::size_t>(col);
-  auto r = static_cast<std::size_t>(row);
-  if (FWide) return FWideColors[c].empty() ? clNone : FWideColors[c][r];
-  return FColorIndex[c].empty() ? clNone : FPalette[FColorIndex[c][r]];
-}
-
-void GridCells::SetColor(int col, int row, TColor color) {
+void GridCells::SetColorSlow(int col, int row, TColor color) {
   auto c = static_cast<std::size_t>(col);
   auto r = static_cast<std::size_t>(row);
   if (!FWide) {
@@ -206,6 +136,8 @@ void GridCells::SetColor(int col, int row, TColor color) {
         column.assign(static_cast<std::size_t>(FRows), 0);
       }
       column[r] = static_cast<std::uint8_t>(it - FPalette.begin());
+      FLastColor = color;
+      FLastIndex = column[r];
       return;
     }
     WidenColors();

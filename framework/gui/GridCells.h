@@ -28,11 +28,44 @@ class GridCells {
   void SetCols(int cols);
   void SetRows(int rows);
 
-  // Callers check the indexes; these do not.
-  std::string_view Text(int col, int row) const;
-  void SetText(int col, int row, std::string_view text);
-  TColor Color(int col, int row) const;
-  void SetColor(int col, int row, TColor color);
+  // Callers check the indexes; these do not. The setters sit here so that filling a grid row by
+  // row costs a few stores a cell.
+  std::string_view Text(int col, int row) const noexcept {
+    const Slot& s = FSlots[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
+    if (IsInline(s)) return {reinterpret_cast<const char*>(s.b), static_cast<std::size_t>(s.b[7] & 0x7Fu)};
+    std::uint32_t len = ArenaLength(s);
+    if (len == 0) return {};
+    return {At(ArenaPosition(s)), len};
+  }
+
+  void SetText(int col, int row, std::string_view text) {
+    Slot& s = FSlots[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
+    if (text.size() > kInlineMax) {
+      SetLongText(s, text);
+      return;
+    }
+    Release(s);
+    Slot fresh{};
+    for (std::size_t i = 0; i < text.size(); ++i) fresh.b[i] = static_cast<unsigned char>(text[i]);
+    fresh.b[7] = static_cast<unsigned char>(0x80u | text.size());
+    s = fresh;
+  }
+
+  TColor Color(int col, int row) const noexcept {
+    auto c = static_cast<std::size_t>(col);
+    auto r = static_cast<std::size_t>(row);
+    if (FWide) return FWideColors[c].empty() ? clNone : FWideColors[c][r];
+    return FColorIndex[c].empty() ? clNone : FPalette[FColorIndex[c][r]];
+  }
+
+  void SetColor(int col, int row, TColor color) {
+    auto c = static_cast<std::size_t>(col);
+    if (!FWide && color == FLastColor && !FColorIndex[c].empty()) {
+      FColorIndex[c][static_cast<std::size_t>(row)] = FLastIndex;
+      return;
+    }
+    SetColorSlow(col, row, color);
+  }
 
   std::size_t StorageBytes() const;
   std::size_t LiveTextBytes() const noexcept { return FLiveBytes; }
@@ -48,16 +81,46 @@ class GridCells {
     std::uint32_t used = 0;
   };
 
-  static bool IsInline(const Slot& s) noexcept { return (s.b[7] & 0x80u) != 0; }
-  static std::uint32_t ArenaLength(const Slot& s) noexcept;
-  static std::uint32_t ArenaPosition(const Slot& s) noexcept;
-  static Slot MakeArenaSlot(std::uint32_t pos, std::uint32_t len) noexcept;
-  static Slot MakeInlineSlot(std::string_view text) noexcept;
+  static constexpr std::uint32_t kChunkBits = 20;
+  static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+  static constexpr std::uint32_t kOwnChunkAbove = kChunkSize / 4;
+  static constexpr std::uint32_t kMaxChunks = 1u << (31 - kChunkBits);
+  static constexpr std::size_t kInlineMax = 7;
+  static constexpr std::size_t kCompactAbove = std::size_t{16} << 20;
 
-  char* At(std::uint32_t pos) const noexcept;
+  // Inline slot: the text in bytes 0-6, 0x80 | length in byte 7. Arena slot: length in bytes
+  // 0-3, position (below 2^31, so the inline flag stays clear) in bytes 4-7, little-endian.
+  static bool IsInline(const Slot& s) noexcept { return (s.b[7] & 0x80u) != 0; }
+  static std::uint32_t GetU32(const unsigned char* p) noexcept {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+  }
+  static void PutU32(unsigned char* p, std::uint32_t v) noexcept {
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    p[2] = static_cast<unsigned char>(v >> 16);
+    p[3] = static_cast<unsigned char>(v >> 24);
+  }
+  static std::uint32_t ArenaLength(const Slot& s) noexcept { return GetU32(s.b); }
+  static std::uint32_t ArenaPosition(const Slot& s) noexcept { return GetU32(s.b + 4); }
+  static Slot MakeArenaSlot(std::uint32_t pos, std::uint32_t len) noexcept {
+    Slot s;
+    PutU32(s.b, len);
+    PutU32(s.b + 4, pos);
+    return s;
+  }
+
+  char* At(std::uint32_t pos) const noexcept {
+    return FChunks[pos >> kChunkBits].data.get() + (pos & (kChunkSize - 1));
+  }
+  void Release(const Slot& s) noexcept {
+    if (!IsInline(s)) FLiveBytes -= ArenaLength(s);
+  }
+
+  void SetLongText(Slot& s, std::string_view text);
   std::uint32_t Allocate(std::uint32_t len);
-  void Release(const Slot& s) noexcept;
   void CompactIfWasteful();
+  void SetColorSlow(int col, int row, TColor color);
   void WidenColors();
 
   std::vector<std::vector<Slot>> FSlots;  // [col][row]
@@ -67,10 +130,12 @@ class GridCells {
   std::size_t FLiveBytes = 0;   // arena bytes that cells still use
   std::size_t FArenaBytes = 0;  // arena bytes handed out, live or given up
 
-  std::vector<TColor> FPalette;                   // index 0 stands for clNone
+  std::vector<TColor> FPalette;                        // index 0 stands for clNone
   std::vector<std::vector<std::uint8_t>> FColorIndex;  // [col][row], empty: no colour yet
-  std::vector<std::vector<TColor>> FWideColors;   // used instead once the palette is full
+  std::vector<std::vector<TColor>> FWideColors;        // used instead once the palette is full
   bool FWide = false;
+  TColor FLastColor = clNone;  // the colour set last and its palette index
+  std::uint8_t FLastIndex = 0;
 };
 
 }  // namespace fw
