@@ -171,6 +171,20 @@ TEST(FormatFloat, FastPathMatchesReference) {
     compare(v, 16);
     compare(v, 8);
   }
+  // The same for every magnitude below 10^9: odd multiples of 2^-(D+1), D the decimals of the
+  // first stage (17 below 10, else 18 less the integer digits), are its exact ties; 8 places
+  // is the pair list's own case.
+  for (int intDigits = 1; intDigits <= 9; ++intDigits) {
+    int decimals = intDigits == 1 ? 17 : 18 - intDigits;
+    double lo = intDigits == 1 ? 0 : std::pow(10.0, intDigits - 1);
+    double hi = std::pow(10.0, intDigits);
+    for (int i = 0; i < 20000; ++i) {
+      double v = lo + (hi - lo) * std::ldexp(static_cast<double>(rng() >> 11), -53);
+      double tie = std::ldexp(std::floor(std::ldexp(v, decimals)) + 0.5, -decimals);
+      for (double x : {v, tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)})
+        if (x < hi) compare(x, 8);
+    }
+  }
   for (uint64_t bits = 0; bits < 2000; ++bits) {  // subnormals and tiny values
     double v;
     uint64_t b = bits * 0x0000100000000001ull;
