@@ -324,6 +324,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "Fehlerhafter Dateiname", {}},
         FailCase{"option_naming_a_file", {{"-teil.dxf", kGood}}, {"-teil.dxf"},
                  "Fehlerhafter Dateiname", {}},
+#ifndef _WIN32
+        // "/y" is an absolute path here, so it is the file argument (every other case passes
+        // absolute paths too, and those are converted).
+        FailCase{"slash_argument_is_a_path", {}, {"-x", "/y"}, "Datei nicht gefunden", {}},
+#endif
         FailCase{"missing_file", {}, {"@/fehlt.dxf"}, "Datei nicht gefunden", {}},
         FailCase{"txt_extension", {{"teil.txt", kGood}}, {"@/teil.txt"}, "Datei nicht gefunden",
                  {}},
