@@ -1,5 +1,9 @@
 #include "dxf/DXF_Daten.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -159,6 +163,26 @@ inline const char* FindLineEnd(const char* p, const char* end) {
   return p;
 }
 
+// The number of line ends: every LF, and every CR not directly followed by a LF. Sixteen bytes
+// at a time where SSE2 is there (always on x86-64); it sizes the record block exactly.
+std::size_t CountLineEnds(const char* p, const char* end) {
+  std::size_t n = 0;
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 17) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr));
+    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, lf), loneCr);
+    n += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(ends))));
+    p += 16;
+  }
+#endif
+  for (; p < end; ++p) n += *p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'));
+  return n;
+}
+
 // The usual code line, blanks and decimal digits ending at a line end, read in one go; returns
 // nullptr for anything else, which then goes through the full rule.
 inline const char* QuickCode(const char* p, const char* end, int32_t& code) {
@@ -182,10 +206,8 @@ void TDXFDaten::ParseFile() {
   const char* p = FFile.Data();
   const char* end = p + FFile.Size();
   if (!p) return;
-  // Every line end is a CR or a LF, so this bounds the number of records from above; the
-  // untouched part of the reservation costs address space only.
-  std::size_t ends = static_cast<std::size_t>(std::count(p, end, '\n') + std::count(p, end, '\r'));
-  Reserve(ends / 2 + 1);
+  // At most one line more than line ends, two lines a record.
+  Reserve((CountLineEnds(p, end) + 1) / 2);
   std::vector<TDXFDatenSatz>& records = Storage();
 
   auto skipLineEnd = [end](const char* q) {
