@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,20 @@ class GridCells {
   void SetText(int col, int row, std::string_view text) {
     Slot& s = FSlots[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
     if (text.size() > kInlineMax) {
+      // A cell set for the first time appends to the current chunk when there is room.
+      if (!IsInline(s) && ArenaLength(s) == 0 && !FChunks.empty()) {
+        Chunk& chunk = FChunks.back();
+        if (chunk.size == kChunkSize && kChunkSize - chunk.used >= text.size()) {
+          auto len = static_cast<std::uint32_t>(text.size());
+          std::uint32_t pos = (static_cast<std::uint32_t>(FChunks.size() - 1) << kChunkBits) | chunk.used;
+          std::memcpy(chunk.data.get() + chunk.used, text.data(), len);
+          chunk.used += len;
+          FArenaBytes += len;
+          FLiveBytes += len;
+          s = MakeArenaSlot(pos, len);
+          return;
+        }
+      }
       SetLongText(s, text);
       return;
     }
