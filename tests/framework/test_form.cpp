@@ -128,6 +128,33 @@ TEST_F(FormTest, TopBarTakesFullWidthAndClientFillsTheRest) {
   EXPECT_EQ(form->Grid->Top(), 0);
 }
 
+TEST(Align, EdgesTakeTheirSideInOrderAndClientFillsTheRest) {
+  fw::TForm form(nullptr);
+  form.SetScaled(false);
+  form.SetClientSize(300, 200);
+  auto make = [&form](fw::TAlign align, int w, int h) {
+    auto* c = new fw::TPanel(&form);
+    c->SetBounds(0, 0, w, h);
+    c->SetParent(&form);
+    c->SetAlign(align);
+    return c;
+  };
+  auto* top = make(fw::alTop, 10, 20);
+  auto* bottom = make(fw::alBottom, 10, 30);
+  auto* left = make(fw::alLeft, 40, 10);
+  auto* right = make(fw::alRight, 50, 10);
+  auto* client = make(fw::alClient, 1, 1);
+  auto bounds = [](fw::TControl* c) { return QRect(c->Left(), c->Top(), c->Width(), c->Height()); };
+  EXPECT_EQ(bounds(top), QRect(0, 0, 300, 20));
+  EXPECT_EQ(bounds(bottom), QRect(0, 170, 300, 30));
+  EXPECT_EQ(bounds(left), QRect(0, 20, 40, 150));
+  EXPECT_EQ(bounds(right), QRect(250, 20, 50, 150));
+  EXPECT_EQ(bounds(client), QRect(40, 20, 210, 150));
+  form.SetClientSize(400, 100);
+  EXPECT_EQ(bounds(bottom), QRect(0, 70, 400, 30));
+  EXPECT_EQ(bounds(client), QRect(40, 20, 310, 50));
+}
+
 TEST_F(FormTest, CentredOnTheScreenWhenFirstShown) {
   ShowAndWait();
   QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -55,6 +56,29 @@ TEST(GridDefaults, FiveByFiveWithFixedRowAndColumn) {
   EXPECT_EQ(grid.FixedCols(), 1);
   EXPECT_EQ(grid.Cells(4, 4), "");
   EXPECT_EQ(grid.ColorCell(0, 0), fw::clNone);
+}
+
+TEST(GridFixedCells, PaintedAsButtonFaceAndNotSelectable) {
+  fw::TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  auto* grid = new fw::TStringAlignGrid(&form);
+  grid->SetParent(&form);
+  grid->SetAlign(fw::alClient);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  QImage shot = grid->View()->viewport()->grab().toImage();
+  QRect fixedCell = grid->CellRect(0, 0), plainCell = grid->CellRect(2, 2);
+  EXPECT_EQ(shot.pixelColor(fixedCell.center()), fw::ColorToQColor(fw::clBtnFace));
+  EXPECT_NE(shot.pixelColor(plainCell.center()), fw::ColorToQColor(fw::clBtnFace));
+  QTest::mouseClick(grid->View()->viewport(), Qt::LeftButton, {}, grid->CellRect(0, 3).center());
+  EXPECT_EQ(grid->Col(), 1);  // the fixed column cannot take the selection
+  QTest::mouseClick(grid->View()->viewport(), Qt::LeftButton, {}, plainCell.center());
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_EQ(grid->Row(), 2);
+  // Its own colour wins over the fixed look too.
+  grid->SetColorCell(0, 0, fw::clRed);
+  EXPECT_EQ(grid->View()->viewport()->grab().toImage().pixelColor(fixedCell.topLeft() + QPoint(2, 2)),
+            QColor(255, 0, 0));
 }
 
 TEST_F(GridTest, RowCountIsExactAndAddedRowsAreEmpty) {
