@@ -273,6 +273,7 @@ TEST(Conversions, IgnoreTheLocale) {
   const char* name = "de_DE.UTF-8";
   if (!std::setlocale(LC_ALL, name)) GTEST_SKIP() << name << " is not installed";
   std::locale previous = std::locale::global(std::locale(name));
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");  // the locale really is in force
   EXPECT_EQ(FloatToText(1234.5678, 16, 8), "1234.56780000");
   EXPECT_EQ(FloatToText(-0.5, 16, -8), "-0.5");
   EXPECT_EQ(FloatToText(1e40, 16, 8), "1.0000000E+0040");
