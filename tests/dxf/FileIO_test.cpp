@@ -149,7 +149,15 @@ TEST(AtomicWrite, CannotCreateInMissingFolderOrOverDirectory) {
   } catch (const fw::EFCreateError& e) {
     EXPECT_EQ(e.Message(), CreateMessage(dir.File("d"), "Is a directory"));
   }
-  EXPECT_EQ(dir.Listing(), "d;");
+  std::filesystem::create_symlink("loop2", dir.File("loop1"));
+  std::filesystem::create_symlink("loop1", dir.File("loop2"));
+  try {
+    fw::WriteFileAtomically(dir.File("loop1"), "x");
+    FAIL() << "no error";
+  } catch (const fw::EFCreateError& e) {
+    EXPECT_EQ(e.Message(), CreateMessage(dir.File("loop1"), "Too many levels of symbolic links"));
+  }
+  EXPECT_EQ(dir.Listing(), "d;loop1;loop2;");
 }
 
 TEST(AtomicWrite, CannotCreateInReadOnlyFolder) {
