@@ -97,10 +97,16 @@ TWindowState TForm::WindowState() const {
 }
 
 void TForm::SetWindowState(TWindowState state) {
-  Qt::WindowStates s = Widget()->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+  QWidget* w = Widget();
+  TWindowState before = WindowState();
+  QRect normal = w->normalGeometry();
+  Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
   if (state == wsMinimized) s |= Qt::WindowMinimized;
   if (state == wsMaximized) s |= Qt::WindowMaximized;
-  Widget()->setWindowState(s);
+  w->setWindowState(s);
+  // A hidden window gets its normal placement back from no one but us; the bounds read after
+  // this must be the normal ones (the window state store relies on it).
+  if (state == wsNormal && before != wsNormal && !w->isVisible() && normal.isValid()) w->setGeometry(normal);
 }
 
 void TForm::SetColor(TColor color) {

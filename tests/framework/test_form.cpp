@@ -177,6 +177,19 @@ TEST_F(FormTest, WindowStateReadAndSet) {
   EXPECT_EQ(form->WindowState(), fw::wsNormal);
 }
 
+TEST_F(FormTest, LeavingMaximisedGivesBackTheNormalPlacementEvenWhenHidden) {
+  ShowAndWait();
+  form->SetBounds(30, 40, 350, 300);
+  QCoreApplication::processEvents();
+  QRect normal(form->Left(), form->Top(), form->Width(), form->Height());
+  form->SetWindowState(fw::wsMaximized);
+  QTest::qWait(20);
+  EXPECT_GT(form->Width(), normal.width());
+  form->Hide();  // as at shutdown, before the window's state is saved
+  form->SetWindowState(fw::wsNormal);
+  EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()), normal);
+}
+
 TEST_F(FormTest, SizeableFrameWithSystemMenuAndMinMax) {
   EXPECT_EQ(form->BorderStyle(), fw::bsSizeable);
   Qt::WindowFlags flags = form->Widget()->windowFlags();
