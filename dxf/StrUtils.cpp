@@ -389,40 +389,29 @@ double TextToFloat(std::string_view text) {
   }
   if (p == end) return 0;
 
-  // The digits are gathered while the grammar is checked: most coordinate texts have few
-  // significant digits and then need no second parse (see the exact case below).
+  // The digits are gathered while the grammar is checked: most coordinate texts have at most
+  // 19 digits and then need no second parse (see the exact case below). With more, mantissa
+  // wraps and is not used.
   const char* number = p;
   const char* intStart = p;
   uint64_t mantissa = 0;
-  int digits = 0;  // significant digits in mantissa; more than 19 leave the exact case
-  long scale = 0;  // decimal exponent of the last gathered digit
-  while (p < end && IsDigit(*p)) {
-    if (mantissa != 0 || *p != '0') {
-      if (digits < 19) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-      else ++scale;
-      ++digits;
-    }
-    ++p;
+  long digits = 0;
+  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p) {
+    mantissa = mantissa * 10 + d;
+    ++digits;
   }
   const char* intEnd = p;
   const char* fracStart = p;
   const char* fracEnd = p;
   if (p < end && *p == '.') {
     fracStart = ++p;
-    while (p < end && IsDigit(*p)) {
-      if (mantissa != 0 || *p != '0') {
-        if (digits < 19) {
-          mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-          --scale;
-        }
-        ++digits;
-      } else {
-        --scale;
-      }
-      ++p;
+    for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p) {
+      mantissa = mantissa * 10 + d;
+      ++digits;
     }
     fracEnd = p;
   }
+  long scale = -static_cast<long>(fracEnd - fracStart);  // exponent of the last digit
   long exponent = 0;
   if (p < end && (*p == 'e' || *p == 'E')) {
     ++p;
@@ -441,7 +430,7 @@ double TextToFloat(std::string_view text) {
   if (p != end) return 0;
 
   double result = 0;
-  if (mantissa == 0) {
+  if (digits <= 19 && mantissa == 0) {
     // only zeros (or no digits at all): zero whatever the exponent
   } else if (digits <= 19 && mantissa <= (uint64_t{1} << 53) && scale + exponent >= -22 &&
              scale + exponent <= 22) {
