@@ -76,11 +76,11 @@ void SetParams(std::vector<std::string> argv) { Params() = std::move(argv); }
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() {
-  // The process is ending. Qt's own globals may be on their way out, so the QApplication is left
-  // to the system rather than torn down from a static destructor; forms still alive are freed
-  // only while a QApplication exists (one on the stack of main is gone by now).
+  // The process is ending and Qt's own globals are already gone (they were set up after this
+  // object, so they are torn down before it): widgets cannot be destroyed any more. The
+  // QApplication and any form that Run did not shut down are left to the system.
   (void)FQtApp.release();
-  if (!QCoreApplication::instance()) AbandonComponents();
+  AbandonComponents();
 }
 
 void TApplication::Initialize(int& argc, char** argv) {

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -205,6 +206,19 @@ TEST_F(ApplicationTest, ErrorInEventLoopHandlerGoesToTheBox) {
   fw::Application->Run();
   ASSERT_EQ(boxes.Boxes.size(), 1u);
   EXPECT_EQ(boxes.Boxes[0].second, "Anzeige fehlgeschlagen.");
+}
+
+TEST(ApplicationDeathTest, FormsLeftAtProcessEndDoNotCrashTheExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TProbeForm* form = nullptr;
+        fw::Application->CreateForm(form);
+        form->Show();
+        QCoreApplication::processEvents();
+        std::exit(0);  // without Run: the forms are still there when the statics go
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ErrorBox, ModalBoxHasTitleIconOkAndCopiesItsText) {
