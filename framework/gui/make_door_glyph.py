@@ -24,27 +24,25 @@ TRANSPARENT = FUCHSIA
 def door():
     """16 rows of 16 palette indexes, top row first."""
     px = [[TRANSPARENT] * 16 for _ in range(16)]
-    # The door frame with the dark opening behind it.
+    # The door frame with the dark room behind it.
     for y in range(1, 15):
         for x in range(6, 14):
             edge = y in (1, 14) or x in (6, 13)
             px[y][x] = BLACK if edge else NAVY
-    # The leaf, hinged on the frame's left post and swung open towards the viewer.
+    # The leaf, hinged on the frame's left post and swung open towards the viewer: its free
+    # edge is nearer, so it looks taller, and the leaf narrows in perspective.
     for x in range(2, 7):
-        top = 1 + (6 - x) // 2
-        bottom = 14 + (6 - x) // 4
+        top = 1 + (6 - x)
+        bottom = min(15, 14 + (6 - x) // 2)
         for y in range(top, bottom + 1):
             edge = x == 2 or y in (top, bottom)
             px[y][x] = BLACK if edge else MAROON
-    px[8][3] = YELLOW  # the handle
-    # The floor in front of the door.
-    for x in range(1, 15):
-        px[15][x] = GRAY if px[15][x] == TRANSPARENT else px[15][x]
+    px[9][3] = YELLOW  # the handle
     px[15][0] = TRANSPARENT
     return px
 
 
-GREYED = {BLACK: GRAY, MAROON: SILVER, NAVY: SILVER, YELLOW: WHITE, GRAY: SILVER}
+GREYED = {BLACK: GRAY, MAROON: WHITE, NAVY: SILVER, YELLOW: GRAY}
 
 
 def greyed(px):
