@@ -153,6 +153,19 @@ TEST_F(ApplicationTest, TerminateInsideOnCreateShowsTheWindowThenQuits) {
   EXPECT_EQ(fw::Application->MainForm(), nullptr);
 }
 
+TEST_F(ApplicationTest, MainFormShownInTheWindowStateSetDuringCreation) {
+  TProbeForm::CreateHook = [](TProbeForm* f) {
+    f->SetWindowState(fw::wsMaximized);
+    fw::Application->Terminate();
+  };
+  TProbeForm* form = nullptr;
+  fw::Application->CreateForm(form);
+  bool maximisedWhenShown = false;
+  form->OnShow = [&](fw::TObject*) { maximisedWhenShown = form->Widget()->isMaximized(); };
+  fw::Application->Run();
+  EXPECT_TRUE(maximisedWhenShown);
+}
+
 TEST_F(ApplicationTest, ClosingTheMainWindowQuits) {
   TProbeForm* form = nullptr;
   fw::Application->CreateForm(form);
