@@ -202,6 +202,7 @@ void TStringAlignGrid::SetColCount(int count) {
   count = std::max(1, count);
   FCells->SetCols(count);
   FColWidths.resize(static_cast<std::size_t>(count), FDefaultColWidth);
+  FFixedCols = std::min(FFixedCols, count - 1);  // at least one column stays scrollable
   ClampSelection();
   LayoutChanged();
 }
@@ -211,6 +212,7 @@ int TStringAlignGrid::RowCount() const { return FCells->Rows(); }
 void TStringAlignGrid::SetRowCount(int count) {
   count = std::max(1, count);
   FCells->SetRows(count);
+  FFixedRows = std::min(FFixedRows, count - 1);
   ClampSelection();
   LayoutChanged();
 }

@@ -56,6 +56,13 @@ TEST(GridDefaults, FiveByFiveWithFixedRowAndColumn) {
   EXPECT_EQ(grid.FixedCols(), 1);
   EXPECT_EQ(grid.Cells(4, 4), "");
   EXPECT_EQ(grid.ColorCell(0, 0), fw::clNone);
+  // Fixed rows and columns always leave one that scrolls.
+  grid.SetRowCount(1);
+  grid.SetColCount(1);
+  EXPECT_EQ(grid.FixedRows(), 0);
+  EXPECT_EQ(grid.FixedCols(), 0);
+  EXPECT_EQ(grid.Row(), 0);
+  EXPECT_EQ(grid.Col(), 0);
 }
 
 TEST(GridFixedCells, PaintedAsButtonFaceAndNotSelectable) {
