@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "app/CommandLine.h"
 #include "app/DxfPath.h"
@@ -16,6 +17,9 @@ struct ArgsCase {
   TArgList all;    // CommandLineArgs
   TArgList files;  // FileArgs
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
 
 class ArgLists : public testing::TestWithParam<ArgsCase> {};
 

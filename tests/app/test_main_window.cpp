@@ -11,6 +11,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -272,6 +273,9 @@ struct FailCase {
   Lines shown;  // records the grid shows; empty: the 5 empty rows
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+
 const Lines kNoEntities = Cat({kHead, {"0", "EOF"}});
 const Lines kNoEndSec = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0", "20", "2.0",
                          "30", "3.0", "0", "EOF"};
@@ -363,6 +367,9 @@ struct ErrorCase {
   bool loaded;       // whether the grid was filled before the error
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
 const Lines kPointLast = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1.0", "20", "1.0",
                           "30", "1.0", "11", "2.0", "21", "2.0", "31", "2.0", "0", "POINT"};
 // No code 30 after the reference point, and no ENDSEC either: reading the point comes first.
@@ -427,6 +434,9 @@ struct ShiftCase {
   const char* name;
   Lines in, out;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.name; }
 
 class Shift : public MainWindow, public testing::WithParamInterface<ShiftCase> {};
 
