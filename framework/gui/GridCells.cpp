@@ -17,9 +17,10 @@ void GridCells::SetCols(int cols) {
   cols = std::max(0, cols);
   int old = Cols();
   for (int c = cols; c < old; ++c)
-    for (const Slot& s : FSlots[static_cast<std::size_t>(c)]) Release(s);
-  FSlots.resize(static_cast<std::size_t>(cols));
-  for (int c = old; c < cols; ++c) FSlots[static_cast<std::size_t>(c)].resize(static_cast<std::size_t>(FRows));
+    for (const Slot& s : FColumns[static_cast<std::size_t>(c)].wide) Release(s);
+  FColumns.resize(static_cast<std::size_t>(cols));
+  for (int c = old; c < cols; ++c)
+    FColumns[static_cast<std::size_t>(c)].narrow.resize(static_cast<std::size_t>(FRows), kEmptyNarrow);
   if (FWide) FWideColors.resize(static_cast<std::size_t>(cols));
   else FColorIndex.resize(static_cast<std::size_t>(cols));
   CompactIfWasteful();
@@ -28,10 +29,18 @@ void GridCells::SetCols(int cols) {
 void GridCells::SetRows(int rows) {
   rows = std::max(0, rows);
   std::size_t n = static_cast<std::size_t>(rows);
-  for (auto& column : FSlots) {
-    for (std::size_t r = n; r < column.size(); ++r) Release(column[r]);
-    column.resize(n);
-    if (column.capacity() > 2 * n + 64) column.shrink_to_fit();
+  auto trim = [n](auto& cells) {
+    if (cells.capacity() > 2 * n + 64) cells.shrink_to_fit();
+  };
+  for (Column& column : FColumns) {
+    if (column.isWide) {
+      for (std::size_t r = n; r < column.wide.size(); ++r) Release(column.wide[r]);
+      column.wide.resize(n);
+      trim(column.wide);
+    } else {
+      column.narrow.resize(n, kEmptyNarrow);
+      trim(column.narrow);
+    }
   }
   auto fit = [n](auto& colour) {
     if (colour.empty()) return;
@@ -94,6 +103,21 @@ void GridCells::SetLongText(Slot& s, std::string_view text) {
   if (FArenaBytes - FLiveBytes >= kCompactAbove) CompactIfWasteful();
 }
 
+void GridCells::Widen(Column& column) {
+  column.wide.resize(column.narrow.size());
+  for (std::size_t r = 0; r < column.narrow.size(); ++r) {
+    const Narrow& n = column.narrow[r];
+    std::size_t len = (n.b[3] & 0x80u) ? std::size_t(n.b[3] & 0x7Fu) : 4;
+    Slot s{};
+    std::memcpy(s.b, n.b, len);
+    s.b[7] = static_cast<unsigned char>(0x80u | len);
+    column.wide[r] = s;
+  }
+  column.narrow.clear();
+  column.narrow.shrink_to_fit();
+  column.isWide = true;
+}
+
 void GridCells::CompactIfWasteful() {
   std::size_t wasted = FArenaBytes - FLiveBytes;
   if (wasted < kCompactAbove || wasted < FLiveBytes) {
@@ -107,8 +131,8 @@ void GridCells::CompactIfWasteful() {
   std::vector<Chunk> old = std::move(FChunks);
   FChunks.clear();
   FArenaBytes = 0;
-  for (auto& column : FSlots) {
-    for (Slot& s : column) {
+  for (Column& column : FColumns) {
+    for (Slot& s : column.wide) {
       if (IsInline(s) || ArenaLength(s) == 0) continue;
       std::uint32_t len = ArenaLength(s);
       std::uint32_t from = ArenaPosition(s);
@@ -166,7 +190,8 @@ void GridCells::WidenColors() {
 
 std::size_t GridCells::StorageBytes() const {
   std::size_t bytes = 0;
-  for (const auto& column : FSlots) bytes += column.capacity() * sizeof(Slot);
+  for (const Column& column : FColumns)
+    bytes += column.narrow.capacity() * sizeof(Narrow) + column.wide.capacity() * sizeof(Slot);
   for (const auto& column : FColorIndex) bytes += column.capacity();
   for (const auto& column : FWideColors) bytes += column.capacity() * sizeof(TColor);
   for (const auto& chunk : FChunks) bytes += chunk.size;

@@ -1,8 +1,8 @@
 // The string grid's cell storage: texts and background colours of cols x rows cells, kept
 // compact enough for millions of rows.
 //
-// A cell is an 8-byte slot: texts of up to 7 bytes sit in the slot itself, longer ones in a text
-// arena of 1 MiB chunks (texts above 256 KiB get a chunk of their own), addressed by position and
+// A cell is a 4-byte slot while its column holds only texts of up to four bytes, and an 8-byte
+// slot otherwise: texts of up to 7 bytes sit in the slot itself, longer ones in a text arena of 1 MiB chunks (texts above 256 KiB get a chunk of their own), addressed by position and
 // length. A text that is replaced by one no longer than itself is overwritten in place; the bytes
 // given up are counted, and the arena is compacted when they outweigh the live text. Colours are
 // one byte per cell into a table of up to 255 colours; a 256th colour widens every column to
@@ -24,7 +24,7 @@ class GridCells {
  public:
   GridCells(int cols, int rows);
 
-  int Cols() const noexcept { return static_cast<int>(FSlots.size()); }
+  int Cols() const noexcept { return static_cast<int>(FColumns.size()); }
   int Rows() const noexcept { return FRows; }
   void SetCols(int cols);
   void SetRows(int rows);
@@ -32,7 +32,12 @@ class GridCells {
   // Callers check the indexes; these do not. The setters sit here so that filling a grid row by
   // row costs a few stores a cell.
   std::string_view Text(int col, int row) const noexcept {
-    const Slot& s = FSlots[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
+    const Column& column = FColumns[static_cast<std::size_t>(col)];
+    if (!column.isWide) {
+      const Narrow& n = column.narrow[static_cast<std::size_t>(row)];
+      return {reinterpret_cast<const char*>(n.b), (n.b[3] & 0x80u) ? std::size_t(n.b[3] & 0x7Fu) : 4};
+    }
+    const Slot& s = column.wide[static_cast<std::size_t>(row)];
     if (IsInline(s)) return {reinterpret_cast<const char*>(s.b), static_cast<std::size_t>(s.b[7] & 0x7Fu)};
     std::uint32_t len = ArenaLength(s);
     if (len == 0) return {};
@@ -40,7 +45,19 @@ class GridCells {
   }
 
   void SetText(int col, int row, std::string_view text) {
-    Slot& s = FSlots[static_cast<std::size_t>(col)][static_cast<std::size_t>(row)];
+    Column& column = FColumns[static_cast<std::size_t>(col)];
+    if (!column.isWide) {
+      std::size_t n = text.size();
+      if (n < 4 || (n == 4 && static_cast<unsigned char>(text[3]) < 0x80u)) {
+        Narrow fresh{};
+        for (std::size_t i = 0; i < n; ++i) fresh.b[i] = static_cast<unsigned char>(text[i]);
+        if (n < 4) fresh.b[3] = static_cast<unsigned char>(0x80u | n);
+        column.narrow[static_cast<std::size_t>(row)] = fresh;
+        return;
+      }
+      Widen(column);
+    }
+    Slot& s = column.wide[static_cast<std::size_t>(row)];
     if (text.size() > kInlineMax) {
       // A cell set for the first time appends to the current chunk when there is room.
       if (!IsInline(s) && ArenaLength(s) == 0 && !FChunks.empty()) {
@@ -90,6 +107,18 @@ class GridCells {
   struct Slot {
     unsigned char b[8];
   };
+  // A column starts with 4-byte cells: up to three bytes with 0x80 | length in byte 3, or four
+  // bytes whose last is below 0x80 (group codes, short names). The first text that does not fit
+  // turns the whole column into 8-byte slots.
+  struct Narrow {
+    unsigned char b[4];
+  };
+  static constexpr Narrow kEmptyNarrow{{0, 0, 0, 0x80}};
+  struct Column {
+    std::vector<Narrow> narrow;
+    std::vector<Slot> wide;
+    bool isWide = false;
+  };
   struct Chunk {
     std::unique_ptr<char[]> data;
     std::uint32_t size = 0;
@@ -133,12 +162,13 @@ class GridCells {
   }
 
   void SetLongText(Slot& s, std::string_view text);
+  void Widen(Column& column);
   std::uint32_t Allocate(std::uint32_t len);
   void CompactIfWasteful();
   void SetColorSlow(int col, int row, TColor color);
   void WidenColors();
 
-  std::vector<std::vector<Slot>> FSlots;  // [col][row]
+  std::vector<Column> FColumns;
   int FRows = 0;
 
   std::vector<Chunk> FChunks;

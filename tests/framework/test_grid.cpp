@@ -139,6 +139,26 @@ TEST_F(GridTest, CellTextsOfEveryLengthReplaceEachOther) {
   EXPECT_EQ(grid->Cells(0, 0), "urz");
 }
 
+TEST_F(GridTest, ShortTextsSurviveTheirColumnGrowingWider) {
+  // A column of short texts is kept in 4-byte cells until a longer text arrives.
+  const std::string texts[] = {"", "0", "10", "100", "1071", "-5", "f\xC3\xBCr", std::string("ab\0d", 4)};
+  grid->SetRowCount(12);
+  for (int r = 0; r < 8; ++r) grid->SetCells(0, r, texts[r]);
+  std::size_t narrow = grid->StorageBytes();
+  grid->SetCells(0, 8, "Gr\xC3\xB6");  // four bytes, the last one inside a letter
+  grid->SetCells(0, 9, "SECTION");
+  grid->SetCells(0, 10, "AcDbEntity");
+  EXPECT_GT(grid->StorageBytes(), narrow);
+  for (int r = 0; r < 8; ++r) EXPECT_EQ(grid->Cells(0, r), texts[r]) << r;
+  EXPECT_EQ(grid->Cells(0, 8), "Gr\xC3\xB6");
+  EXPECT_EQ(grid->Cells(0, 9), "SECTION");
+  EXPECT_EQ(grid->Cells(0, 10), "AcDbEntity");
+  EXPECT_EQ(grid->Cells(0, 11), "");
+  grid->SetRowCount(20);
+  EXPECT_EQ(grid->Cells(0, 19), "");
+  EXPECT_EQ(grid->Cells(0, 4), "1071");
+}
+
 TEST_F(GridTest, IndexesOutsideTheGridRaise) {
   grid->SetRowCount(4);
   EXPECT_THROW(grid->SetCells(2, 0, "x"), fw::EListError);
