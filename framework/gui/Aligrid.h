@@ -1,8 +1,8 @@
 // TStringAlignGrid: a grid of text cells with a background colour per cell.
 //
-// Built for millions of rows: the cells live in compact storage (short texts inside an 8-byte
-// slot, longer ones in a shared text arena; colours as one byte per cell into a small colour
-// table), and the view paints only the rows it shows, all of one height. Setting a cell allocates
+// Built for millions of rows: the cells live in compact storage (short texts inside a 4- or
+// 8-byte cell, longer ones in a shared text arena; colours as one byte per cell into a small
+// colour table; see GridCells.h), and the view paints only the rows it shows, all of one height. Setting a cell allocates
 // nothing per cell and sends no signal: the view is repainted once when the event loop next runs.
 //
 // Cells are selectable (a current cell, moved with the mouse and the keys) but not editable.
