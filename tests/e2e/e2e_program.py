@@ -25,6 +25,7 @@ SCALE = 96 / 120
 
 PANEL_COLOUR = (208, 255, 208)
 BUTTON_FACE = (144, 200, 255)
+OLIVE, LIME, RED = (128, 128, 0), (0, 255, 0), (255, 0, 0)
 
 
 def crlf(*lines):
@@ -43,9 +44,10 @@ GOOD_OUT = crlf("0", "SECTION", "2", "ENTITIES",
                 "11", "0.00000000", "21", "2.00000000", "31", "0.00000000",
                 "0", "ENDSEC", "0", "EOF")
 
-# Pairs but no ENTITIES section: the run fails with the window open.
-NO_REFERENCE = crlf("0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009",
-                    "0", "ENDSEC", "0", "EOF")
+# A reference POINT but no ENDSEC: the run fails with the window open and the grid coloured
+# (olive code 2, lime ENTITIES, red POINT).
+NO_ENDSEC = crlf("0", "SECTION", "2", "ENTITIES",
+                 "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0", "0", "EOF")
 
 # The LINE has no code 31, so its shift runs past the last record.
 SHIFT_PAST_END_LINES = ("0", "SECTION", "2", "ENTITIES",
@@ -165,6 +167,10 @@ def pixel(shot, x, y):
     return tuple(rgb[i:i + 3])
 
 
+def count_pixels(shot, x0, y0, x1, y1, colour):
+    return sum(1 for yy in range(y0, y1) for xx in range(x0, x1) if pixel(shot, xx, yy) == colour)
+
+
 def close_to(got, want, tolerance=6):
     return all(abs(a - b) <= tolerance for a, b in zip(got, want))
 
@@ -205,7 +211,7 @@ def case_converts_and_quits(display, exe, folder):
 
 
 def case_failure_stays_open_until_quit(display, exe, folder):
-    path = write_fixture(folder, "ohne_punkt.DXF", NO_REFERENCE)
+    path = write_fixture(folder, "ohne_endsec.DXF", NO_ENDSEC)
     prog = Program(display, exe, ["-x", path], folder)
     try:
         wid = find_window(display, WINDOW_CAPTION)
@@ -225,11 +231,16 @@ def case_failure_stays_open_until_quit(display, exe, folder):
         fx, fy = x + round(12 * SCALE), y + round((8 + 16) * SCALE)
         got = pixel(shot, fx, fy)
         check(close_to(got, BUTTON_FACE, 12), f"button face pixel at {(fx - x, fy - y)} is {got}")
+        # The grid below the panel paints the run's cell colours.
+        grid_top = y + round(49 * SCALE) + 1
+        for colour, name in ((OLIVE, "olive"), (LIME, "lime"), (RED, "red")):
+            n = count_pixels(shot, x, grid_top, x + w, y + h, colour)
+            check(n >= 100, f"only {n} {name} pixels in the grid")
 
         click_quit(display, wid)
         rc = prog.wait_exit(15)
         check(rc == 0, f"exit code {rc} after the quit button, expected 0")
-        check(read(path) == NO_REFERENCE, "the file changed after a failed run")
+        check(read(path) == NO_ENDSEC, "the file changed after a failed run")
     finally:
         prog.kill()
 
