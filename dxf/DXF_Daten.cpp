@@ -69,33 +69,46 @@ bool ParseCode(const char* b, const char* e, int32_t& code) {
   return true;
 }
 
+// Codes below this get their code line ("10\r\n") from a table: DXF's own codes end at 1071.
+constexpr int32_t kTabledCodes = 1072;
+// A text this short is copied as one 16-byte block when its source has the bytes to spare.
+constexpr std::size_t kWideCopy = 16;
+
 // Gathers output into a fixed buffer and hands it to the writer when full.
 class TOutput {
  public:
   explicit TOutput(fw::TAtomicFileWriter& writer)
-      : FWriter(writer), FBuf(std::make_unique_for_overwrite<char[]>(kWriteBufferSize)) {}
+      : FWriter(writer), FBuf(std::make_unique_for_overwrite<char[]>(kWriteBufferSize)) {
+    for (int32_t code = 0; code < kTabledCodes; ++code) {
+      char* p = std::to_chars(FCodeLines[code], FCodeLines[code] + 8, code).ptr;
+      *p++ = '\r';
+      *p++ = '\n';
+      FCodeLineLengths[code] = static_cast<uint8_t>(p - FCodeLines[code]);
+    }
+  }
 
-  // One pair: code, CR LF, text, CR LF.
-  void Pair(int32_t code, const char* text, std::size_t length) {
-    // 11 bytes for the longest code, 4 for the two line ends
-    if (kWriteBufferSize - FUsed < length + 15) {
+  // One pair: code, CR LF, text, CR LF. wide: kWideCopy bytes may be read from text.
+  void Pair(int32_t code, const char* text, std::size_t length, bool wide) {
+    // 11 bytes for the longest code, 4 for the two line ends, the rest for the block copies
+    constexpr std::size_t kSlack = 15 + kWideCopy;
+    if (kWriteBufferSize - FUsed < length + kSlack) {
       Flush();
-      if (length + 15 > kWriteBufferSize) {
-        char head[16];
-        char* p = std::to_chars(head, head + 11, code).ptr;
-        *p++ = '\r';
-        *p++ = '\n';
-        FWriter.Write(head, static_cast<std::size_t>(p - head));
-        FWriter.Write(text, length);
-        FWriter.Write("\r\n", 2);
-        return;
-      }
+      if (length + kSlack > kWriteBufferSize) return LongPair(code, text, length);
     }
     char* start = FBuf.get() + FUsed;
-    char* p = std::to_chars(start, start + 11, code).ptr;
-    *p++ = '\r';
-    *p++ = '\n';
-    std::memcpy(p, text, length);
+    char* p = start;
+    if (static_cast<uint32_t>(code) < static_cast<uint32_t>(kTabledCodes)) {
+      std::memcpy(p, FCodeLines[code], 8);
+      p += FCodeLineLengths[code];
+    } else {
+      p = std::to_chars(p, p + 11, code).ptr;
+      *p++ = '\r';
+      *p++ = '\n';
+    }
+    if (wide && length <= kWideCopy)
+      std::memcpy(p, text, kWideCopy);  // one fixed-size move instead of a call
+    else
+      std::memcpy(p, text, length);
     p += length;
     *p++ = '\r';
     *p++ = '\n';
@@ -107,9 +120,22 @@ class TOutput {
   }
 
  private:
+  // A text that does not fit the buffer goes to the writer directly.
+  void LongPair(int32_t code, const char* text, std::size_t length) {
+    char head[16];
+    char* p = std::to_chars(head, head + 11, code).ptr;
+    *p++ = '\r';
+    *p++ = '\n';
+    FWriter.Write(head, static_cast<std::size_t>(p - head));
+    FWriter.Write(text, length);
+    FWriter.Write("\r\n", 2);
+  }
+
   fw::TAtomicFileWriter& FWriter;
   std::unique_ptr<char[]> FBuf;
   std::size_t FUsed = 0;
+  char FCodeLines[kTabledCodes][8];
+  uint8_t FCodeLineLengths[kTabledCodes];
 };
 
 }  // namespace
@@ -145,9 +171,21 @@ void TDXFDaten::LoadFromFile(const std::string& path) {
 
 namespace {
 
-// The first CR or LF at or after p, or end. Eight bytes at a time: a byte equal to CR or LF
-// becomes zero after the xor, and the classic zero-byte test finds the lowest one exactly.
+// The first CR or LF at or after p, or end. Sixteen bytes at a time (SSE2 is the x86-64
+// baseline), so the short value lines of a drawing take one compare; the lowest set bit of the
+// mask is the first line end. Elsewhere the classic zero-byte test does eight at a time.
 inline const char* FindLineEnd(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned hit = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    if (hit) return p + std::countr_zero(hit);
+    p += 16;
+  }
+#else
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHigh = 0x8080808080808080ull;
   while (end - p >= 8) {
@@ -159,24 +197,34 @@ inline const char* FindLineEnd(const char* p, const char* end) {
     if (hit) return p + (std::countr_zero(hit) >> 3);
     p += 8;
   }
+#endif
   while (p < end && *p != '\r' && *p != '\n') ++p;
   return p;
 }
 
 // The number of line ends: every LF, and every CR not directly followed by a LF. Sixteen bytes
-// at a time where SSE2 is there (always on x86-64); it sizes the record block exactly.
+// at a time where SSE2 is there (always on x86-64); it sizes the record block exactly. The
+// compare masks (0 or -1 a byte) are summed into byte counters and folded with a sum of
+// absolute differences before they can wrap, so no popcount instruction is needed (the
+// baseline lacks one, and the library fallback was a call per block).
 std::size_t CountLineEnds(const char* p, const char* end) {
   std::size_t n = 0;
 #ifdef __SSE2__
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
   while (end - p >= 17) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr));
-    __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, lf), loneCr);
-    n += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(ends))));
-    p += 16;
+    std::size_t blocks = std::min<std::size_t>(static_cast<std::size_t>(end - p - 1) / 16, 255);
+    __m128i counters = zero;
+    for (std::size_t k = 0; k < blocks; ++k, p += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(v, cr));
+      counters = _mm_sub_epi8(counters, _mm_or_si128(_mm_cmpeq_epi8(v, lf), loneCr));
+    }
+    __m128i sums = _mm_sad_epu8(counters, zero);
+    n += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+         static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
   }
 #endif
   for (; p < end; ++p) n += *p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'));
@@ -238,12 +286,12 @@ void TDXFDaten::SaveToFile(const std::string& path) {
   const std::string& target = path.empty() ? FileName : path;
   fw::TAtomicFileWriter writer(target);
   {
-    TOutput out(writer);
+    auto out = std::make_unique<TOutput>(writer);
     for (const TDXFDatenSatz& r : Storage()) {
       std::size_t n = Length(r);
-      out.Pair(r.Code, n ? Bytes(r) : "", n);
+      out->Pair(r.Code, n ? Bytes(r) : "", n, n && CanReadWide(r));
     }
-    out.Flush();
+    out->Flush();
   }
   writer.Commit();
 }
@@ -282,6 +330,13 @@ void TDXFDaten::SetCoord(int index, double value) {
 const char* TDXFDaten::ArenaBytes(uint64_t position) const noexcept {
   uint64_t rel = position - FArenaBase;
   return FSlots[rel >> kChunkShift] + (rel & (kChunkSize - 1));
+}
+
+bool TDXFDaten::CanReadWide(const TDXFDatenSatz& r) const noexcept {
+  uint64_t pos = r.Position();
+  if (pos < FFile.Size()) return FFile.Size() - pos >= kWideCopy;
+  // Short texts lie in whole arena chunks; only big texts get blocks of their own size.
+  return ((pos - FArenaBase) & (kChunkSize - 1)) + kWideCopy <= kChunkSize;
 }
 
 TDXFDatenSatz TDXFDaten::MakeLongRecord(int32_t code, uint64_t position, std::size_t length) {

@@ -121,6 +121,8 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
     return pos < FFile.Size() ? FFile.Data() + pos : ArenaBytes(pos);
   }
   const char* ArenaBytes(uint64_t position) const noexcept;
+  // Whether 16 bytes can be read from the text's start (the save copies short texts so).
+  bool CanReadWide(const TDXFDatenSatz& r) const noexcept;
   std::string_view View(const TDXFDatenSatz& r) const {
     std::size_t n = Length(r);
     return n ? std::string_view(Bytes(r), n) : std::string_view();

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -297,6 +299,59 @@ TEST_F(DXFDatenTest, ReplacedTextsFitOrMoveWithoutTouchingNeighbours) {
   ASSERT_EQ(Load("10\n1\n20\n2\n30\n3"), "");
   for (int i = 0; i < 3; ++i) Daten.SetCoord(i, Daten.GetCoord(i) - 0.5);
   EXPECT_EQ(Saved(), "10\r\n0.50000000\r\n20\r\n1.50000000\r\n30\r\n2.50000000\r\n");
+}
+
+// The load scans many bytes at a time and the save copies short texts in blocks; a plain byte
+// by byte reading and writing of the same file must agree with them. The file is long enough
+// for every block size, mixes all line-end forms and puts lines of every length, and line ends,
+// at every position relative to a block.
+TEST_F(DXFDatenTest, LargeMixedFileMatchesAPlainByteByByteReading) {
+  std::mt19937 rng(20261222);
+  const char* eols[] = {"\r\n", "\n", "\r", "\n\r"};  // "\n\r" is two ends, so an empty line
+  const int32_t codes[] = {0, 5, 10, 20, 31, 999, 1071, 1072, 5000, -1, 2147483647};
+  std::string file;
+  for (int i = 0; i < 6000; ++i) {
+    int32_t code = codes[rng() % std::size(codes)];
+    file += std::string(rng() % 3, ' ') + std::to_string(code);
+    const char* eol = eols[rng() % 4];
+    file += eol;
+    if (eol[0] == '\n' && eol[1] == '\r') continue;  // the empty line between is the value
+    std::string value(rng() % 40, 'v');
+    for (char& c : value) c = static_cast<char>(' ' + rng() % 90);
+    // an empty value behind a lone CR must not start with LF: that would join the two ends
+    const char* valueEol = value.empty() && eol[0] == '\r' && !eol[1] ? "\r" : eols[rng() % 3];
+    file += value + valueEol;
+  }
+  // Reference: split by hand, as the line-end rule reads.
+  Pairs expected;
+  std::vector<std::string> split;
+  std::string cur;
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    char c = file[i];
+    if (c == '\r' || c == '\n') {
+      split.push_back(cur);
+      cur.clear();
+      if (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n') ++i;
+    } else {
+      cur += c;
+    }
+  }
+  ASSERT_EQ(split.size() % 2, 0u);
+  for (std::size_t i = 0; i + 1 < split.size(); i += 2)
+    expected.emplace_back(std::stoi(split[i]), split[i + 1]);
+
+  ASSERT_EQ(Load(file), "");
+  ASSERT_EQ(PairsOf(Daten), expected);
+  // Move some texts to the arena and shorten others in place, then compare the save.
+  for (int i = 0; i < Daten.Count(); i += 7) {
+    std::string text = i % 2 ? std::string(static_cast<std::size_t>(i % 23), 'a' + i % 26) : "";
+    text += std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), 'z');
+    Daten.SetText(i, text);
+    expected[static_cast<std::size_t>(i)].second = text;
+  }
+  std::string written;
+  for (const auto& [code, text] : expected) written += std::to_string(code) + "\r\n" + text + "\r\n";
+  EXPECT_EQ(Saved(), written);
 }
 
 TEST_F(DXFDatenTest, IndexOutsideTheListRaisesWithTheIndex) {
