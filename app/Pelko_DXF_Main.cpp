@@ -83,13 +83,12 @@ TPelko_DXF_Main::TPelko_DXF_Main(fw::TComponent* owner) : fw::TForm(owner) {
 
 TPelko_DXF_Main::~TPelko_DXF_Main() = default;
 
-void TPelko_DXF_Main::RestoreFormState() {
-  // The window's placement, state and colour from the form-state store: to come.
-}
+// Hooks for the form-state store, which is not built yet. The restore will set RegKeyPath to
+// the program's own key and read the window's placement, state and colour (section
+// Pelko_DXF_Main); the save will write them back on the same key.
+void TPelko_DXF_Main::RestoreFormState() {}
 
-void TPelko_DXF_Main::SaveFormState() {
-  // The window's placement, state and colour into the form-state store: to come.
-}
+void TPelko_DXF_Main::SaveFormState() {}
 
 void TPelko_DXF_Main::FormCreate(fw::TObject* /*Sender*/) {
   RestoreFormState();
