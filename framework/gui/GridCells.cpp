@@ -19,8 +19,6 @@ void GridCells::SetCols(int cols) {
   for (int c = cols; c < old; ++c)
     for (const Slot& s : FColumns[static_cast<std::size_t>(c)].wide) Release(s);
   FColumns.resize(static_cast<std::size_t>(cols));
-  for (int c = old; c < cols; ++c)
-    FColumns[static_cast<std::size_t>(c)].narrow.resize(static_cast<std::size_t>(FRows), kEmptyNarrow);
   if (FWide) FWideColors.resize(static_cast<std::size_t>(cols));
   else FColorIndex.resize(static_cast<std::size_t>(cols));
   CompactIfWasteful();
@@ -37,9 +35,10 @@ void GridCells::SetRows(int rows) {
       for (std::size_t r = n; r < column.wide.size(); ++r) Release(column.wide[r]);
       column.wide.resize(n);
       trim(column.wide);
-    } else {
+    } else if (!column.narrow.empty()) {
       column.narrow.resize(n, kEmptyNarrow);
       trim(column.narrow);
+      column.narrowTop = std::min(column.narrowTop, rows);
     }
   }
   auto fit = [n](auto& colour) {
@@ -103,19 +102,25 @@ void GridCells::SetLongText(Slot& s, std::string_view text) {
   if (FArenaBytes - FLiveBytes >= kCompactAbove) CompactIfWasteful();
 }
 
+void GridCells::StartNarrow(Column& column) {
+  column.narrow.assign(static_cast<std::size_t>(FRows), kEmptyNarrow);
+}
+
 void GridCells::Widen(Column& column) {
-  column.wide.resize(column.narrow.size());
-  for (std::size_t r = 0; r < column.narrow.size(); ++r) {
+  column.isWide = true;
+  column.wide.assign(static_cast<std::size_t>(FRows), Slot{});
+  // Rows are usually filled in order, so only the few set so far carry anything over.
+  for (std::size_t r = 0; r < static_cast<std::size_t>(column.narrowTop) && r < column.narrow.size(); ++r) {
     const Narrow& n = column.narrow[r];
-    std::size_t len = (n.b[3] & 0x80u) ? std::size_t(n.b[3] & 0x7Fu) : 4;
+    unsigned len = (n.b[3] & 0x80u) ? (n.b[3] & 0x7Fu) : 4u;
     Slot s{};
-    std::memcpy(s.b, n.b, len);
+    std::memcpy(s.b, n.b, sizeof n.b);  // bytes past the length are never read
     s.b[7] = static_cast<unsigned char>(0x80u | len);
     column.wide[r] = s;
   }
   column.narrow.clear();
   column.narrow.shrink_to_fit();
-  column.isWide = true;
+  column.narrowTop = 0;
 }
 
 void GridCells::CompactIfWasteful() {

@@ -34,6 +34,7 @@ class GridCells {
   std::string_view Text(int col, int row) const noexcept {
     const Column& column = FColumns[static_cast<std::size_t>(col)];
     if (!column.isWide) {
+      if (column.narrow.empty()) return {};  // nothing set in this column yet
       const Narrow& n = column.narrow[static_cast<std::size_t>(row)];
       return {reinterpret_cast<const char*>(n.b), (n.b[3] & 0x80u) ? std::size_t(n.b[3] & 0x7Fu) : 4};
     }
@@ -52,7 +53,9 @@ class GridCells {
         Narrow fresh{};
         for (std::size_t i = 0; i < n; ++i) fresh.b[i] = static_cast<unsigned char>(text[i]);
         if (n < 4) fresh.b[3] = static_cast<unsigned char>(0x80u | n);
+        if (column.narrow.empty()) [[unlikely]] StartNarrow(column);
         column.narrow[static_cast<std::size_t>(row)] = fresh;
+        if (row >= column.narrowTop) column.narrowTop = row + 1;
         return;
       }
       Widen(column);
@@ -107,15 +110,17 @@ class GridCells {
   struct Slot {
     unsigned char b[8];
   };
-  // A column starts with 4-byte cells: up to three bytes with 0x80 | length in byte 3, or four
-  // bytes whose last is below 0x80 (group codes, short names). The first text that does not fit
-  // turns the whole column into 8-byte slots.
+  // A column holds no cells until its first text is set. It then starts with 4-byte cells: up
+  // to three bytes with 0x80 | length in byte 3, or four bytes whose last is below 0x80 (group
+  // codes, short names). The first text that does not fit turns the column into 8-byte slots;
+  // when that text is the column's first, the column is made wide at once.
   struct Narrow {
     unsigned char b[4];
   };
   static constexpr Narrow kEmptyNarrow{{0, 0, 0, 0x80}};
   struct Column {
     std::vector<Narrow> narrow;
+    int narrowTop = 0;  // rows from here on hold no narrow text: widening skips them
     std::vector<Slot> wide;
     bool isWide = false;
   };
@@ -162,6 +167,7 @@ class GridCells {
   }
 
   void SetLongText(Slot& s, std::string_view text);
+  void StartNarrow(Column& column);
   void Widen(Column& column);
   std::uint32_t Allocate(std::uint32_t len);
   void CompactIfWasteful();
