@@ -146,6 +146,12 @@ TEST(FormatFloat, FastPathMatchesReference) {
     std::string b(ref, FormatFloatReference(ref, v, 16, places));
     if (a != b && ++mismatches <= 5)
       ADD_FAILURE() << std::hexfloat << v << " places " << places << ": " << a << " vs " << b;
+    if (places == 8) {  // FloatToChars takes its own shortcut for the pair list's 8 places
+      std::string direct(fast, FloatToChars(fast, v, 16, 8));
+      std::string trimmed = b.substr(b.find_first_not_of(' '));
+      if (direct != trimmed && ++mismatches <= 5)
+        ADD_FAILURE() << std::hexfloat << v << " FloatToChars: " << direct << " vs " << trimmed;
+    }
   };
   std::uniform_real_distribution<double> exponent(-12, 9);
   for (int i = 0; i < 100000; ++i) {
