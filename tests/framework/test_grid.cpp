@@ -159,6 +159,21 @@ TEST_F(GridTest, ShortTextsSurviveTheirColumnGrowingWider) {
   EXPECT_EQ(grid->Cells(0, 4), "1071");
 }
 
+TEST_F(GridTest, ColumnsCostOnlyWhatTheirTextsNeed) {
+  const std::size_t rows = 1000000;
+  grid->SetRowCount(static_cast<int>(rows));
+  EXPECT_LT(grid->StorageBytes(), 4096u);  // nothing set yet, nothing held per cell
+  grid->SetCellInt(0, 0, 10);
+  std::size_t codes = grid->StorageBytes();
+  EXPECT_GE(codes, rows * 4);
+  EXPECT_LT(codes, rows * 4 + 4096);  // a column of group codes: 4 bytes a cell
+  grid->SetCells(1, 0, "SECTION");
+  EXPECT_LT(grid->StorageBytes(), codes + rows * 8 + 4096);
+  EXPECT_EQ(grid->Cells(0, 0), "10");
+  EXPECT_EQ(grid->Cells(1, 0), "SECTION");
+  EXPECT_EQ(grid->Cells(1, rows - 1), "");
+}
+
 TEST_F(GridTest, IndexesOutsideTheGridRaise) {
   grid->SetRowCount(4);
   EXPECT_THROW(grid->SetCells(2, 0, "x"), fw::EListError);
