@@ -5,8 +5,9 @@
 // Runs the real conversion on DRAWING.dxf (which it rewrites: pass a copy), shows the window on
 // the current Qt platform (offscreen in the benchmark) and times scroll steps, each up to the
 // repainted view: page down with the keyboard, page down through the scroll bar, jumps between
-// the first and the last row, and a drag of the scroll bar's slider over the whole range. Prints
-// median and worst per kind against a 16 ms frame.
+// the first and the last row, and a drag of the scroll bar's slider over the whole range; first
+// at the window's designed size, then at 1600x1000. Prints median and worst per kind against a
+// 16 ms frame.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScrollBar>
@@ -45,32 +46,7 @@ void Report(const char* kind, std::vector<double> ms, int topRowAfter) {
               kind, ms.size(), median, worst, static_cast<long>(over), topRowAfter);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s DRAWING.dxf [STEPS]\n", argv[0]);
-    return 2;
-  }
-  const int steps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-  int qtArgc = 1;
-  fw::Application->Initialize(qtArgc, argv);
-  fw::SetParams({argv[0], argv[1]});
-
-  const auto loadStart = Clock::now();
-  fw::Application->CreateForm(Pelko_DXF_Main);
-  const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
-  fw::TStringAlignGrid& grid = *Pelko_DXF_Main->StringAlignGrid1;
-  std::printf("conversion run with grid fill: %.0f ms, %d rows, label \"%s\", grid storage %.1f MB\n",
-              loadMs, grid.RowCount(), Pelko_DXF_Main->Label1->Caption().c_str(),
-              grid.StorageBytes() / 1e6);
-
-  Pelko_DXF_Main->Show();
-  QCoreApplication::processEvents();
-  QAbstractScrollArea* view = grid.View();
-  QScrollBar* bar = view->verticalScrollBar();
-  view->setFocus();
-
+void RunSteps(fw::TStringAlignGrid& grid, QAbstractScrollArea* view, QScrollBar* bar, int steps) {
   std::vector<double> ms;
   for (int i = 0; i < steps; ++i)
     ms.push_back(TimeStep(view, [&] { QTest::keyClick(view, Qt::Key_PageDown); }));
@@ -97,6 +73,45 @@ int main(int argc, char** argv) {
   }
   bar->setSliderDown(false);
   Report("drag slider to end", ms, grid.TopRow());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s DRAWING.dxf [STEPS]\n", argv[0]);
+    return 2;
+  }
+  const int steps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+  int qtArgc = 1;
+  fw::Application->Initialize(qtArgc, argv);
+  fw::SetParams({argv[0], argv[1]});
+
+  const auto loadStart = Clock::now();
+  fw::Application->CreateForm(Pelko_DXF_Main);
+  const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
+  fw::TStringAlignGrid& grid = *Pelko_DXF_Main->StringAlignGrid1;
+  std::printf("conversion run with grid fill: %.0f ms, %d rows, label \"%s\", grid storage %.1f MB\n",
+              loadMs, grid.RowCount(), Pelko_DXF_Main->Label1->Caption().c_str(),
+              grid.StorageBytes() / 1e6);
+
+  Pelko_DXF_Main->Show();
+  QCoreApplication::processEvents();
+  QAbstractScrollArea* view = grid.View();
+  QScrollBar* bar = view->verticalScrollBar();
+  view->setFocus();
+
+  for (const bool large : {false, true}) {
+    if (large) {
+      // A maximised window on a large screen repaints many more rows per step.
+      Pelko_DXF_Main->Widget()->resize(1600, 1000);
+      QCoreApplication::processEvents();
+      QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    }
+    std::printf("window %dx%d, %d rows in view\n", Pelko_DXF_Main->Widget()->width(),
+                Pelko_DXF_Main->Widget()->height(), grid.VisibleRowCount());
+    RunSteps(grid, view, bar, steps);
+  }
 
   fw::Application->Terminate();
   fw::Application->Run();
