@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -308,11 +309,19 @@ TEST_F(DXFDatenTest, ReplacedTextsFitOrMoveWithoutTouchingNeighbours) {
 TEST_F(DXFDatenTest, LargeMixedFileMatchesAPlainByteByByteReading) {
   std::mt19937 rng(20261222);
   const char* eols[] = {"\r\n", "\n", "\r", "\n\r"};  // "\n\r" is two ends, so an empty line
-  const int32_t codes[] = {0, 5, 10, 20, 31, 999, 1071, 1072, 5000, -1, 2147483647};
+  const std::pair<const char*, int32_t> codes[] = {
+      {"0", 0},       {"5", 5},         {"10", 10},           {"20", 20},
+      {"31", 31},     {"999", 999},     {"1071", 1071},       {"1072", 1072},
+      {"+7", 7},      {"007", 7},       {"-1", -1},           {"1234567", 1234567},
+      {"12345678", 12345678},           {"2147483647", 2147483647},
+      {"0x1F", 31},   {"$7fffffff", 2147483647}};
+  std::map<std::string, int32_t> codeValue;
   std::string file;
   for (int i = 0; i < 6000; ++i) {
-    int32_t code = codes[rng() % std::size(codes)];
-    file += std::string(rng() % 3, ' ') + std::to_string(code);
+    auto [codeText, code] = codes[rng() % std::size(codes)];
+    std::string codeLine = std::string(rng() % 4, ' ') + codeText;
+    codeValue[codeLine] = code;
+    file += codeLine;
     const char* eol = eols[rng() % 4];
     file += eol;
     if (eol[0] == '\n' && eol[1] == '\r') continue;  // the empty line between is the value
@@ -338,7 +347,7 @@ TEST_F(DXFDatenTest, LargeMixedFileMatchesAPlainByteByByteReading) {
   }
   ASSERT_EQ(split.size() % 2, 0u);
   for (std::size_t i = 0; i + 1 < split.size(); i += 2)
-    expected.emplace_back(std::stoi(split[i]), split[i + 1]);
+    expected.emplace_back(codeValue.at(split[i]), split[i + 1]);
 
   ASSERT_EQ(Load(file), "");
   ASSERT_EQ(PairsOf(Daten), expected);
