@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,8 @@ class GridView : public QAbstractScrollArea {
   explicit GridView(TStringAlignGrid* grid) : FGrid(grid) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
+    // The paint covers the whole viewport, so nothing underneath needs painting first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(1);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
       FGrid->FTopRow = value;
@@ -104,6 +107,11 @@ class GridView : public QAbstractScrollArea {
     QColor fixedColor = ColorToQColor(clBtnFace);
     QColor textColor = pal.color(QPalette::WindowText);
     p.setPen(textColor);
+    // Texts are drawn at a baseline, without layout; only one that may run past its cell is
+    // clipped to it.
+    const QFontMetrics metrics(font());
+    const int baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
+    const int widestChar = std::max(1, metrics.maxWidth());
     for (int row = first; row < last; ++row) {
       int y = (row - first) * pitch;
       int x = -horizontalScrollBar()->value();
@@ -117,8 +125,15 @@ class GridView : public QAbstractScrollArea {
           else if (fixed) p.fillRect(cell, fixedColor);
           std::string_view text = cells.Text(col, row);
           if (!text.empty()) {
-            p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            QRect room = cell.adjusted(2, 0, -2, 0);
+            bool mayOverflow = static_cast<long long>(shown.size()) * widestChar > room.width();
+            if (mayOverflow) {
+              p.save();
+              p.setClipRect(room);
+            }
+            p.drawText(QPoint(room.left(), cell.top() + baseline), shown);
+            if (mayOverflow) p.restore();
           }
           if (line > 0) {
             p.fillRect(QRect(x + w, y, line, pitch), lineColor);
