@@ -157,62 +157,49 @@ std::size_t FixedReference(char* out, bool negative, double m, int places) {
   return EmitFixed(out, negative, g, places);
 }
 
-// Decimal digits of n, for n below 10^9 (1 for 0). Compares summed rather than a loop: the
-// digit count of coordinates varies from one to the next, and each loop exit would be a
-// mispredicted branch.
-inline int DigitsBelow1e9(uint64_t n) {
-  return 1 + (n >= 10) + (n >= 100) + (n >= 1000) + (n >= 10000) + (n >= 100000) +
-         (n >= 1000000) + (n >= 10000000) + (n >= 100000000);
-}
-
-// Writes n (below 10^8) as exactly 8 digits.
-inline void EightDigits(char* p, uint32_t n) {
-  uint32_t hi = n / 10000, lo = n % 10000;
-  std::memcpy(p, kDigitPairs + 2 * (hi / 100), 2);
-  std::memcpy(p + 2, kDigitPairs + 2 * (hi % 100), 2);
-  std::memcpy(p + 4, kDigitPairs + 2 * (lo / 100), 2);
-  std::memcpy(p + 6, kDigitPairs + 2 * (lo % 100), 2);
-}
-
 // The pair list's case, 8 places, without a division by a varying power of ten. With
 // m * 10^8 = q0 + f (f the exact fraction R / 2^s), the first stage rounds f at `cut` more
 // decimals (ties to even) and the second adds one when that rounded f is at least one half:
 // exactly when f > 1/2 - 1/2 * 10^-cut, or f equals that and the digit kept in the first stage
 // is odd (a 9, for cut >= 2; for cut = 1 the kept digit is a 4). Returns 0 when the value is too
-// small for 128-bit products, which the general path then takes. m must be below 10^9.
+// small for 128-bit products, which the general path then takes.
 std::size_t FixedEight(char* out, bool negative, double m) {
-  uint64_t q = 0;
-  if (m != 0) {
+  uint64_t q;
+  if (m == 0) {
+    q = 0;
+  } else {
+    int cut = 9;  // below 10 the first stage is at the 17th decimal
+    if (m >= 10) {
+      int intDigits = 2;
+      while (m >= kPow10d[intDigits]) ++intDigits;
+      cut = 10 - intDigits;  // 18 significant digits
+    }
     uint64_t bits = std::bit_cast<uint64_t>(m);
     int biased = static_cast<int>(bits >> 52);
-    int shift = 1075 - biased;
-    if (biased == 0 || shift <= 0 || shift > 80) return 0;
+    if (biased == 0) return 0;
     uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    int shift = 1075 - biased;
+    if (shift <= 0 || shift > 80) return 0;
     unsigned __int128 x = static_cast<unsigned __int128>(mantissa) * 100000000u;
-    uint64_t q0 = static_cast<uint64_t>(x >> shift);
-    unsigned __int128 rem = x - (static_cast<unsigned __int128>(q0) << shift);
-    // 17 decimals below 10, else 18 significant digits: floor(m) tells the integer digits.
-    int cut = 10 - DigitsBelow1e9(q0 / 100000000u);
+    unsigned __int128 q0 = x >> shift;
+    unsigned __int128 rem = x - (q0 << shift);
     unsigned __int128 lhs = rem * (2 * kPow10[cut]);
     unsigned __int128 rhs = static_cast<unsigned __int128>(kPow10[cut] - 1) << shift;
     bool up = lhs > rhs || (lhs == rhs && cut >= 2);
-    q = q0 + (up ? 1 : 0);
+    q = static_cast<uint64_t>(q0) + (up ? 1 : 0);
   }
-  // All nine integer places and the fraction are written at fixed offsets, then the leading
-  // zeros of the integer part are cut with one move: no branch on the number of digits.
   uint64_t intPart = q / 100000000u;
-  if (intPart >= 1000000000u) return 0;  // not reached below 10^9; kept for the fixed layout
-  char digits[32];  // 18 used; the move below reads up to 8 more
-  digits[0] = static_cast<char>('0' + intPart / 100000000u);
-  EightDigits(digits + 1, static_cast<uint32_t>(intPart % 100000000u));
-  digits[9] = '.';
-  EightDigits(digits + 10, static_cast<uint32_t>(q - intPart * 100000000u));
-  int intDigits = DigitsBelow1e9(intPart);
+  uint32_t frac = static_cast<uint32_t>(q - intPart * 100000000u);
   char* p = out;
-  *p = '-';
-  p += negative;
-  std::memcpy(p, digits + 9 - intDigits, 18);
-  return static_cast<std::size_t>(p - out) + static_cast<std::size_t>(intDigits) + 9;
+  if (negative) *p++ = '-';
+  p = std::to_chars(p, p + 24, intPart).ptr;
+  *p++ = '.';
+  uint32_t hi = frac / 10000, lo = frac % 10000;
+  std::memcpy(p, kDigitPairs + 2 * (hi / 100), 2);
+  std::memcpy(p + 2, kDigitPairs + 2 * (hi % 100), 2);
+  std::memcpy(p + 4, kDigitPairs + 2 * (lo / 100), 2);
+  std::memcpy(p + 6, kDigitPairs + 2 * (lo % 100), 2);
+  return static_cast<std::size_t>(p + 8 - out);
 }
 
 // Exact integer arithmetic on the double's mantissa and exponent: round(m * 10^D) with ties to
