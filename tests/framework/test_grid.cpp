@@ -206,6 +206,22 @@ TEST_F(GridTest, ColouredCellIsPaintedInItsColourWhateverItsText) {
   EXPECT_EQ(PixelIn(1, 1), plain);
 }
 
+TEST_F(GridTest, LongTextStaysInsideItsCell) {
+  Show();
+  grid->SetRowCount(3);
+  grid->SetCells(0, 1, std::string(60, 'W'));  // far wider than its column
+  QImage shot = grid->View()->viewport()->grab().toImage();
+  QRect inside = grid->CellRect(0, 1), neighbour = grid->CellRect(1, 1);
+  QColor background = shot.pixelColor(grid->CellRect(1, 0).center());
+  int ink = 0, spill = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) ink += shot.pixelColor(x, y) != background;
+    for (int x = neighbour.left(); x <= neighbour.right(); ++x) spill += shot.pixelColor(x, y) != background;
+  }
+  EXPECT_GT(ink, 0);
+  EXPECT_EQ(spill, 0);
+}
+
 TEST_F(GridTest, ShownGridRepaintsOnceTheLoopRuns) {
   Show();
   grid->SetRowCount(3);
