@@ -303,8 +303,6 @@ void TDXFDaten::AddPair(int32_t code, std::string_view text) {
   Add(r);
 }
 
-int32_t TDXFDaten::GetCode(int index) const { return Items(index).Code; }
-
 std::string TDXFDaten::GetText(int index) const { return std::string(TextView(index)); }
 
 std::string_view TDXFDaten::TextView(int index) const { return View(Items(index)); }

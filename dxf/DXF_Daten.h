@@ -82,7 +82,8 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   // Appends a record; the text is copied.
   void AddPair(int32_t code, std::string_view text);
 
-  int32_t GetCode(int index) const;
+  // Inline: callers walk every record's code, and a call per record showed in the profile.
+  int32_t GetCode(int index) const { return Items(index).Code; }
   std::string GetText(int index) const;  // a copy of the value text
   // The value text without a copy. Valid until the list changes (any SetText, SetCoord,
   // AddPair, LoadFromFile, Clear or destruction).
