@@ -8,6 +8,10 @@
 # VARIANT "crlf" (default) is the generated drawing as it is; "lf-bare" is the same drawing with
 # LF line ends and unpadded code lines, the layout that leaves SetCoord the least room in place
 # and so costs the most memory.
+#
+# With BASELINE set to another bench_pairlist binary (an older build kept aside), each run also
+# runs that one, alternating with the current one, and the medians of both and their ratio are
+# printed: the way to compare two versions on a shared, noisy machine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
@@ -28,18 +32,28 @@ bytes=$(stat -c %s "$drawing")
 now() { date +%s%N; }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
+run_baseline() {
+  "$BASELINE" "$drawing" "$out/saved.dxf" | sed 's/\([a-z_]*\)=/base_\1=/g'
+  rm -f "$out/saved.dxf"
+}
+
 : >"$out/pairlist.runs"
 for ((i = 1; i <= runs; i++)); do
   t0=$(now); cp "$drawing" "$out/cp.dxf"; t1=$(now)
   sync "$out/cp.dxf"; t2=$(now)
   rm -f "$out/cp.dxf"
+  base=""
+  # the baseline goes first in every other run, so neither side always follows the copy
+  if [ -n "${BASELINE:-}" ] && ((i % 2 == 0)); then base=$(run_baseline); fi
   line=$("$build/bench/bench_pairlist" "$drawing" "$out/saved.dxf")
   rm -f "$out/saved.dxf"
+  if [ -n "${BASELINE:-}" ] && ((i % 2 == 1)); then base=$(run_baseline); fi
+  line="$line $base"
   echo "cp_s=$(awk -v a="$t0" -v b="$t1" 'BEGIN{print (b-a)/1e9}') cpsync_s=$(awk -v a="$t0" -v b="$t2" 'BEGIN{print (b-a)/1e9}') $line" |
     tee -a "$out/pairlist.runs"
 done
 
-field() { grep -o "$1=[^ ]*" "$out/pairlist.runs" | cut -d= -f2 | median; }
+field() { grep -oE "(^| )$1=[^ ]*" "$out/pairlist.runs" | sed 's/^ //' | cut -d= -f2 | median; }
 total=$(field total_s); cp_s=$(field cp_s); cpsync=$(field cpsync_s)
 load=$(field load_s); rewrite=$(field rewrite_s); save=$(field save_s)
 rss=$(field rss_ratio); allocs=$(field alloc_per_record)
@@ -54,3 +68,12 @@ awk -v bytes="$bytes" -v total="$total" -v cp="$cp_s" -v cps="$cpsync" -v load="
   printf "cp: %.3f s (%.1f MB/s); cp + sync: %.3f s (%.1f MB/s)\n", cp, bytes / 1e6 / cp, cps, bytes / 1e6 / cps
   printf "  pair list time / cp: %.2f; / (cp + sync): %.2f\n", total / cp, total / cps
 }'
+if [ -n "${BASELINE:-}" ]; then
+  btotal=$(field base_total_s); bload=$(field base_load_s); brw=$(field base_rewrite_s)
+  bsave=$(field base_save_s); brss=$(field base_rss_ratio)
+  awk -v bytes="$bytes" -v total="$total" -v bt="$btotal" -v bl="$bload" -v br="$brw" -v bs="$bsave" \
+      -v brss="$brss" -v load="$load" -v rw="$rewrite" -v save="$save" 'BEGIN {
+    printf "baseline: total %.3f s (load %.3f, rewrite %.3f, save %.3f) = %.1f MB/s, peak RSS / file %.2f\n", bt, bl, br, bs, bytes / 1e6 / bt, brss
+    printf "  current / baseline: total %.2f (load %.2f, rewrite %.2f, save %.2f)\n", total / bt, load / bl, rw / br, save / bs
+  }'
+fi
