@@ -157,18 +157,6 @@ void TDXFDaten::Clear() {
   FLongLengths.clear();
 }
 
-void TDXFDaten::LoadFromFile(const std::string& path) {
-  Clear();
-  FileName = path;
-  FFile = fw::ReadFileBuffer(path);
-  if (FFile.Size() >= TDXFDatenSatz::kNoPosition) {
-    FFile = fw::TFileBuffer();
-    throw std::length_error("file too large for the pair list");
-  }
-  FArenaBase = (FFile.Size() + kChunkSize - 1) & ~static_cast<uint64_t>(kChunkSize - 1);
-  ParseFile();
-}
-
 namespace {
 
 // The first CR or LF at or after p, or end. Sixteen bytes at a time (SSE2 is the x86-64
@@ -250,12 +238,32 @@ inline const char* QuickCode(const char* p, const char* end, int32_t& code) {
 
 }  // namespace
 
-void TDXFDaten::ParseFile() {
+void TDXFDaten::LoadFromFile(const std::string& path) {
+  Clear();
+  FileName = path;
+  // Line ends are counted piece by piece as the file comes in, while each piece is still in
+  // the cache; a CR that ends one piece and a LF that starts the next are one line end.
+  std::size_t lineEnds = 0;
+  bool pieceEndedInCr = false;
+  FFile = fw::ReadFileBuffer(path, [&](const char* piece, std::size_t size) {
+    lineEnds += CountLineEnds(piece, piece + size);
+    if (pieceEndedInCr && piece[0] == '\n') --lineEnds;
+    pieceEndedInCr = piece[size - 1] == '\r';
+  });
+  if (FFile.Size() >= TDXFDatenSatz::kNoPosition) {
+    FFile = fw::TFileBuffer();
+    throw std::length_error("file too large for the pair list");
+  }
+  FArenaBase = (FFile.Size() + kChunkSize - 1) & ~static_cast<uint64_t>(kChunkSize - 1);
+  ParseFile(lineEnds);
+}
+
+void TDXFDaten::ParseFile(std::size_t lineEnds) {
   const char* p = FFile.Data();
   const char* end = p + FFile.Size();
   if (!p) return;
   // At most one line more than line ends, two lines a record.
-  Reserve((CountLineEnds(p, end) + 1) / 2);
+  Reserve((lineEnds + 1) / 2);
   std::vector<TDXFDatenSatz>& records = Storage();
 
   auto skipLineEnd = [end](const char* q) {

@@ -135,7 +135,7 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   }
   TDXFDatenSatz MakeLongRecord(int32_t code, uint64_t position, std::size_t length);
   uint64_t ArenaAlloc(std::size_t size);
-  void ParseFile();
+  void ParseFile(std::size_t lineEnds);  // lineEnds: counted while reading, sizes the block
   void StoreText(TDXFDatenSatz& record, int index, std::string_view text);
 
   // The text space: positions below the file size lie in the loaded file, the ones from

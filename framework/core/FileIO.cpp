@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -57,16 +58,23 @@ int OpenForReading(const std::string& path, struct stat& st) {
   return fd;
 }
 
-// Reads up to size bytes; returns how many were read (fewer only at the end of the file).
-std::size_t ReadFully(int fd, char* data, std::size_t size, const std::string& path) {
+// Pieces of this size stay in the processor's cache between the read and the observer.
+constexpr std::size_t kObservedPiece = std::size_t{512} << 10;
+
+// Reads up to size bytes; returns how many were read (fewer only at the end of the file). With
+// an observer the reads go piece by piece and each piece is shown to it right away.
+std::size_t ReadFully(int fd, char* data, std::size_t size, const std::string& path,
+                      const TPieceObserver& onPiece) {
+  const std::size_t most = onPiece ? kObservedPiece : size;
   std::size_t done = 0;
   while (done < size) {
-    ssize_t n = ::read(fd, data + done, size - done);
+    ssize_t n = ::read(fd, data + done, std::min(most, size - done));
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowCannotOpen(path, errno);
     }
     if (n == 0) break;
+    if (onPiece) onPiece(data + done, static_cast<std::size_t>(n));
     done += static_cast<std::size_t>(n);
   }
   return done;
@@ -149,25 +157,29 @@ void SyncFolder(const std::string& dir) {
 
 }  // namespace
 
-TFileBuffer ReadFileBuffer(const std::string& path) {
+TFileBuffer ReadFileBuffer(const std::string& path) { return ReadFileBuffer(path, nullptr); }
+
+TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece) {
   struct stat st;
   TFd fd(OpenForReading(path, st));
   TFileBuffer result;
   std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
   result.FData = std::make_unique_for_overwrite<char[]>(capacity + 1);
-  result.FSize = ReadFully(fd.Get(), result.FData.get(), capacity, path);
+  result.FSize = ReadFully(fd.Get(), result.FData.get(), capacity, path, onPiece);
   if (result.FSize < capacity) return result;
   // The file grew since fstat, or it reports no size (/proc and the like): read on.
   for (;;) {
     char probe[65536];
-    std::size_t n = ReadFully(fd.Get(), probe, sizeof probe, path);
+    std::size_t n = ReadFully(fd.Get(), probe, sizeof probe, path, nullptr);
     if (n == 0) return result;
     std::size_t newCapacity = (result.FSize + n) * 2;
     auto bigger = std::make_unique_for_overwrite<char[]>(newCapacity);
     std::memcpy(bigger.get(), result.FData.get(), result.FSize);
     std::memcpy(bigger.get() + result.FSize, probe, n);
+    if (onPiece) onPiece(bigger.get() + result.FSize, n);
     result.FSize += n;
-    result.FSize += ReadFully(fd.Get(), bigger.get() + result.FSize, newCapacity - result.FSize, path);
+    result.FSize += ReadFully(fd.Get(), bigger.get() + result.FSize, newCapacity - result.FSize,
+                              path, onPiece);
     result.FData = std::move(bigger);
     if (result.FSize < newCapacity) return result;
   }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ namespace fw {
 // Reads the whole file. A missing file, a directory or an unreadable file raises EFOpenError
 // with the system's text for the error.
 std::string ReadWholeFile(const std::string& path);
+
+// Sees the pieces of a file as ReadFileBuffer reads them (below).
+using TPieceObserver = std::function<void(const char* piece, std::size_t size)>;
 
 // The same, into a buffer that is not zero-filled first (for large files). Size() bytes are
 // valid; the buffer owns them.
@@ -32,12 +36,26 @@ class TFileBuffer {
   std::size_t Size() const noexcept { return FSize; }
 
  private:
-  friend TFileBuffer ReadFileBuffer(const std::string& path);
+  friend TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece);
+
+// The same, handing every piece to onPiece as soon as it is in the buffer, in file order and
+// while it is still in the processor's cache: a caller that makes one pass over the whole file
+// anyway (the pair list counts line ends) saves reading it back from memory. The pieces cover
+// the file exactly; each pointer is valid only during its call. An error raised by onPiece
+// passes through.
+TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece);
   std::unique_ptr<char[]> FData;
   std::size_t FSize = 0;
 };
 
 TFileBuffer ReadFileBuffer(const std::string& path);
+
+// The same, handing every piece to onPiece as soon as it is in the buffer, in file order and
+// while it is still in the processor's cache: a caller that makes one pass over the whole file
+// anyway (the pair list counts line ends) saves reading it back from memory. The pieces cover
+// the file exactly; each pointer is valid only during its call. An error raised by onPiece
+// passes through.
+TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece);
 
 // Replaces one file atomically. Construction creates the temporary file; Write appends to it
 // (unbuffered: callers that write small pieces should gather them first); Commit flushes it and

@@ -363,6 +363,22 @@ TEST_F(DXFDatenTest, LargeMixedFileMatchesAPlainByteByByteReading) {
   EXPECT_EQ(Saved(), written);
 }
 
+// The file is read in pieces; a CR LF split between two of them is still one line end.
+TEST_F(DXFDatenTest, LineEndSplitBetweenReadPiecesIsOneLineEnd) {
+  const std::size_t piece = 512 << 10;  // the reader's piece size
+  for (std::size_t crAt : {piece - 1, piece, 2 * piece - 1}) {
+    std::string file = "1\r\n";
+    file += std::string(crAt - file.size() - 3, 'a') + "\r\n2\r";  // this CR ends at crAt
+    ASSERT_EQ(file.size(), crAt + 1);
+    file += "\nB\r\n3\n\r4\r\nC";
+    ASSERT_EQ(Load(file), "") << crAt;
+    EXPECT_EQ(Daten.Count(), 4);
+    EXPECT_EQ(Daten.GetText(1), "B");
+    EXPECT_EQ(Daten.GetText(2), "");
+    EXPECT_EQ(Daten.GetText(3), "C");
+  }
+}
+
 TEST_F(DXFDatenTest, IndexOutsideTheListRaisesWithTheIndex) {
   ASSERT_EQ(Load("10\r\n1\r\n20\r\n2\r\n"), "");
   const int count = Daten.Count();

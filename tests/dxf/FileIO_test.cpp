@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,31 @@ TEST(ReadWholeFile, ReadsFilesThatReportNoSize) {
   // /proc files have st_size 0 but content.
   std::string status = fw::ReadWholeFile("/proc/self/status");
   EXPECT_NE(status.find("Pid:"), std::string::npos);
+}
+
+// The observer sees the file in pieces as it is read: together, in order, they are the file,
+// also when the file reports no size and the buffer grows on the way.
+TEST(ReadWholeFile, ObserverSeesEveryByteOnceInOrder) {
+  TTempDir dir;
+  std::string bytes(1300000, '\0');
+  std::mt19937 rng(7);
+  for (char& c : bytes) c = static_cast<char>(rng());
+  WriteRaw(dir.File("big"), bytes);
+  for (const std::string& path : {dir.File("big"), std::string("/proc/self/status")}) {
+    std::string seen;
+    int pieces = 0;
+    fw::TFileBuffer buf = fw::ReadFileBuffer(path, [&](const char* piece, std::size_t size) {
+      seen.append(piece, size);
+      ++pieces;
+    });
+    EXPECT_EQ(seen, std::string(buf.Data(), buf.Size())) << path;
+    EXPECT_GT(pieces, 0) << path;
+  }
+  EXPECT_EQ(fw::ReadWholeFile(dir.File("big")), bytes);
+  WriteRaw(dir.File("empty"), "");
+  int calls = 0;
+  EXPECT_EQ(fw::ReadFileBuffer(dir.File("empty"), [&](const char*, std::size_t) { ++calls; }).Size(), 0u);
+  EXPECT_EQ(calls, 0);
 }
 
 TEST(ReadWholeFile, MissingFileAndDirectoryCannotBeOpened) {
