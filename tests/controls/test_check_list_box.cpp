@@ -10,6 +10,7 @@
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/CheckListBox.h"
+#include "tests/support/ErrorText.h"
 
 using fw::cbChecked;
 using fw::cbGrayed;
@@ -58,14 +59,7 @@ TEST_F(CheckListBoxTest, ItemsAreTheListWidgetsRowsAndStartUnchecked) {
 }
 
 TEST_F(CheckListBoxTest, IndexOutsideTheItemsRaisesListError) {
-  const auto message = [](const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const fw::EListError& e) {
-      return e.Message();
-    }
-    return std::string("no error");
-  };
+  const auto message = [](const std::function<void()>& f) { return ErrorText<fw::EListError>(f); };
   EXPECT_EQ(message([&] { Box.State(3); }), "Listenindex überschreitet das Maximum (3)");
   EXPECT_EQ(message([&] { Box.SetState(-1, cbChecked); }), "Listenindex überschreitet das Maximum (-1)");
   EXPECT_EQ(message([&] { Box.SetChecked(7, true); }), "Listenindex überschreitet das Maximum (7)");

@@ -17,6 +17,7 @@
 
 #include "framework/core/Errors.h"
 #include "tests/dxf/TempDir.h"
+#include "tests/support/ErrorText.h"
 
 namespace {
 
@@ -28,22 +29,13 @@ Pairs PairsOf(const TDXFDaten& d) {
   return out;
 }
 
-// Raises whatever fn raises as its message, "" when nothing.
-std::string MessageOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const fw::Exception& e) {
-    return e.Message();
-  }
-  return "";
-}
 
 class DXFDatenTest : public ::testing::Test {
  protected:
   // Writes bytes to a file and loads it into Daten; returns the load's error message or "".
   std::string Load(const std::string& bytes) {
     WriteRaw(Path(), bytes);
-    return MessageOf([&] { Daten.LoadFromFile(Path()); });
+    return ErrorText([&] { Daten.LoadFromFile(Path()); });
   }
   std::string Path() const { return Dir.File("teil.dxf"); }
   std::string Saved() {
@@ -163,13 +155,13 @@ TEST_F(DXFDatenTest, LoadReplacesTheWholeContent) {
 TEST_F(DXFDatenTest, FileThatCannotBeReadLeavesListEmpty) {
   ASSERT_EQ(Load("1\r\nfirst\r\n"), "");
   std::string missing = Dir.File("fehlt.dxf");
-  EXPECT_EQ(MessageOf([&] { Daten.LoadFromFile(missing); }),
+  EXPECT_EQ(ErrorText([&] { Daten.LoadFromFile(missing); }),
             "Datei " + missing + " kann nicht geöffnet werden. No such file or directory");
   EXPECT_EQ(Daten.Count(), 0);
   EXPECT_EQ(Daten.FileName, missing);
 
   ASSERT_EQ(Load("1\r\nfirst\r\n"), "");
-  EXPECT_EQ(MessageOf([&] { Daten.LoadFromFile(Dir.Path()); }),
+  EXPECT_EQ(ErrorText([&] { Daten.LoadFromFile(Dir.Path()); }),
             "Datei " + Dir.Path() + " kann nicht geöffnet werden. Is a directory");
   EXPECT_EQ(Daten.Count(), 0);
   EXPECT_EQ(Daten.FileName, Dir.Path());
@@ -202,7 +194,7 @@ TEST_F(DXFDatenTest, FailedSaveLeavesTheFileAsItWas) {
   const std::string original = "  0\r\nSECTION\r\n";
   ASSERT_EQ(Load(original), "");
   std::string target = Dir.File("kein/ordner.dxf");
-  EXPECT_EQ(MessageOf([&] { Daten.SaveToFile(target); }),
+  EXPECT_EQ(ErrorText([&] { Daten.SaveToFile(target); }),
             "Datei \"" + target + "\" kann nicht erstellt werden. No such file or directory");
   EXPECT_EQ(ReadRaw(Path()), original);
   EXPECT_EQ(Dir.Listing(), "teil.dxf;");
@@ -255,7 +247,7 @@ TEST_F(DXFDatenTest, GetCoordReadsOnlyCoordinateCodes) {
     EXPECT_EQ(Daten.GetCoord(i), cases[i].expected) << cases[i].code << " '" << cases[i].text << "'";
 
   Daten.AddPair(10, "1E400");
-  EXPECT_EQ(MessageOf([&] { Daten.GetCoord(Daten.Count() - 1); }), "Gleitkommaüberlauf");
+  EXPECT_EQ(ErrorText([&] { Daten.GetCoord(Daten.Count() - 1); }), "Gleitkommaüberlauf");
   Daten.AddPair(40, "1E400");
   EXPECT_EQ(Daten.GetCoord(Daten.Count() - 1), 0);  // the text of other codes is not looked at
 }
@@ -384,12 +376,12 @@ TEST_F(DXFDatenTest, IndexOutsideTheListRaisesWithTheIndex) {
   const int count = Daten.Count();
   for (int index : {count, -1, count + 5}) {
     std::string expected = "Listenindex überschreitet das Maximum (" + std::to_string(index) + ")";
-    EXPECT_EQ(MessageOf([&] { Daten.GetCode(index); }), expected);
-    EXPECT_EQ(MessageOf([&] { Daten.GetText(index); }), expected);
-    EXPECT_EQ(MessageOf([&] { Daten.TextView(index); }), expected);
-    EXPECT_EQ(MessageOf([&] { Daten.SetText(index, "x"); }), expected);
-    EXPECT_EQ(MessageOf([&] { Daten.GetCoord(index); }), expected);
-    EXPECT_EQ(MessageOf([&] { Daten.SetCoord(index, 1); }), expected);
+    EXPECT_EQ(ErrorText([&] { Daten.GetCode(index); }), expected);
+    EXPECT_EQ(ErrorText([&] { Daten.GetText(index); }), expected);
+    EXPECT_EQ(ErrorText([&] { Daten.TextView(index); }), expected);
+    EXPECT_EQ(ErrorText([&] { Daten.SetText(index, "x"); }), expected);
+    EXPECT_EQ(ErrorText([&] { Daten.GetCoord(index); }), expected);
+    EXPECT_EQ(ErrorText([&] { Daten.SetCoord(index, 1); }), expected);
   }
   EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "1"}, {20, "2"}}));
 }

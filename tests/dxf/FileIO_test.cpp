@@ -11,6 +11,7 @@
 
 #include "framework/core/Errors.h"
 #include "tests/dxf/TempDir.h"
+#include "tests/support/ErrorText.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ std::string CreateMessage(const std::string& path, const char* sys) {
 }
 
 std::string ReadMessage(const std::string& path) {
-  try {
-    fw::ReadWholeFile(path);
-  } catch (const fw::EFOpenError& e) {
-    return e.Message();
-  }
-  return "";
+  return ErrorText<fw::EFOpenError>([&] { fw::ReadWholeFile(path); });
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -162,27 +158,15 @@ TEST(AtomicWrite, WriterWithoutCommitLeavesTargetAndNoTempFile) {
 TEST(AtomicWrite, CannotCreateInMissingFolderOrOverDirectory) {
   TTempDir dir;
   std::string missing = dir.File("no/such/folder/f.dxf");
-  try {
-    fw::WriteFileAtomically(missing, "x");
-    FAIL() << "no error";
-  } catch (const fw::EFCreateError& e) {
-    EXPECT_EQ(e.Message(), CreateMessage(missing, "No such file or directory"));
-  }
+  EXPECT_EQ(ErrorText<fw::EFCreateError>([&] { fw::WriteFileAtomically(missing, "x"); }),
+            CreateMessage(missing, "No such file or directory"));
   std::filesystem::create_directory(dir.File("d"));
-  try {
-    fw::WriteFileAtomically(dir.File("d"), "x");
-    FAIL() << "no error";
-  } catch (const fw::EFCreateError& e) {
-    EXPECT_EQ(e.Message(), CreateMessage(dir.File("d"), "Is a directory"));
-  }
+  EXPECT_EQ(ErrorText<fw::EFCreateError>([&] { fw::WriteFileAtomically(dir.File("d"), "x"); }),
+            CreateMessage(dir.File("d"), "Is a directory"));
   std::filesystem::create_symlink("loop2", dir.File("loop1"));
   std::filesystem::create_symlink("loop1", dir.File("loop2"));
-  try {
-    fw::WriteFileAtomically(dir.File("loop1"), "x");
-    FAIL() << "no error";
-  } catch (const fw::EFCreateError& e) {
-    EXPECT_EQ(e.Message(), CreateMessage(dir.File("loop1"), "Too many levels of symbolic links"));
-  }
+  EXPECT_EQ(ErrorText<fw::EFCreateError>([&] { fw::WriteFileAtomically(dir.File("loop1"), "x"); }),
+            CreateMessage(dir.File("loop1"), "Too many levels of symbolic links"));
   EXPECT_EQ(dir.Listing(), "d;loop1;loop2;");
 }
 

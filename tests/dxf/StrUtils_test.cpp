@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/Errors.h"
+#include "tests/support/ErrorText.h"
 
 namespace {
 
@@ -260,12 +261,7 @@ TEST(TextToFloat, MatchesFromCharsOnRandomNumbers) {
 
 TEST(TextToFloat, MagnitudeAboveDoubleRangeOverflows) {
   for (const char* text : {"1E400", "-1e400", "1.8e308", "  12345678901e300", "0.001e312"}) {
-    try {
-      TextToFloat(text);
-      ADD_FAILURE() << text << ": no error";
-    } catch (const fw::EOverflow& e) {
-      EXPECT_EQ(e.Message(), "Gleitkommaüberlauf") << text;
-    }
+    EXPECT_EQ(ErrorText<fw::EOverflow>([&] { TextToFloat(text); }), "Gleitkommaüberlauf") << text;
   }
   EXPECT_EQ(TextToFloat("0e999999999999"), 0);
   EXPECT_EQ(TextToFloat("0.000001e-320"), 0);

@@ -13,6 +13,7 @@
 #include "framework/core/Errors.h"
 #include "framework/registry/FileHive.h"
 #include "framework/registry/RegIniFile.h"
+#include "tests/support/ErrorText.h"
 
 using fw::TKeyPath;
 using fw::TRegIniFile;
@@ -32,15 +33,6 @@ std::string LittleEndian(uint64_t v, int bytes) {
   return s;
 }
 
-// Runs f and returns the registry error's message ("" when nothing was raised).
-std::string RegistryError(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const fw::ERegistryException& e) {
-    return e.Message();
-  }
-  return "";
-}
 
 class RegIniFileTest : public HiveTest {
  protected:
@@ -120,10 +112,10 @@ TEST_F(RegIniFileTest, WritingAnotherKindReplacesValueAndType) {
   reg.WriteFloat("V", 2.5);
   reg.WriteInteger("", "V", 7);
   EXPECT_EQ(Stored({"Base"}, "V"), std::optional<TRegValue>(Sz("7")));
-  EXPECT_EQ(RegistryError([&] { reg.ReadFloat("V"); }), "Ungültiger Datentyp für 'V'");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadFloat("V"); }), "Ungültiger Datentyp für 'V'");
   reg.WriteFloat("V", 2.5);
   EXPECT_EQ(reg.ReadFloat("V"), 2.5);
-  EXPECT_EQ(RegistryError([&] { reg.ReadString("", "V", ""); }), "Ungültiger Datentyp für 'V'");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadString("", "V", ""); }), "Ungültiger Datentyp für 'V'");
 }
 
 // ---- reads: defaults, conversions and types ----
@@ -179,7 +171,7 @@ TEST_F(RegIniFileTest, ReadsGiveStoredValueDefaultOrError) {
     if (c.stored) Store({"Base", "Sec"}, "V", *c.stored);
     TRegIniFile reg("Base");
     std::string got;
-    const std::string error = RegistryError([&] { got = c.read(reg); });
+    const std::string error = ErrorText<fw::ERegistryException>([&] { got = c.read(reg); });
     EXPECT_EQ(error.empty() ? got : error, c.expected);
   }
 }
@@ -213,7 +205,7 @@ TEST_F(RegIniFileTest, OpenKeyMovesTheOpenKeyOnlyOnSuccess) {
   EXPECT_EQ(reg.CurrentPath(), "Nimo-Programme\\Pelko_DXF\\Sub\\Deeper");
   ASSERT_TRUE(reg.OpenKey("\\Nimo-Programme\\Pelko_DXF", false));
   EXPECT_EQ(reg.CurrentPath(), "Nimo-Programme\\Pelko_DXF");
-  EXPECT_EQ(RegistryError([&] { reg.ReadFloat("F"); }), "Fehler beim Holen der Daten für 'F'");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadFloat("F"); }), "Fehler beim Holen der Daten für 'F'");
   ASSERT_TRUE(reg.OpenKey("Sub\\Deeper", false));
   EXPECT_EQ(reg.ReadFloat("F"), -0.5);
 
@@ -233,8 +225,8 @@ TEST_F(RegIniFileTest, BaseKeyThatCannotBeCreatedLeavesNoOpenKeyAndNoError) {
   EXPECT_EQ(Stored({"Top"}, "N"), std::optional<TRegValue>(Sz("3")));
   EXPECT_EQ(reg.ReadInteger("Top", "N", 0), 3);
   // Floats need an open key.
-  EXPECT_EQ(RegistryError([&] { reg.WriteFloat("F", 1); }), "Fehler beim Setzen der Daten für 'F'");
-  EXPECT_EQ(RegistryError([&] { reg.ReadFloat("F"); }), "Fehler beim Holen der Daten für 'F'");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteFloat("F", 1); }), "Fehler beim Setzen der Daten für 'F'");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadFloat("F"); }), "Fehler beim Holen der Daten für 'F'");
 }
 
 // ---- floats ----
@@ -273,7 +265,7 @@ TEST_F(RegIniFileTest, ReadFloatErrors) {
     std::filesystem::remove(HivePath());
     if (c.stored) Store({"Base"}, "F", *c.stored);
     TRegIniFile reg("Base");
-    EXPECT_EQ(RegistryError([&] { reg.ReadFloat("F"); }), c.error);
+    EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadFloat("F"); }), c.error);
   }
 }
 
@@ -282,10 +274,10 @@ TEST_F(RegIniFileTest, ReadFloatErrors) {
 TEST_F(RegIniFileTest, SectionThatCannotBeCreatedRaisesWithTheSectionPath) {
   TRegIniFile reg("Base");
   const std::string longSection = "Sub\\" + std::string(300, 's');
-  EXPECT_EQ(RegistryError([&] { reg.WriteString(longSection, "V", "x"); }),
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteString(longSection, "V", "x"); }),
             "Erzeugung von Schlüssel " + longSection + " misslungen");
-  EXPECT_EQ(RegistryError([&] { reg.WriteInteger("a\\\\b", "V", 1); }), "Erzeugung von Schlüssel a\\\\b misslungen");
-  EXPECT_EQ(RegistryError([&] { reg.WriteBool("Line\nBreak", "V", true); }),
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteInteger("a\\\\b", "V", 1); }), "Erzeugung von Schlüssel a\\\\b misslungen");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteBool("Line\nBreak", "V", true); }),
             "Erzeugung von Schlüssel Line\nBreak misslungen");
   EXPECT_FALSE(Hive().KeyExists({"Base", "Sub"}));
 }
@@ -295,19 +287,19 @@ TEST_F(RegIniFileTest, HiveFolderThatCannotBeMadeFailsCreationWithoutError) {
   std::ofstream(FConfigDir / "registry") << "not a folder";
   TRegIniFile reg("Nimo-Programme\\Pelko_DXF");
   EXPECT_FALSE(reg.HasCurrentKey());
-  EXPECT_EQ(RegistryError([&] { reg.WriteInteger("Pelko_DXF_Main", "X", 5); }),
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteInteger("Pelko_DXF_Main", "X", 5); }),
             "Erzeugung von Schlüssel Pelko_DXF_Main misslungen");
   EXPECT_EQ(reg.ReadInteger("Pelko_DXF_Main", "X", 9), 9);
 }
 
 TEST_F(RegIniFileTest, ValueThatCannotBeStoredRaisesWithTheValueName) {
   TRegIniFile reg("Base");
-  EXPECT_EQ(RegistryError([&] { reg.WriteString("Sec", "two\nlines", "x"); }),
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteString("Sec", "two\nlines", "x"); }),
             "Fehler beim Setzen der Daten für 'two\nlines'");
   // Not UTF-8: the file could not carry it.
-  EXPECT_EQ(RegistryError([&] { reg.WriteString("Sec", "Name", "Gr\xF6\xDF" "e"); }),
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteString("Sec", "Name", "Gr\xF6\xDF" "e"); }),
             "Fehler beim Setzen der Daten für 'Name'");
-  EXPECT_EQ(RegistryError([&] { reg.WriteFloat("bad\rname", 1.0); }), "Fehler beim Setzen der Daten für 'bad\rname'");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteFloat("bad\rname", 1.0); }), "Fehler beim Setzen der Daten für 'bad\rname'");
   // The key was made, nothing was written into it.
   EXPECT_TRUE(Hive().KeyExists({"Base", "Sec"}));
   EXPECT_TRUE(Hive().ValueNames({"Base", "Sec"}).empty());
