@@ -178,6 +178,15 @@ TErrorBoxHandler TApplication::SetErrorBoxHandler(TErrorBoxHandler handler) {
   return old;
 }
 
+void TApplication::RaiseEvent(const TNotifyEvent& event, TObject* sender) {
+  if (!event) return;
+  try {
+    event(sender);
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
 void TApplication::ShowException(const std::exception& e) {
   std::string text = ErrorBoxText(e.what());
   std::string title = Title();

@@ -65,6 +65,9 @@ class TApplication : public TComponent {
 
   // The error box for e (or the handler, when one is set).
   void ShowException(const std::exception& e);
+  // Raises an event: calls it with sender when it is set. An error escaping the handler is
+  // shown in the error box and dropped, as every event of the framework does it.
+  void RaiseEvent(const TNotifyEvent& event, TObject* sender);
   // Replaces the modal error box (an empty handler brings the box back); returns the old one.
   TErrorBoxHandler SetErrorBoxHandler(TErrorBoxHandler handler);
 

@@ -75,14 +75,8 @@ class ColorButton : public QPushButton {
 
 TBitBtnWithColor::TBitBtnWithColor(TComponent* owner)
     : TControl(owner, std::make_unique<ColorButton>(this)) {
-  QObject::connect(ButtonWidget(), &QPushButton::clicked, ButtonWidget(), [this] {
-    if (!OnClick) return;
-    try {
-      OnClick(this);
-    } catch (const std::exception& e) {
-      Application->ShowException(e);
-    }
-  });
+  QObject::connect(ButtonWidget(), &QPushButton::clicked, ButtonWidget(),
+                   [this] { Application->RaiseEvent(OnClick, this); });
 }
 
 QPushButton* TBitBtnWithColor::ButtonWidget() const { return static_cast<QPushButton*>(Widget()); }

@@ -188,13 +188,6 @@ void TCheckListBox::RedrawItem(QListWidgetItem* item) {
   if (list->isVisible()) list->viewport()->repaint(list->visualItemRect(item));
 }
 
-void TCheckListBox::ClickCheck() {
-  if (!OnClickCheck) return;
-  try {
-    OnClickCheck(this);
-  } catch (const std::exception& e) {
-    Application->ShowException(e);
-  }
-}
+void TCheckListBox::ClickCheck() { Application->RaiseEvent(OnClickCheck, this); }
 
 }  // namespace fw

@@ -182,13 +182,7 @@ void TForm::Showing() {
     w->resize(std::max(0, FOuterWidth - dw), std::max(0, FOuterHeight - dh));
   }
   AlignControls();
-  if (OnShow) {
-    try {
-      OnShow(this);
-    } catch (const std::exception& e) {
-      Application->ShowException(e);
-    }
-  }
+  Application->RaiseEvent(OnShow, this);
 }
 
 void TForm::CloseRequested(bool& accept) {
@@ -219,24 +213,12 @@ void TForm::ScaleToScreen() {
   if (ppi != FDesignPPI && FDesignPPI > 0) ChangeScale(ppi, FDesignPPI);
 }
 
-void TForm::DoCreate() {
-  if (!OnCreate) return;
-  try {
-    OnCreate(this);
-  } catch (const std::exception& e) {
-    Application->ShowException(e);
-  }
-}
+void TForm::DoCreate() { Application->RaiseEvent(OnCreate, this); }
 
 void TForm::DoDestroy() {
   if (FDestroyRaised) return;
   FDestroyRaised = true;
-  if (!OnDestroy) return;
-  try {
-    OnDestroy(this);
-  } catch (const std::exception& e) {
-    Application->ShowException(e);
-  }
+  Application->RaiseEvent(OnDestroy, this);
 }
 
 }  // namespace fw
