@@ -31,6 +31,20 @@ EFCreateError EFCreateError::CannotCreate(std::string_view path, std::string_vie
   return EFCreateError(std::move(msg));
 }
 
+EFileInUseError EFileInUseError::BeingWritten(std::string_view path) {
+  std::string msg = "Die Datei ";
+  msg.append(path);
+  msg += " wird gerade von einem anderen Programm geschrieben.";
+  return EFileInUseError(std::move(msg));
+}
+
+EFileInUseError EFileInUseError::ChangedMeanwhile(std::string_view path) {
+  std::string msg = "Die Datei ";
+  msg.append(path);
+  msg += " wurde während der Umwandlung geändert.";
+  return EFileInUseError(std::move(msg));
+}
+
 EWriteError::EWriteError() : EStreamError("Stream-Schreibfehler") {}
 
 EOverflow::EOverflow() : EMathError("Gleitkommaüberlauf") {}

@@ -59,6 +59,17 @@ class EFCreateError : public EStreamError {
   static EFCreateError CannotCreate(std::string_view path, std::string_view systemText);
 };
 
+// A file another program is using in a way that makes a conversion unsafe. The file is left as
+// it is.
+class EFileInUseError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+  // "Die Datei %s wird gerade von einem anderen Programm geschrieben." (it is open for writing)
+  static EFileInUseError BeingWritten(std::string_view path);
+  // "Die Datei %s wurde während der Umwandlung geändert." (changed between reading and replacing)
+  static EFileInUseError ChangedMeanwhile(std::string_view path);
+};
+
 // Writing to a stream failed part-way: "Stream-Schreibfehler".
 class EWriteError : public EStreamError {
  public:
