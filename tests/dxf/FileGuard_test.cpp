@@ -219,16 +219,20 @@ TEST(DrawingInUse, FileChangedAfterLoadIsNotReplaced) {
     TDXFDaten d;
     d.LoadFromFile(path);
     EXPECT_TRUE(HoldsLease(path));
-    int opened = -2, err = 0;
+    int opened = -2, err = 0, fd = -1;
     TChild writer({[&] {
                      // Not waiting: the open fails while the lease is held and tells its holder.
-                     opened = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK);
+                     opened = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
                      err = errno;
                      if (opened >= 0 || err != EWOULDBLOCK) ::_exit(6);
                    },
                    [&] {
-                     int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+                     // Open for writing, nothing written yet: only the lease tells.
+                     fd = ::open(path.c_str(), O_WRONLY);
                      if (fd < 0) ::_exit(7);
+                   },
+                   [&] {
+                     if (::ftruncate(fd, 0) != 0) ::_exit(8);
                      WriteAll(fd, theirs);
                      ::close(fd);
                    }});
@@ -236,8 +240,9 @@ TEST(DrawingInUse, FileChangedAfterLoadIsNotReplaced) {
     // The child's report came after the kernel signalled the break, so the list has let go.
     EXPECT_FALSE(HoldsLease(path));
     ASSERT_TRUE(writer.Step());
-    EXPECT_EQ(writer.Finish(), 0);
     EXPECT_EQ(ErrorText([&] { d.SaveToFile(""); }), ChangedMeanwhile(path));
+    ASSERT_TRUE(writer.Step());
+    EXPECT_EQ(writer.Finish(), 0);
     EXPECT_TRUE(SameBytes(ReadRaw(path), theirs));
     EXPECT_EQ(dir.Listing(), "teil.dxf;");
   }
