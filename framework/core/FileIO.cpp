@@ -183,8 +183,7 @@ TFileIdentity IdentityOf(const struct stat& st) {
 int LeaseSignal() { return SIGRTMIN + 4; }
 
 constexpr int kLeaseSlots = 64;
-std::atomic<int> gLeaseFds[kLeaseSlots];
-std::once_flag gLeaseSlotsInit;
+std::atomic<int> gLeaseFds[kLeaseSlots];  // -1 once the handler is in place
 
 void OnLeaseBreak(int, siginfo_t*, void*) {
   const int savedErrno = errno;
@@ -235,13 +234,19 @@ TLease TakeLease(int fd) {
   return err == EAGAIN || err == EWOULDBLOCK ? TLease::FileBeingWritten : TLease::NotGranted;
 }
 
-void DropLease(int fd) noexcept {
+// Gives up the lease on fd and its place in the handler's table; fd stays open.
+void GiveUpLease(int fd) noexcept {
   if (fd < 0) return;
   ::fcntl(fd, F_SETLEASE, F_UNLCK);
   for (std::atomic<int>& slot : gLeaseFds) {
     int expected = fd;
     if (slot.compare_exchange_strong(expected, -1)) break;
   }
+}
+
+void DropLease(int fd) noexcept {
+  if (fd < 0) return;
+  GiveUpLease(fd);
   ::close(fd);
 }
 
@@ -562,13 +567,13 @@ void TAtomicFileWriter::Commit() {
     try {
       FClaim->Check(FTarget, FPath);
     } catch (...) {
-      if (newLease >= 0) ::fcntl(newLease, F_SETLEASE, F_UNLCK);
+      GiveUpLease(newLease);
       throw;
     }
   }
   if (DiskCalls().Rename(FTemp.c_str(), FTarget.c_str()) != 0) {
     int err = errno;
-    if (newLease >= 0) ::fcntl(newLease, F_SETLEASE, F_UNLCK);
+    GiveUpLease(newLease);
     ThrowCannotCreate(FPath, err);
   }
   FCommitted = true;
@@ -594,14 +599,6 @@ void WriteFileAtomically(const std::string& path, std::string_view data) {
   TAtomicFileWriter writer(path);
   writer.Write(data.data(), data.size());
   writer.Commit();
-}
-
-void RemoveStaleTempFiles(const std::string& path) {
-  try {
-    RemoveLeftovers(ResolveLinks(path, path));
-  } catch (const Exception&) {
-    // A path that cannot be resolved has no folder to clean.
-  }
 }
 
 }  // namespace fw

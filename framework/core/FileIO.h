@@ -163,10 +163,6 @@ class TAtomicFileWriter {
 
 void WriteFileAtomically(const std::string& path, std::string_view data);
 
-// Removes the temporary files that writers of path (symbolic links resolved) left when they
-// died part-way; those of writers still at work stay.
-void RemoveStaleTempFiles(const std::string& path);
-
 // The calls that put a replacement on disk, in one place so that a test can watch their order.
 struct TDiskCalls {
   int (*Sync)(int fd);

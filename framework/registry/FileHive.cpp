@@ -144,14 +144,13 @@ bool TFileHive::Modify(const std::function<bool(TRegKey&, bool& changed)>& chang
   while (::flock(lock.Get(), LOCK_EX) != 0) {
     if (errno != EINTR) return false;
   }
-  // What writers that died part-way left (the atomic writer knows its own).
-  RemoveStaleTempFiles(FPath);
   TRegKey tree;
   if (LoadLocked(tree) != TLoad::Ok) return false;
   bool changed = false;
   if (!change(tree, changed)) return false;
   if (!changed) return true;
   try {
+    // The writer also removes the temporary files of writers that died part-way.
     WriteFileAtomically(FPath, FormatRegFile(tree));
   } catch (const Exception&) {
     return false;
