@@ -34,14 +34,14 @@ EFCreateError EFCreateError::CannotCreate(std::string_view path, std::string_vie
 EFileInUseError EFileInUseError::BeingWritten(std::string_view path) {
   std::string msg = "Die Datei ";
   msg.append(path);
-  msg += " wird gerade von einem anderen Programm geschrieben.";
+  msg += " wird gerade von einem anderen Programm geschrieben";
   return EFileInUseError(std::move(msg));
 }
 
 EFileInUseError EFileInUseError::ChangedMeanwhile(std::string_view path) {
   std::string msg = "Die Datei ";
   msg.append(path);
-  msg += " wurde während der Umwandlung geändert.";
+  msg += " wurde während der Umwandlung geändert";
   return EFileInUseError(std::move(msg));
 }
 

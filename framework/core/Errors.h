@@ -64,9 +64,9 @@ class EFCreateError : public EStreamError {
 class EFileInUseError : public EStreamError {
  public:
   using EStreamError::EStreamError;
-  // "Die Datei %s wird gerade von einem anderen Programm geschrieben." (it is open for writing)
+  // "Die Datei %s wird gerade von einem anderen Programm geschrieben" (it is open for writing)
   static EFileInUseError BeingWritten(std::string_view path);
-  // "Die Datei %s wurde während der Umwandlung geändert." (changed between reading and replacing)
+  // "Die Datei %s wurde während der Umwandlung geändert" (changed between reading and replacing)
   static EFileInUseError ChangedMeanwhile(std::string_view path);
 };
 

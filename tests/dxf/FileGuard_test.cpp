@@ -28,10 +28,10 @@
 namespace {
 
 std::string BeingWritten(const std::string& path) {
-  return "Die Datei " + path + " wird gerade von einem anderen Programm geschrieben.";
+  return "Die Datei " + path + " wird gerade von einem anderen Programm geschrieben";
 }
 std::string ChangedMeanwhile(const std::string& path) {
-  return "Die Datei " + path + " wurde während der Umwandlung geändert.";
+  return "Die Datei " + path + " wurde während der Umwandlung geändert";
 }
 
 // A drawing of about the given size: a section of points.
