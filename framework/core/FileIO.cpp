@@ -159,7 +159,6 @@ void SyncFolder(const std::string& dir) {
   ::close(fd);
 }
 
-
 TFileIdentity IdentityOf(const struct stat& st) {
   TFileIdentity id;
   id.Device = static_cast<unsigned long long>(st.st_dev);
@@ -208,7 +207,13 @@ bool LeaseSignalReady() {
     sa.sa_sigaction = OnLeaseBreak;
     sa.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&sa.sa_mask);
-    return ::sigaction(LeaseSignal(), &sa, nullptr) == 0;
+    if (::sigaction(LeaseSignal(), &sa, nullptr) != 0) return false;
+    // When the queue of real-time signals is full, the kernel sends SIGIO instead, whose
+    // default action would end the program. One someone else handles is left alone.
+    if (::sigaction(SIGIO, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) &&
+        old.sa_handler == SIG_DFL)
+      ::sigaction(SIGIO, &sa, nullptr);
+    return true;
   }();
   return ready;
 }

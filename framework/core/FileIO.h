@@ -78,8 +78,9 @@ struct TFileIdentity {
 // claim counts as broken. Where no lease can be had (a file of another owner, a network file
 // system), the identity alone shows a change, though not a writer that has not written yet.
 //
-// The lease break arrives as a signal (SIGRTMIN + 4, with a handler that only gives up broken
-// leases). A program that already uses that signal for something else gets no leases.
+// The lease break arrives as a signal (SIGRTMIN + 4, and SIGIO when the kernel's queue of
+// real-time signals is full) with a handler that only gives up broken leases. A program that
+// already uses SIGRTMIN + 4 for something else gets no leases.
 class TFileClaim {
  public:
   TFileClaim() = default;
