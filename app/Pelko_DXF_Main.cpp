@@ -1,9 +1,34 @@
 #include "app/Pelko_DXF_Main.h"
 
+#include <charconv>
+
 #include "app/CommandLine.h"
 #include "framework/gui/Application.h"
 
 TPelko_DXF_Main* Pelko_DXF_Main = nullptr;
+
+namespace {
+
+// Column 0 shows a record's code in decimal, column 1 its value text, read from the pair list
+// when the grid paints them.
+class TPairCells : public fw::TGridCellSource {
+ public:
+  explicit TPairCells(const TDXFDaten& daten) : FDaten(daten) {}
+  std::string_view CellText(int col, int row, std::string& scratch) const override {
+    if (row >= FDaten.Count()) return {};
+    if (col == 1) return FDaten.TextView(row);
+    if (col != 0) return {};
+    char buf[16];
+    auto end = std::to_chars(buf, buf + sizeof buf, FDaten.GetCode(row)).ptr;
+    scratch.assign(buf, end);
+    return scratch;
+  }
+
+ private:
+  const TDXFDaten& FDaten;
+};
+
+}  // namespace
 
 TPelko_DXF_Main::TPelko_DXF_Main(fw::TComponent* owner) : fw::TForm(owner) {
   SetName("Pelko_DXF_Main");
@@ -81,6 +106,7 @@ void TPelko_DXF_Main::FormCreate(fw::TObject* /*Sender*/) {
 }
 
 void TPelko_DXF_Main::FormDestroy(fw::TObject* /*Sender*/) {
+  StringAlignGrid1->SetCellSource(nullptr);  // its cells were Daten's
   Daten.reset();
   SaveFormState();
 }
@@ -111,12 +137,10 @@ void TPelko_DXF_Main::ShowResult(const TConversionResult& result) {
   const TDXFDaten& data = *Daten;
   const int count = data.Count();
   grid.SetRowCount(count);
-  for (int i = 0; i < count; ++i) {
-    const int code = data.GetCode(i);
-    grid.SetCellInt(0, i, code);
-    grid.SetCells(1, i, data.TextView(i));
-    if (code == 2) grid.SetColorCell(0, i, fw::clOlive);
-  }
+  PairCells = std::make_unique<TPairCells>(data);
+  grid.SetCellSource(PairCells.get());
+  for (int i = 0; i < count; ++i)
+    if (data.GetCode(i) == 2) grid.SetColorCell(0, i, fw::clOlive);
   for (int row : result.SpanRows) grid.SetColorCell(1, row, fw::clLime);
   for (int row : result.PointRows) grid.SetColorCell(1, row, fw::clRed);
   for (int row : result.ChangedRows) grid.SetColorCell(1, row, fw::clYellow);
