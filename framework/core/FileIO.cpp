@@ -15,6 +15,7 @@
 #include <mutex>
 #include <random>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "framework/core/Errors.h"
@@ -33,10 +34,27 @@ class TFd {
     if (FFd >= 0) ::close(FFd);
   }
   int Get() const noexcept { return FFd; }
+  int Release() noexcept { return std::exchange(FFd, -1); }
 
  private:
   int FFd;
 };
+
+// Work nobody needs to wait for runs on a thread of its own, so that it leaves the caller's path;
+// where no thread can be started, it runs right here.
+void InBackground(void (*work)(int), int arg) noexcept {
+  try {
+    std::thread(work, arg).detach();
+  } catch (...) {
+    work(arg);
+  }
+}
+
+// The last close of a replaced file makes the file system free its blocks, which takes a while
+// where the disk is told of every freed block (a discard mount: 14 ms for a 36 MB drawing here).
+void CloseInBackground(int fd) noexcept {
+  if (fd >= 0) InBackground([](int f) { ::close(f); }, fd);
+}
 
 [[noreturn]] void ThrowCannotOpen(const std::string& path, int err) {
   throw EFOpenError::CannotOpen(path, SystemErrorText(err));
@@ -563,6 +581,13 @@ void TAtomicFileWriter::Commit() {
   // close can report a deferred write error (network file systems).
   if (::close(fd) != 0) throw EWriteError();
 
+  // Held open over the rename, the replaced file is freed by the last close instead of by the
+  // rename, and that close can happen off this path. A claim's lease descriptor holds it already.
+  // Not waiting: a write lease of another program refuses the open instead of delaying us.
+  TFd held(FClaim && FClaim->FLeaseFd >= 0
+               ? -1
+               : ::open(FTarget.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+
   // The claim moves to the new file: a lease on it before it gets the name, so that no writer
   // can come between. The lock descriptor is read-only, as a lease needs.
   int newLease = -1;
@@ -584,6 +609,10 @@ void TAtomicFileWriter::Commit() {
   FCommitted = true;
   FTemp.clear();
   if (FClaim) {
+    // The old file's lease descriptor is what holds it now.
+    const int oldLease = std::exchange(FClaim->FLeaseFd, -1);
+    GiveUpLease(oldLease);
+    CloseInBackground(oldLease);
     TFileClaim renewed;
     renewed.FPath = FClaim->Path();
     renewed.FIdentity = IdentityOf(written);
@@ -597,6 +626,7 @@ void TAtomicFileWriter::Commit() {
   }
   else if (FLockFd >= 0)
     ::close(FLockFd), FLockFd = -1;
+  CloseInBackground(held.Release());
   SyncFolder(DirName(FTarget));
 }
 
