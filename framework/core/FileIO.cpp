@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -358,6 +359,57 @@ void RemoveLeftovers(const std::string& target) {
 
 }  // namespace
 
+// Starts the writeback of what a save has written so far, on a helper thread while the caller
+// formats the rest, so that the flush before the rename finds little left to do. It only starts
+// it: the waiting and every error stay with that flush (fsync), which sees the errors of all the
+// file's writeback, this one's too; sync_file_range without its wait flags leaves the file's
+// error state as it is. Destruction waits for the call under way.
+class TWriteback {
+ public:
+  explicit TWriteback(int fd) : FFd(fd), FThread([this] { Run(); }) {}
+  TWriteback(const TWriteback&) = delete;
+  TWriteback& operator=(const TWriteback&) = delete;
+  ~TWriteback() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStop = true;
+    }
+    FWake.notify_one();
+    FThread.join();
+  }
+
+  // Everything before end is written: have it go to disk.
+  void Start(off_t end) {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FEnd = end;
+    }
+    FWake.notify_one();
+  }
+
+ private:
+  void Run() {
+    off_t started = 0;
+    std::unique_lock<std::mutex> lock(FMutex);
+    for (;;) {
+      FWake.wait(lock, [&] { return FStop || FEnd > started; });
+      if (FStop) return;  // what is left is the flush's
+      const off_t end = FEnd;
+      lock.unlock();
+      ::sync_file_range(FFd, started, end - started, SYNC_FILE_RANGE_WRITE);
+      started = end;
+      lock.lock();
+    }
+  }
+
+  const int FFd;
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  off_t FEnd = 0;
+  bool FStop = false;
+  std::thread FThread;  // last: it starts running at construction
+};
+
 TDiskCalls& DiskCalls() noexcept {
   static TDiskCalls calls{::fsync, ::rename};
   return calls;
@@ -540,6 +592,7 @@ TAtomicFileWriter::~TAtomicFileWriter() {
 }
 
 void TAtomicFileWriter::Discard() noexcept {
+  FWriteback.reset();
   if (FFd >= 0) {
     ::close(FFd);
     FFd = -1;
@@ -566,11 +619,23 @@ void TAtomicFileWriter::Write(const char* data, std::size_t size) {
     if (n == 0) throw EWriteError();
     data += n;
     size -= static_cast<std::size_t>(n);
+    FWritten += n;
   }
+  // Small files are flushed at once by the fsync; a helper thread pays from a few megabytes on.
+  if (FWritten < kWritebackFrom) return;
+  if (!FWriteback && !FNoWriteback) {
+    try {
+      FWriteback = std::make_unique<TWriteback>(FFd);
+    } catch (const std::system_error&) {
+      FNoWriteback = true;  // no thread to be had: the fsync does it all
+    }
+  }
+  if (FWriteback) FWriteback->Start(static_cast<off_t>(FWritten));
 }
 
 void TAtomicFileWriter::Commit() {
   if (FFd < 0 || FCommitted) throw EWriteError();
+  FWriteback.reset();
   // On disk before the name points to it: a power cut after the rename must not leave an
   // empty or partial file under the old name.
   if (DiskCalls().Sync(FFd) != 0) throw EWriteError();

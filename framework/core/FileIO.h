@@ -116,7 +116,9 @@ class TFileClaim {
 
 // Replaces one file atomically. Construction creates the temporary file; Write appends to it
 // (unbuffered: callers that write small pieces should gather them first); Commit flushes it and
-// renames it over the target. Without a successful Commit the destructor removes the temporary
+// renames it over the target. From a few megabytes on, a helper thread starts the writeback of
+// what is written while the caller goes on; Commit's flush still waits for all of it and raises
+// any error of it, before the rename. Without a successful Commit the destructor removes the temporary
 // file, so an exception anywhere on the way leaves the target untouched.
 //
 // The new file keeps the permission bits of the file it replaces, and its owner and group as
@@ -136,6 +138,8 @@ class TFileClaim {
 // With a claim on the target (see TFileClaim), Commit checks it just before the rename and
 // raises EFileInUseError::ChangedMeanwhile instead of replacing a file someone changed; after
 // the rename the claim is on the new file.
+class TWriteback;
+
 class TAtomicFileWriter {
  public:
   explicit TAtomicFileWriter(const std::string& path, TFileClaim* claim = nullptr);
@@ -153,6 +157,9 @@ class TAtomicFileWriter {
  private:
   void Discard() noexcept;
 
+  // Writeback is started on a helper thread once this much is written (see Write).
+  static constexpr long long kWritebackFrom = 4ll << 20;
+
   std::string FPath;    // as given, for messages
   std::string FTarget;  // symbolic links resolved
   std::string FTemp;
@@ -160,6 +167,9 @@ class TAtomicFileWriter {
   int FFd = -1;
   int FLockFd = -1;  // read-only, holds the flock on the temporary file
   bool FCommitted = false;
+  long long FWritten = 0;
+  std::unique_ptr<TWriteback> FWriteback;
+  bool FNoWriteback = false;
 };
 
 void WriteFileAtomically(const std::string& path, std::string_view data);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -37,6 +38,14 @@ void ReadInChild(const std::string& path) { fw::ReadWholeFile(path); }
 void WriteInChild(const std::string& path) { fw::WriteFileAtomically(path, "new content\r\n"); }
 void WriteBigInChild(const std::string& path) {
   fw::WriteFileAtomically(path, std::string(200000, 'x'));
+}
+
+// Large enough that the writeback of the first pieces has started when a later one fails.
+void WriteHugeInPiecesInChild(const std::string& path) {
+  const std::string piece(std::size_t{4} << 20, 'x');
+  fw::TAtomicFileWriter writer(path);
+  for (int i = 0; i < 4; ++i) writer.Write(piece.data(), piece.size());
+  writer.Commit();
 }
 
 TEST(ReadWholeFile, ReturnsEveryByteAsStored) {
@@ -208,10 +217,17 @@ TEST(AtomicWrite, WriteFailingPartWayKeepsOldContentAndLeavesNoTempFile) {
   TTempDir dir;
   WriteRaw(dir.File("f.dxf"), "old content");
   // A file size limit far below the data makes write stop with EFBIG part-way.
-  std::string msg = RunInChild(WriteBigInChild, dir.File("f.dxf"), false, 4096);
-  EXPECT_EQ(msg, "Stream-Schreibfehler");
-  EXPECT_EQ(ReadRaw(dir.File("f.dxf")), "old content");
-  EXPECT_EQ(dir.Listing(), "f.dxf;");
+  struct TCase {
+    void (*write)(const std::string&);
+    long long limit;
+  } cases[] = {{WriteBigInChild, 4096}, {WriteHugeInPiecesInChild, 10ll << 20}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.limit);
+    std::string msg = RunInChild(c.write, dir.File("f.dxf"), false, c.limit);
+    EXPECT_EQ(msg, "Stream-Schreibfehler");
+    EXPECT_EQ(ReadRaw(dir.File("f.dxf")), "old content");
+    EXPECT_EQ(dir.Listing(), "f.dxf;");
+  }
 }
 
 }  // namespace
@@ -238,25 +254,40 @@ int RecordingRename(const char* from, const char* to) {
   return ::rename(from, to);
 }
 
+// A small file in one write, and a large one in pieces, whose writeback a helper thread starts
+// while the rest is still being written.
 TEST(AtomicWrite, NewFileIsOnDiskBeforeTheRenameAndTheFolderAfter) {
   TTempDir dir;
-  WriteRaw(dir.File("f.dxf"), "old");
-  const fw::TDiskCalls saved = fw::DiskCalls();
-  fw::DiskCalls() = {RecordingSync, RecordingRename};
-  gDiskEvents.clear();
-  const std::string content(100000, 'n');
-  fw::WriteFileAtomically(dir.File("f.dxf"), content);
-  fw::DiskCalls() = saved;
+  struct TCase {
+    std::size_t size, piece;
+  } cases[] = {{100000, 100000}, {(std::size_t{18} << 20) + 5, std::size_t{4} << 20}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.size);
+    WriteRaw(dir.File("f.dxf"), "old");
+    std::string content(c.size, 'n');
+    for (std::size_t i = 0; i < content.size(); i += 4096) content[i] = static_cast<char>('a' + i / 4096 % 26);
+    const fw::TDiskCalls saved = fw::DiskCalls();
+    fw::DiskCalls() = {RecordingSync, RecordingRename};
+    gDiskEvents.clear();
+    {
+      fw::TAtomicFileWriter writer(dir.File("f.dxf"));
+      for (std::size_t at = 0; at < content.size(); at += c.piece)
+        writer.Write(content.data() + at, std::min(c.piece, content.size() - at));
+      writer.Commit();
+    }
+    fw::DiskCalls() = saved;
 
-  struct stat st;
-  ASSERT_EQ(::stat(dir.File("f.dxf").c_str(), &st), 0);
-  std::string order;
-  for (const TDiskEvent& e : gDiskEvents) {
-    if (e.what == "sync folder") order += "folder;";
-    if (e.inode != st.st_ino) continue;
-    if (e.what == "sync file") order += e.size == static_cast<off_t>(content.size()) ? "file;" : "part;";
-    if (e.what == "rename") order += "rename;";
+    struct stat st;
+    ASSERT_EQ(::stat(dir.File("f.dxf").c_str(), &st), 0);
+    std::string order;
+    for (const TDiskEvent& e : gDiskEvents) {
+      if (e.what == "sync folder") order += "folder;";
+      if (e.inode != st.st_ino) continue;
+      if (e.what == "sync file") order += e.size == static_cast<off_t>(content.size()) ? "file;" : "part;";
+      if (e.what == "rename") order += "rename;";
+    }
+    EXPECT_EQ(order, "file;rename;folder;");
+    EXPECT_TRUE(ReadRaw(dir.File("f.dxf")) == content);
+    EXPECT_EQ(dir.Listing(), "f.dxf;");
   }
-  EXPECT_EQ(order, "file;rename;folder;");
-  EXPECT_EQ(ReadRaw(dir.File("f.dxf")), content);
 }
