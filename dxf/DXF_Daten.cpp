@@ -12,6 +12,7 @@
 
 #include "dxf/StrUtils.h"
 #include "framework/core/Errors.h"
+#include "framework/core/Prefault.h"
 
 namespace {
 
@@ -268,6 +269,7 @@ void TDXFDaten::ParseFile(std::size_t lineEnds) {
   // At most one line more than line ends, two lines a record.
   Reserve((lineEnds + 1) / 2);
   std::vector<TDXFDatenSatz>& records = Storage();
+  fw::PrefaultPages(records.data(), records.capacity() * sizeof(TDXFDatenSatz));
 
   auto skipLineEnd = [end](const char* q) {
     if (q < end && *q++ == '\r' && q < end && *q == '\n') ++q;

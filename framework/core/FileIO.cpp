@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "framework/core/Errors.h"
+#include "framework/core/Prefault.h"
 
 namespace fw {
 
@@ -495,6 +496,7 @@ TFileBuffer ReadOpenFile(int fd, const struct stat& st, const std::string& path,
   TFileBuffer result;
   std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
   result.FData = std::make_unique_for_overwrite<char[]>(capacity + 1);
+  PrefaultPages(result.FData.get(), capacity);
   result.FSize = ReadFully(fd, result.FData.get(), capacity, path, onPiece);
   if (result.FSize < capacity) return result;
   // The file grew since fstat, or it reports no size (/proc and the like): read on.
