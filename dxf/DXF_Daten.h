@@ -140,6 +140,8 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   uint64_t ArenaAlloc(std::size_t size);
   void ParseFile(std::size_t lineEnds);  // lineEnds: counted while reading, sizes the block
   void StoreText(TDXFDatenSatz& record, int index, std::string_view text);
+  // Empties the file buffer, the record block and the arena's blocks.
+  void FreeStorage() noexcept;
 
   // The text space: positions below the file size lie in the loaded file, the ones from
   // FArenaBase on in the arena, one slot per chunk (a big text spans several slots).
