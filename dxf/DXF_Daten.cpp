@@ -3,20 +3,13 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
-#include <exception>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
-#include <utility>
-#include <vector>
 
 #include "dxf/StrUtils.h"
 #include "framework/core/Errors.h"
@@ -300,192 +293,36 @@ void TDXFDaten::LoadFromFile(const std::string& path) {
   ParseFile(lineEnds);
 }
 
-namespace {
+void TDXFDaten::ParseFile(std::size_t lineEnds) {
+  const char* p = FFile.Data();
+  const char* end = p + FFile.Size();
+  if (!p) return;
+  // At most one line more than line ends, two lines a record.
+  Reserve((lineEnds + 1) / 2);
+  std::vector<TDXFDatenSatz>& records = Storage();
+  fw::PrefaultPages(records.data(), records.capacity() * sizeof(TDXFDatenSatz));
 
-// Splits the lines of the file from p up to pieceEnd (a line start, or the file's end) into
-// records, handing each to emit(code, position, length). Returns nullptr when all went, or the
-// start of the first code line that is not one (its end in badEnd): the split stops there.
-template <class Emit>
-const char* SplitRecords(const char* base, const char* p, const char* pieceEnd, const char* end,
-                         Emit&& emit, const char*& badEnd) {
   auto skipLineEnd = [end](const char* q) {
     if (q < end && *q++ == '\r' && q < end && *q == '\n') ++q;
     return q;
   };
-  while (p < pieceEnd) {
+  while (p < end) {
     // code line
     int32_t code;
     const char* lineEnd = QuickCode(p, end, code);
     if (!lineEnd) {
       lineEnd = FindLineEnd(p, end);
-      if (!ParseCode(p, lineEnd, code)) {
-        badEnd = lineEnd;
-        return p;
-      }
+      if (!ParseCode(p, lineEnd, code))
+        throw fw::EConvertError::InvalidInteger(
+            std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
     }
     p = skipLineEnd(lineEnd);
     if (p == end) break;  // an odd last line: checked, then dropped
     // value line
     lineEnd = FindLineEnd(p, end);
-    emit(code, static_cast<uint64_t>(p - base), static_cast<std::size_t>(lineEnd - p));
+    records.push_back(MakeRecord(code, static_cast<uint64_t>(p - FFile.Data()),
+                                 static_cast<std::size_t>(lineEnd - p)));
     p = skipLineEnd(lineEnd);
-  }
-  return nullptr;
-}
-
-// The processors this process may run on (taskset and cgroups count).
-int UsableProcessors() {
-#ifdef __linux__
-  cpu_set_t set;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-#endif
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-// Runs work(0) .. work(n - 1), all but the first on threads of their own, and waits for all.
-// A thread that cannot be started leaves its part to this one.
-template <class Work>
-void RunInParallel(int n, Work&& work) {
-  std::vector<std::thread> threads;
-  std::vector<int> leftOver;
-  for (int k = 1; k < n; ++k) {
-    try {
-      threads.emplace_back(work, k);
-    } catch (const std::system_error&) {
-      leftOver.push_back(k);
-    }
-  }
-  work(0);
-  for (int k : leftOver) work(k);
-  for (std::thread& t : threads) t.join();
-}
-
-// One thread's part of the file in a parallel load: whole records from a code line's start.
-struct TPiece {
-  const char* Begin = nullptr;
-  std::size_t Lines = 0;  // lines before Begin (even: Begin starts a record)
-  std::size_t Made = 0;   // records split
-  const char* BadLine = nullptr;
-  const char* BadLineEnd = nullptr;
-  std::vector<std::pair<uint64_t, std::size_t>> LongLengths;
-  std::exception_ptr Error;
-};
-
-}  // namespace
-
-// Threads of a load on its own: more gained nothing on the bench drawings.
-constexpr int kAutoLoadThreads = 4;
-
-TDXFDaten::TLoadSplit TDXFDaten::LoadSplit = {0, std::size_t{4} << 20};
-
-void TDXFDaten::ParseFile(std::size_t lineEnds) {
-  const char* p = FFile.Data();
-  const char* end = p + FFile.Size();
-  if (!p) return;
-  const int most = LoadSplit.MaxThreads > 0 ? LoadSplit.MaxThreads
-                                            : std::min(UsableProcessors(), kAutoLoadThreads);
-  const int threads = static_cast<int>(std::min<std::size_t>(
-      static_cast<std::size_t>(most), FFile.Size() / std::max<std::size_t>(LoadSplit.MinBytes, 1)));
-  // At most one line more than line ends, two lines a record.
-  Reserve((lineEnds + 1) / 2);
-  std::vector<TDXFDatenSatz>& records = Storage();
-  fw::PrefaultPages(records.data(), records.capacity() * sizeof(TDXFDatenSatz));
-  if (threads >= 2) return ParseInPieces(lineEnds, threads);
-
-  const char* badEnd = nullptr;
-  const char* bad = SplitRecords(
-      p, p, end, end,
-      [&](int32_t code, uint64_t pos, std::size_t length) {
-        records.push_back(MakeRecord(code, pos, length));
-      },
-      badEnd);
-  if (bad)
-    throw fw::EConvertError::InvalidInteger(
-        std::string_view(bad, static_cast<std::size_t>(badEnd - bad)));
-}
-
-// The same split on several threads, each on a piece of whole records; the records, and the
-// error of a bad code line with the records before it, come out as from the one-thread split.
-// Where each piece begins is found from the line ends before it, which the threads count first.
-void TDXFDaten::ParseInPieces(std::size_t lineEnds, int threads) {
-  const char* base = FFile.Data();
-  const std::size_t size = FFile.Size();
-  const char* end = base + size;
-  std::vector<std::size_t> cut(static_cast<std::size_t>(threads) + 1);
-  for (int k = 0; k <= threads; ++k)
-    cut[static_cast<std::size_t>(k)] = size / static_cast<std::size_t>(threads) * static_cast<std::size_t>(k);
-  cut.back() = size;
-  // Line ends in each stretch between cuts; a CR LF across a cut counts in the stretch before.
-  std::vector<std::size_t> ends(static_cast<std::size_t>(threads));
-  RunInParallel(threads, [&](int k) {
-    const std::size_t from = cut[static_cast<std::size_t>(k)], to = cut[static_cast<std::size_t>(k) + 1];
-    std::size_t n = CountLineEnds(base + from, base + to);
-    if (from > 0 && base[from - 1] == '\r' && base[from] == '\n') --n;
-    ends[static_cast<std::size_t>(k)] = n;
-  });
-
-  // Each piece begins at the first record start at or after its cut.
-  std::vector<TPiece> pieces(1);
-  pieces[0].Begin = base;
-  std::size_t linesBefore = 0;  // line ends before the cut
-  for (int k = 1; k < threads; ++k) {
-    linesBefore += ends[static_cast<std::size_t>(k) - 1];
-    const char* q = base + cut[static_cast<std::size_t>(k)];
-    std::size_t lines = linesBefore;
-    auto nextLine = [&](const char* from) -> const char* {
-      const char* e = FindLineEnd(from, end);
-      if (e == end) return nullptr;
-      ++lines;
-      if (*e++ == '\r' && e < end && *e == '\n') ++e;
-      return e;
-    };
-    if (q[-1] == '\r' && q[0] == '\n')
-      ++q;  // the rest of a line end counted before the cut
-    else if (q[-1] != '\r' && q[-1] != '\n')
-      q = nextLine(q);  // within a line
-    if (q && lines % 2) q = nextLine(q);  // a value line: its record began before
-    if (!q || q >= end || q <= pieces.back().Begin) continue;
-    TPiece piece;
-    piece.Begin = q;
-    piece.Lines = lines;
-    pieces.push_back(std::move(piece));
-  }
-  const std::size_t lines = lineEnds + (base[size - 1] != '\r' && base[size - 1] != '\n');
-  Storage().resize(lines / 2);
-  TDXFDatenSatz* out = Storage().data();
-
-  RunInParallel(static_cast<int>(pieces.size()), [&](int k) {
-    TPiece& piece = pieces[static_cast<std::size_t>(k)];
-    const char* pieceEnd =
-        static_cast<std::size_t>(k) + 1 < pieces.size() ? pieces[static_cast<std::size_t>(k) + 1].Begin : end;
-    TDXFDatenSatz* at = out + piece.Lines / 2;
-    try {
-      piece.BadLine = SplitRecords(
-          base, piece.Begin, pieceEnd, end,
-          [&](int32_t code, uint64_t pos, std::size_t length) {
-            if (length >= TDXFDatenSatz::kLongLength) {
-              piece.LongLengths.emplace_back(pos, length);
-              *at++ = TDXFDatenSatz(code, pos, TDXFDatenSatz::kLongLength);
-            } else {
-              *at++ = TDXFDatenSatz(code, pos, static_cast<uint32_t>(length));
-            }
-          },
-          piece.BadLineEnd);
-    } catch (...) {
-      piece.Error = std::current_exception();
-    }
-    piece.Made = static_cast<std::size_t>(at - (out + piece.Lines / 2));
-  });
-
-  // In file order: the first piece that stopped ends the list there, as the one-thread split does.
-  for (TPiece& piece : pieces) {
-    for (const auto& [pos, length] : piece.LongLengths) FLongLengths[pos] = length;
-    if (piece.Error || piece.BadLine) {
-      Storage().resize(piece.Lines / 2 + piece.Made);
-      if (piece.Error) std::rethrow_exception(piece.Error);
-      throw fw::EConvertError::InvalidInteger(std::string_view(
-          piece.BadLine, static_cast<std::size_t>(piece.BadLineEnd - piece.BadLine)));
-    }
   }
 }
 

@@ -44,7 +44,6 @@ class TDXFDaten;
 // keep their length in a side table).
 class TDXFDatenSatz {
  public:
-  TDXFDatenSatz() = default;  // code 0, no text
   int32_t Code = 0;
 
  private:
@@ -103,15 +102,6 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   // Releases all records and their texts.
   void Clear() override;
 
-  // A large file is split into records by several threads, each on a piece of whole records;
-  // the result is the same as with one. At most MaxThreads (0: the processors this process may
-  // use, up to 4), each with at least MinBytes of the file. Tests and benchmarks set it.
-  struct TLoadSplit {
-    int MaxThreads;
-    std::size_t MinBytes;
-  };
-  static TLoadSplit LoadSplit;
-
   static bool IsCoordCode(int32_t code) noexcept {
     return code == 10 || code == 11 || code == 20 || code == 21 || code == 30 || code == 31;
   }
@@ -149,7 +139,6 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   TDXFDatenSatz MakeLongRecord(int32_t code, uint64_t position, std::size_t length);
   uint64_t ArenaAlloc(std::size_t size);
   void ParseFile(std::size_t lineEnds);  // lineEnds: counted while reading, sizes the block
-  void ParseInPieces(std::size_t lineEnds, int threads);
   void StoreText(TDXFDatenSatz& record, int index, std::string_view text);
   // Empties the file buffer, the record block and the arena's blocks.
   void FreeStorage() noexcept;

@@ -371,58 +371,6 @@ TEST_F(DXFDatenTest, LineEndSplitBetweenReadPiecesIsOneLineEnd) {
   }
 }
 
-// Sets how a load splits its file for the life of the object, and back.
-class TSplitFor {
- public:
-  TSplitFor(int threads, std::size_t minBytes) : FSaved(TDXFDaten::LoadSplit) {
-    TDXFDaten::LoadSplit = {threads, minBytes};
-  }
-  ~TSplitFor() { TDXFDaten::LoadSplit = FSaved; }
-
- private:
-  TDXFDaten::TLoadSplit FSaved;
-};
-
-// A large file is split by several threads, each from a record start found from the line ends
-// before its cut. Small files split into pieces of a few bytes put the cuts everywhere: in CR
-// LF, right after a line end, in a code line, in a value line, on an odd last line, before a
-// bad code line. Each must load exactly as with one thread: the same records, or the same
-// error with the same records before it.
-TEST_F(DXFDatenTest, LoadOnSeveralThreadsGivesTheOneThreadResult) {
-  std::mt19937 rng(7);
-  const char* eols[] = {"\r\n", "\n", "\r", "\n\r"};
-  const char* codes[] = {"0", " 10", "  20", "999", "x1F", "bad", ""};
-  auto loadWith = [&](int threads, const std::string& bytes) {
-    TSplitFor split(threads, 1);
-    TDXFDaten d;
-    WriteRaw(Path(), bytes);
-    const std::string error = ErrorText([&] { d.LoadFromFile(Path()); });
-    return std::make_pair(error, PairsOf(d));
-  };
-  int stopped = 0;
-  for (int file = 0; file < 400; ++file) {
-    std::string bytes;
-    const int lines = static_cast<int>(rng() % 40);
-    for (int line = 0; line < lines; ++line) {
-      // Value lines of every kind; code lines mostly good, so that some files get far.
-      if (line % 2 == 0)
-        bytes += rng() % 30 ? codes[rng() % 5] : codes[5 + rng() % 2];
-      else
-        bytes += std::string(rng() % 9, static_cast<char>('a' + rng() % 26));
-      if (line + 1 < lines || rng() % 2) bytes += eols[rng() % 4];
-    }
-    const auto one = loadWith(1, bytes);
-    stopped += !one.first.empty();
-    for (int threads : {2, 3, 5, 8}) {
-      SCOPED_TRACE(testing::Message() << "file " << file << ", " << threads << " threads");
-      const auto several = loadWith(threads, bytes);
-      ASSERT_EQ(several.first, one.first);
-      ASSERT_EQ(several.second, one.second);
-    }
-  }
-  EXPECT_GT(stopped, 20);  // the bad code lines were met, in all parts of the files
-}
-
 TEST_F(DXFDatenTest, IndexOutsideTheListRaisesWithTheIndex) {
   ASSERT_EQ(Load("10\r\n1\r\n20\r\n2\r\n"), "");
   const int count = Daten.Count();

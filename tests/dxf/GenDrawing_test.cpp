@@ -79,43 +79,4 @@ TEST(GenDrawing, LoadsInEzdxfWithoutAuditErrors) {
   EXPECT_EQ(Shell("/usr/bin/python3 " + dir.File("check.py") + " " + path), 0);
 }
 
-// A generated drawing, and the same with LF line ends and bare codes, loaded on several threads:
-// the pairs, and the file saved after every coordinate is shifted, byte for byte as with one.
-TEST(GenDrawing, LoadOnSeveralThreadsSavesTheOneThreadFile) {
-  TTempDir dir;
-  const std::string crlf = dir.File("gen.dxf");
-  ASSERT_EQ(Shell(std::string(GEN_DRAWING) + " --entities 20000 --seed 3 " + crlf), 0);
-  const std::string bytes = fw::ReadWholeFile(crlf);
-  std::string bare;
-  for (std::size_t pos = 0, next; pos < bytes.size(); pos = next + 2) {
-    next = bytes.find("\r\n", pos);
-    while (bytes[pos] == ' ') ++pos;  // the drawing's value lines start with no blank
-    bare.append(bytes, pos, next - pos);
-    bare += '\n';
-  }
-  WriteRaw(dir.File("bare.dxf"), bare);
-
-  const TDXFDaten::TLoadSplit saved = TDXFDaten::LoadSplit;
-  auto convert = [&](const std::string& path, int threads) {
-    TDXFDaten::LoadSplit = {threads, std::size_t{64} << 10};
-    TDXFDaten daten;
-    daten.LoadFromFile(path);
-    for (int i = 0; i < daten.Count(); ++i)
-      if (TDXFDaten::IsCoordCode(daten.GetCode(i))) daten.SetCoord(i, daten.GetCoord(i) - 12.5);
-    daten.SaveToFile(dir.File("out.dxf"));
-    return std::make_pair(daten.Count(), fw::ReadWholeFile(dir.File("out.dxf")));
-  };
-  for (const std::string& path : {crlf, dir.File("bare.dxf")}) {
-    const auto one = convert(path, 1);
-    ASSERT_GT(one.first, 100000);
-    for (int threads : {2, 3, 4, 7}) {
-      SCOPED_TRACE(path + ", " + std::to_string(threads) + " threads");
-      const auto several = convert(path, threads);
-      EXPECT_EQ(several.first, one.first);
-      EXPECT_TRUE(several.second == one.second);
-    }
-  }
-  TDXFDaten::LoadSplit = saved;
-}
-
 }  // namespace
