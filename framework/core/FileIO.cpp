@@ -649,11 +649,12 @@ void TAtomicFileWriter::Commit() {
   if (::close(fd) != 0) throw EWriteError();
 
   // Held open over the rename, the replaced file is freed by the last close instead of by the
-  // rename, and that close can happen off this path. A claim's lease descriptor holds it already.
-  // Not waiting: a write lease of another program refuses the open instead of delaying us.
+  // rename, and that close can happen off this path. A claim's lease descriptor holds it already;
+  // otherwise a path descriptor does, which breaks no other program's lease and needs no right
+  // to read the file.
   TFd held(FClaim && FClaim->FLeaseFd >= 0
                ? -1
-               : ::open(FTarget.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+               : ::open(FTarget.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
 
   // The claim moves to the new file: a lease on it before it gets the name, so that no writer
   // can come between. The lock descriptor is read-only, as a lease needs.

@@ -1,5 +1,6 @@
 #include "framework/core/FileIO.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,6 +228,41 @@ TEST(AtomicWrite, WriteFailingPartWayKeepsOldContentAndLeavesNoTempFile) {
     EXPECT_EQ(msg, "Stream-Schreibfehler");
     EXPECT_EQ(ReadRaw(dir.File("f.dxf")), "old content");
     EXPECT_EQ(dir.Listing(), "f.dxf;");
+  }
+}
+
+// Descriptors of this process on a file that is no longer in any folder, under its old name.
+int DescriptorsOnRemoved(const std::string& path) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+    n += !ec && target == path + " (deleted)";
+  }
+  return n;
+}
+
+// The replaced file is held over the rename and let go on a helper thread; it must be let go,
+// with a claim on it and without. The helper takes its time on a busy machine: up to 20 s.
+TEST(AtomicWrite, ReplacedFileIsLetGoAfterTheRename) {
+  TTempDir dir;
+  const std::string path = dir.File("f.dxf");
+  for (bool claimed : {false, true}) {
+    SCOPED_TRACE(claimed ? "claimed" : "not claimed");
+    WriteRaw(path, "old");
+    fw::TFileClaim claim;
+    if (claimed) fw::ReadFileBuffer(path, nullptr, &claim);
+    int fd = ::open(path.c_str(), O_RDONLY);  // to see the old file go
+    ASSERT_GE(fd, 0);
+    fw::TAtomicFileWriter writer(path, claimed ? &claim : nullptr);
+    writer.Write("new", 3);
+    writer.Commit();
+    EXPECT_EQ(ReadRaw(path), "new");
+    int left = 0;
+    for (int tries = 0; tries < 2000 && (left = DescriptorsOnRemoved(path)) > 1; ++tries)
+      ::usleep(10000);
+    EXPECT_EQ(left, 1);  // only ours
+    ::close(fd);
   }
 }
 
