@@ -2,3 +2,5 @@
 add_executable(gen_drawing ${CMAKE_CURRENT_LIST_DIR}/gen_drawing.cpp)
 add_executable(bench_pairlist ${CMAKE_CURRENT_LIST_DIR}/bench_pairlist.cpp)
 target_link_libraries(bench_pairlist PRIVATE dxf)
+add_executable(bench_phases ${CMAKE_CURRENT_LIST_DIR}/bench_phases.cpp)
+target_link_libraries(bench_phases PRIVATE dxf)
