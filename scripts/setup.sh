@@ -11,6 +11,9 @@ packages=(
   python3 python3-ezdxf
   locales time
   fonts-dejavu-core
+  # the installed form: entry and metainfo validators, "Open with", icons, the Debian package
+  desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin librsvg2-bin
+  dpkg-dev file
 )
 
 missing=()
