@@ -15,6 +15,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/gui/GridCells.h"
+#include "framework/gui/ShownText.h"
 
 namespace fw {
 
@@ -125,8 +126,10 @@ class GridView : public QAbstractScrollArea {
           else if (fixed) p.fillRect(cell, fixedColor);
           std::string_view text = cells.Text(col, row);
           if (!text.empty()) {
-            QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
             QRect room = cell.adjusted(2, 0, -2, 0);
+            // No glyph is narrower than a pixel, so a room of w pixels shows at most w + 1
+            // characters of at most 4 bytes: laying out more of a long text only costs time.
+            QString shown = ShownText(text, 4 * (static_cast<std::size_t>(std::max(0, room.width())) + 1));
             bool mayOverflow = static_cast<long long>(shown.size()) * widestChar > room.width();
             if (mayOverflow) {
               p.save();

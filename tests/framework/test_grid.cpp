@@ -222,6 +222,23 @@ TEST_F(GridTest, LongTextStaysInsideItsCell) {
   EXPECT_EQ(spill, 0);
 }
 
+// A cell holding a line of megabytes is painted as the start of its text; the text stays whole.
+TEST_F(GridTest, HugeCellTextIsPaintedCutShortAndKeptWhole) {
+  Show();
+  grid->SetRowCount(3);
+  const std::string huge(10 * 1024 * 1024, 'W');
+  for (int row = 0; row < 3; ++row) grid->SetCells(1, row, huge);
+  QImage shot = grid->View()->viewport()->grab().toImage();
+  QRect inside = grid->CellRect(1, 1);
+  QColor background = shot.pixelColor(grid->CellRect(0, 1).center());
+  int ink = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) ink += shot.pixelColor(x, y) != background;
+  EXPECT_GT(ink, 0);
+  EXPECT_EQ(grid->CellView(1, 1).size(), huge.size());
+  EXPECT_EQ(grid->Cells(1, 2), huge);
+}
+
 TEST_F(GridTest, ShownGridRepaintsOnceTheLoopRuns) {
   Show();
   grid->SetRowCount(3);
