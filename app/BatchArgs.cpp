@@ -84,6 +84,6 @@ std::string BatchHelpText(int defaultJobs) {
          "  -h, --help      diese Hilfe zeigen\n"
          "  --              alles Folgende sind Pfade, auch wenn sie mit „-“ beginnen\n"
          "\n"
-         "Rückgabewert: 0, wenn jede Datei umgewandelt wurde; 1, wenn mindestens eine nicht\n"
-         "umgewandelt werden konnte; 2 bei einem Fehler im Aufruf.\n";
+         "Rückgabewert: 0, wenn jede Datei umgewandelt wurde (mit --dry-run: werden könnte);\n"
+         "1, wenn mindestens eine nicht umgewandelt werden konnte; 2 bei einem Fehler im Aufruf.\n";
 }
