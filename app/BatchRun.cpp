@@ -96,6 +96,14 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
 
   TBatchSummary summary;
   summary.Duplicates = list.Duplicates;
+  auto showProgress = [&](std::size_t doneNow) {
+    out << "Fortschritt: " << doneNow << " von " << Files(static_cast<int>(count)) << " ("
+        << doneNow * 100 / count << " %)";
+  };
+  if (options.Progress && count > 0) {
+    showProgress(0);
+    out.flush();
+  }
   std::size_t printed = 0;
   while (printed < count) {
     std::string text;
@@ -113,9 +121,7 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
     }
     if (options.Progress) {
       out << kClearLine << text;
-      if (printed < count)
-        out << "Fortschritt: " << doneNow << " von " << Files(static_cast<int>(count)) << " ("
-            << doneNow * 100 / count << " %)";
+      if (printed < count) showProgress(doneNow);
     } else {
       out << text;
     }

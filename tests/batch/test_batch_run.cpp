@@ -111,7 +111,7 @@ TEST_F(BatchRunTest, ProgressLineOnlyWhenAskedAndClearedBeforeEveryReportLine) {
   std::ostringstream terminal;
   RunBatch(CollectBatchFiles({dir.Path()}), {2, true, true}, terminal);
   std::string shown = terminal.str();
-  EXPECT_NE(shown.find("\r\033[K"), std::string::npos);
+  EXPECT_EQ(shown.rfind("Fortschritt: 0 von 6 Dateien (0 %)\r\033[K", 0), 0u) << shown;
   // What stays on the screen: each clear wipes the progress text written since the last line.
   std::string screen, pending;
   for (std::size_t i = 0; i < shown.size(); ++i) {
