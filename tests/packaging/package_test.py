@@ -26,6 +26,7 @@ import e2e_program as e2e  # noqa: E402  (the private Xvfb and the drawing the p
 from e2e_program import Failure, check  # noqa: E402
 
 PROGRAM = "Pelko_DXF_Umwandlung"
+BATCH = "pelko-dxf-batch"
 MAIN_MIME = "image/vnd.dxf"
 MIME_DB = "/usr/share/mime/packages/freedesktop.org.xml"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
@@ -151,18 +152,20 @@ def case_deb_builds(opts, _):
         unpack(opts.deb_dir, root)
         share = os.path.join(root, "usr", "share")
         want = [os.path.join(root, "usr", "bin", PROGRAM),
+                os.path.join(root, "usr", "bin", BATCH),
                 os.path.join(share, "applications", opts.app_id + ".desktop"),
                 os.path.join(share, "metainfo", opts.app_id + ".metainfo.xml"),
                 os.path.join(share, "icons", "hicolor", "scalable", "apps", opts.app_id + ".svg")]
         for path in want:
             check(os.path.isfile(path), f"the package lacks {os.path.relpath(path, root)}")
-        check(os.access(want[0], os.X_OK), "the program is not executable")
+        for program in want[:2]:
+            check(os.access(program, os.X_OK), f"{os.path.basename(program)} is not executable")
         for size in ICON_SIZES:
             png = os.path.join(share, "icons", "hicolor", f"{size}x{size}", "apps",
                                opts.app_id + ".png")
             check(os.path.isfile(png), f"the package lacks the {size}x{size} icon")
             check(png_size(png) == (size, size), f"{png} is {png_size(png)}, not {size}x{size}")
-        run("desktop-file-validate", want[1])
+        run("desktop-file-validate", want[2])
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
@@ -178,6 +181,14 @@ def case_deb_converts(opts, root):
         check(e2e.read(path) == e2e.GOOD_OUT, f"converted file differs: {e2e.read(path)!r}")
     finally:
         display.close()
+    # The batch command needs no display.
+    batch = os.path.join(root, "usr", "bin", BATCH)
+    path = e2e.write_fixture(root, "zwei.dxf", e2e.GOOD_IN)
+    res = subprocess.run([batch, path], cwd=root, capture_output=True, timeout=30,
+                         env={"PATH": "/usr/bin:/bin", "LANG": "C"})
+    check(res.returncode == 0, f"{BATCH}: exit code {res.returncode}: {res.stderr!r}")
+    check(res.stdout.decode().startswith(f"{path}: OK\n"), f"{BATCH} said {res.stdout!r}")
+    check(e2e.read(path) == e2e.GOOD_OUT, f"{BATCH} converted to {e2e.read(path)!r}")
 
 
 def case_open_with_converts(opts, root):
