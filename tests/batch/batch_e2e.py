@@ -8,11 +8,15 @@ a large generated drawing, links and a file named twice), converts one copy with
 and the other file by file with the window program on a private Xvfb, and compares every file
 byte for byte; the batch's report is checked line by line. dry_run_touches_nothing runs
 --dry-run over such a folder and finds every file, time stamp and inode as before.
-progress_only_on_a_terminal runs the command on a pseudo-terminal and into a pipe.
+progress_only_on_a_terminal runs the command on a pseudo-terminal and into a pipe;
+usage_and_help checks --help and the usage errors (exit code 2, nothing converted).
+file_errors_as_the_window gives both programs, with a file size limit and without root's rights,
+a drawing they cannot read, one they cannot replace and one whose save fails part-way.
 """
 
 import os
 import pty
+import resource
 import select
 import shutil
 import subprocess
@@ -87,11 +91,19 @@ def report(folder, expected, summary):
     return "".join(f"{folder}/{name}: {text}\n" for name, text in expected) + summary + "\n"
 
 
-def window_convert(display, exe, path, converts, cwd):
+class Started(e2e.Program):
+    def __init__(self, display, exe, args, cwd, preexec):
+        self.display = display
+        self.proc = subprocess.Popen([exe, *args], cwd=cwd, env=display.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                     preexec_fn=preexec)
+
+
+def window_convert(display, exe, path, converts, cwd, preexec=None):
     """The window program on one file: it quits by itself after converting; after a failure its
     window or error box stays, and the file is final by then (the run is over before anything is
     shown), so it is ended there."""
-    prog = e2e.Program(display, exe, [path], cwd)
+    prog = Started(display, exe, [path], cwd, preexec)
     try:
         if converts:
             rc = prog.wait_exit(30)
@@ -162,6 +174,64 @@ def case_same_bytes_as_the_window(batch, exe, gen, work):
     changed = [rel for rel in before if before[rel] != got[rel]]
     want_changed = sorted(n for n, t in expected if t == "OK")
     check(sorted(changed) == want_changed, f"changed {sorted(changed)}, expected {want_changed}")
+
+
+NOBODY = 65534
+FILE_SIZE_LIMIT = 64  # bytes: the save of the smallest drawing runs into it
+
+
+def limited_user():
+    """For both programs alike: files may grow to FILE_SIZE_LIMIT bytes only, and root gives up
+    its rights, so that permissions count."""
+    resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_SIZE_LIMIT, FILE_SIZE_LIMIT))
+    if os.geteuid() == 0:
+        os.setgid(NOBODY)
+        os.setuid(NOBODY)
+
+
+def case_file_errors_as_the_window(batch, exe, gen, work):
+    """The pair file's own errors: a drawing that cannot be read, one whose folder takes no new
+    file, and a save that fails part-way (the file size limit)."""
+    os.chmod(work, 0o755)
+    config = os.environ["XDG_CONFIG_HOME"]
+    os.makedirs(config, mode=0o777)
+    os.chmod(config, 0o777)
+    stapel, fenster = os.path.join(work, "stapel"), os.path.join(work, "fenster")
+    for root in (stapel, fenster):
+        os.makedirs(os.path.join(root, "frei"))
+        os.makedirs(os.path.join(root, "nur_lesen"))
+        e2e.write_fixture(root, "unlesbar.dxf", e2e.GOOD_IN)
+        os.chmod(os.path.join(root, "unlesbar.dxf"), 0)
+        e2e.write_fixture(os.path.join(root, "nur_lesen"), "teil.dxf", e2e.GOOD_IN)
+        os.chmod(os.path.join(root, "nur_lesen"), 0o555)
+        e2e.write_fixture(os.path.join(root, "frei"), "gross.dxf", e2e.GOOD_IN)
+        if os.geteuid() == 0:
+            os.chown(os.path.join(root, "frei"), NOBODY, NOBODY)
+            os.chown(os.path.join(root, "frei", "gross.dxf"), NOBODY, NOBODY)
+    res = subprocess.run([batch, "stapel"], cwd=work, capture_output=True, timeout=60,
+                         preexec_fn=limited_user)
+    out = res.stdout.decode()
+    want = (f"stapel/frei/gross.dxf: Stream-Schreibfehler\n"
+            "stapel/nur_lesen/teil.dxf: Datei \"stapel/nur_lesen/teil.dxf\" kann nicht erstellt "
+            "werden. Permission denied\n"
+            "stapel/unlesbar.dxf: Datei stapel/unlesbar.dxf kann nicht geöffnet werden. "
+            "Permission denied\n"
+            "3 Dateien: 0 umgewandelt, 3 nicht umgewandelt\n")
+    check(res.returncode == 1, f"exit code {res.returncode}: {res.stderr!r}")
+    check(out == want, f"report differs:\n{out}\nexpected:\n{want}")
+
+    display = e2e.Display()
+    try:
+        for name in ("frei/gross.dxf", "nur_lesen/teil.dxf", "unlesbar.dxf"):
+            window_convert(display, exe, os.path.join(fenster, name), False, work, limited_user)
+    finally:
+        display.close()
+    for root in (stapel, fenster):
+        os.chmod(os.path.join(root, "nur_lesen"), 0o755)
+        os.chmod(os.path.join(root, "unlesbar.dxf"), 0o644)
+    got, ref = tree(stapel), tree(fenster)
+    check(got == ref, f"the folders differ: {sorted(got)} / {sorted(ref)}")
+    check(all(v == ("file", e2e.GOOD_IN) for v in got.values()), "a drawing changed")
 
 
 def snapshot(root):
@@ -259,7 +329,28 @@ def case_progress_only_on_a_terminal(batch, exe, gen, work):
     check(rest == "", f"progress text left after the summary: {rest!r}")
 
 
+def case_usage_and_help(batch, exe, gen, work):
+    rc, out, err = run_batch(batch, ["--help"], work)
+    check(rc == 0 and err == "", f"--help: exit code {rc}, {err!r}")
+    check(out.startswith("Aufruf: pelko-dxf-batch [-j N] [--dry-run] DATEI|ORDNER...\n"),
+          f"--help says {out[:80]!r}")
+    check("Rückgabewert" in out, "--help does not explain the exit code")
+    e2e.write_fixture(work, "gut.dxf", e2e.GOOD_IN)
+    for args, message in ((["-x", "gut.dxf"], "unbekannte Option „-x“"),
+                          ([], "keine Datei und kein Ordner angegeben"),
+                          (["-j", "0", "gut.dxf"], "ungültige Zahl gleichzeitiger Umwandlungen")):
+        rc, out, err = run_batch(batch, args, work)
+        check(rc == 2, f"{args}: exit code {rc}, expected 2")
+        check(out == "", f"{args}: wrote {out!r} to its output")
+        check(err.startswith("pelko-dxf-batch: " + message) and "--help" in err,
+              f"{args}: said {err!r}")
+    check(e2e.read(os.path.join(work, "gut.dxf")) == e2e.GOOD_IN,
+          "a usage error converted a file")
+
+
 CASES = {
+    "usage_and_help": case_usage_and_help,
+    "file_errors_as_the_window": case_file_errors_as_the_window,
     "same_bytes_as_the_window": case_same_bytes_as_the_window,
     "dry_run_touches_nothing": case_dry_run_touches_nothing,
     "progress_only_on_a_terminal": case_progress_only_on_a_terminal,
