@@ -1,10 +1,12 @@
 #include "app/BatchRun.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -92,7 +94,15 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
       std::min<std::size_t>(count, static_cast<std::size_t>(options.Jobs < 1 ? 1 : options.Jobs));
   std::vector<std::jthread> workers;
   workers.reserve(jobs);
-  for (std::size_t j = 0; j < jobs; ++j) workers.emplace_back(work);
+  for (std::size_t j = 0; j < jobs; ++j) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // The system gives no more threads: the ones running take all files between them.
+      if (workers.empty()) throw;
+      break;
+    }
+  }
 
   TBatchSummary summary;
   summary.Duplicates = list.Duplicates;

@@ -111,7 +111,9 @@ def window_convert(display, exe, path, converts, cwd, preexec=None):
             return
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
-            check(prog.running(), f"the window program ended by itself on {path}")
+            if not prog.running():
+                raise Failure(f"the window program ended by itself on {path} with exit code "
+                              f"{prog.proc.returncode}: {prog.proc.stderr.read()!r}")
             for name in (e2e.WINDOW_CAPTION, e2e.APP_TITLE):
                 out = display.run("xdotool", "search", "--onlyvisible", "--name", f"^{name}$",
                                   check_rc=False)
@@ -157,7 +159,7 @@ def case_same_bytes_as_the_window(batch, exe, gen, work):
         + summary + "\n"
     check(out == want, f"report differs:\n{out}\nexpected:\n{want}")
 
-    display = e2e.Display()
+    display = e2e.Display(keep_up=True)
     try:
         for name, text in expected:
             if name == "fehlt.dxf":
@@ -220,7 +222,7 @@ def case_file_errors_as_the_window(batch, exe, gen, work):
     check(res.returncode == 1, f"exit code {res.returncode}: {res.stderr!r}")
     check(out == want, f"report differs:\n{out}\nexpected:\n{want}")
 
-    display = e2e.Display()
+    display = e2e.Display(keep_up=True)
     try:
         for name in ("frei/gross.dxf", "nur_lesen/teil.dxf", "unlesbar.dxf"):
             window_convert(display, exe, os.path.join(fenster, name), False, work, limited_user)

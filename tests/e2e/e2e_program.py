@@ -71,10 +71,14 @@ def check(cond, what):
 class Display:
     """A private Xvfb server; DISPLAY is set for every command run through it."""
 
-    def __init__(self):
+    def __init__(self, keep_up=False):
         r, w = os.pipe()
+        # The server resets when its last client leaves, and a program started during that
+        # reset finds no display: keep_up for callers that start program after program. (The
+        # reset also puts the pointer back, which the quit-button clicks rely on.)
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             *(["-noreset"] if keep_up else [])],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
