@@ -8,6 +8,10 @@ EListError EListError::IndexOutOfBounds(long long index) {
   return EListError("Listenindex überschreitet das Maximum (" + std::to_string(index) + ")");
 }
 
+EListError EListError::CapacityOutOfBounds(long long capacity) {
+  return EListError("Listenkapazität überschreitet das Maximum (" + std::to_string(capacity) + ")");
+}
+
 EConvertError EConvertError::InvalidInteger(std::string_view text) {
   std::string msg = "'";
   msg.append(text);
@@ -32,6 +36,8 @@ EFCreateError EFCreateError::CannotCreate(std::string_view path, std::string_vie
 }
 
 EWriteError::EWriteError() : EStreamError("Stream-Schreibfehler") {}
+
+EReadError::EReadError() : EStreamError("Stream-Lesefehler") {}
 
 EOverflow::EOverflow() : EMathError("Gleitkommaüberlauf") {}
 
