@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <QAbstractItemDelegate>
 #include <QAbstractTableModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPainter>
 #include <QTableView>
 
 namespace fw {
@@ -64,6 +66,33 @@ class DBGridModel : public QAbstractTableModel {
  private:
   TDBGrid& FGrid;
   std::vector<int> FFieldIndex;
+};
+
+// Paints a cell's text at its baseline, without the text layout of Qt's standard delegate, which
+// costs most of a repaint on a large view; only a text that may run past its cell is clipped.
+class DBGridDelegate : public QAbstractItemDelegate {
+ public:
+  using QAbstractItemDelegate::QAbstractItemDelegate;
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected) p->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
+    const QString text = index.data().toString();
+    if (text.isEmpty()) return;
+    const QFontMetrics& metrics = option.fontMetrics;
+    const QRect room = option.rect.adjusted(2, 0, -2, 0);
+    const int baseline = room.top() + (room.height() - metrics.height()) / 2 + metrics.ascent();
+    const bool mayOverflow = static_cast<long long>(text.size()) * std::max(1, metrics.maxWidth()) > room.width();
+    p->save();
+    p->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    if (mayOverflow) p->setClipRect(room);
+    p->drawText(QPoint(room.left(), baseline), text);
+    p->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return QSize(TColumn::DefaultWidth, option.fontMetrics.height() + 4);
+  }
 };
 
 class TDBGrid::Link : public TDataLink {
@@ -173,6 +202,7 @@ TDBGrid::TDBGrid(TComponent* owner)
       FModel(std::make_unique<DBGridModel>(*this)),
       FLink(std::make_unique<Link>(*this)) {
   FView->setModel(FModel.get());
+  FView->setItemDelegate(new DBGridDelegate(FView));
   FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FView->setWordWrap(false);
   FView->verticalHeader()->hide();
