@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick xclip
+  xvfb xauth xdotool x11-utils imagemagick xclip openbox wmctrl
   python3 python3-ezdxf
   locales time
   fonts-dejavu-core
