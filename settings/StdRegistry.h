@@ -34,6 +34,7 @@
 
 namespace fw {
 class TCheckBox;
+class TComponent;
 class TControl;
 class TCustomComboBox;
 class TDateTimePicker;
