@@ -25,6 +25,13 @@ std::string ValueName(const std::string& P, const fw::TComponent& c, const char*
   return P + "." + c.Name() + suffix;
 }
 
+// "#0", "#1", ... for the items of a stored list.
+std::string ItemName(int index) {
+  std::string name = "#";
+  name += std::to_string(index);
+  return name;
+}
+
 // Window states other than the three the framework knows restore as the normal state.
 fw::TWindowState ToWindowState(int32_t value) {
   return value == fw::wsMinimized || value == fw::wsMaximized ? static_cast<fw::TWindowState>(value) : fw::wsNormal;
@@ -235,8 +242,11 @@ namespace {
 
 // The key of a section's floats, from the root of the hive.
 std::string FloatKeyPath(const std::string& base, const std::string& Sec) {
-  std::string path = base + "\\" + Sec;
-  if (path.front() != '\\') path.insert(path.begin(), '\\');
+  std::string path;
+  if (!base.empty() && base.front() != '\\') path += '\\';
+  path += base;
+  path += '\\';
+  path += Sec;
   return path;
 }
 
@@ -273,11 +283,11 @@ void TStdRegistry::ReadStrings(fw::TStrings& list, const std::string& Sec, const
   const std::string key = Sec + "\\" + K;
   list.Clear();
   const int32_t count = ReadInteger(key, "Anzahl", 0);
-  for (int32_t i = 0; i < count; ++i) list.Add(ReadString(key, "#" + std::to_string(i), ""));
+  for (int32_t i = 0; i < count; ++i) list.Add(ReadString(key, ItemName(i), ""));
 }
 
 void TStdRegistry::WriteStrings(const fw::TStrings& list, const std::string& Sec, const std::string& K) {
   const std::string key = Sec + "\\" + K;
   WriteInteger(key, "Anzahl", list.Count());
-  for (int i = 0; i < list.Count(); ++i) WriteString(key, "#" + std::to_string(i), list.Strings(i));
+  for (int i = 0; i < list.Count(); ++i) WriteString(key, ItemName(i), list.Strings(i));
 }

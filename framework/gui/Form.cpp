@@ -143,12 +143,12 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   QWidget* w = Widget();
   FOuterWidth = std::max(0, width);
   FOuterHeight = std::max(0, height);
-  QMargins frame = w->isVisible() && w->frameGeometry() != w->geometry()
-                       ? QMargins(w->geometry().left() - w->frameGeometry().left(),
-                                  w->geometry().top() - w->frameGeometry().top(),
-                                  w->frameGeometry().right() - w->geometry().right(),
-                                  w->frameGeometry().bottom() - w->geometry().bottom())
-                       : FFrame;
+  // The frame learnt in the normal state; before that, whatever frame the window has now.
+  QMargins frame = FFrame;
+  if (frame.isNull()) {
+    QRect f = w->frameGeometry(), c = w->geometry();
+    frame = QMargins(c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom());
+  }
   int clientWidth = std::max(0, FOuterWidth - frame.left() - frame.right());
   int clientHeight = std::max(0, FOuterHeight - frame.top() - frame.bottom());
   bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
