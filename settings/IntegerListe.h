@@ -20,6 +20,9 @@
 // were there are consumed). A negative stored count reads as no values. A stream that takes fewer
 // bytes than written raises EWriteError ("Stream-Schreibfehler").
 //
+// Every entry is a TIntegerObj: boxes put in through the inherited Add or Insert must be of that
+// class (or derive from it); the list frees them as such.
+//
 // Virtual operations new here, in this order: SetInteger, GetInteger, InsertInteger, AddInteger,
 // LoadFromStream, SaveToStream, LoadFourFromStream, SaveFourToStream. FreeItem is overridden.
 #pragma once

@@ -76,6 +76,7 @@ class TDataSet : public TComponent {
   // 0 while closed.
   int RecordCount() const { return FActive ? InternalRecordCount() : 0; }
   // The value of field fieldIndex in record recNo (0-based); a null value outside the set.
+  // Never raises: a view calls it while it paints.
   QVariant Value(int recNo, int fieldIndex) const;
 
  protected:
@@ -83,7 +84,7 @@ class TDataSet : public TComponent {
   virtual std::vector<std::string> InternalOpen() = 0;
   virtual void InternalClose() noexcept = 0;
   virtual int InternalRecordCount() const = 0;
-  // recNo and fieldIndex are in range.
+  // recNo and fieldIndex are in range; must not raise.
   virtual QVariant InternalValue(int recNo, int fieldIndex) const = 0;
 
   // Every derived destructor calls this first: it closes while the derived part is still alive.

@@ -79,9 +79,11 @@ struct TTable::Impl {
     page.values.assign(static_cast<std::size_t>(last - first + 1) * static_cast<std::size_t>(fieldCount), QVariant());
     pageQuery->bindValue(0, RowId(first));
     pageQuery->bindValue(1, RowId(last));
-    if (!pageQuery->exec()) QueryFailed(*pageQuery);
+    // Values are asked for while the view paints, where an error has nowhere to go: a page the
+    // database does not deliver (its table dropped since Open, say) stays empty.
+    const bool delivered = pageQuery->exec();
     int recNo = first;
-    while (pageQuery->next() && recNo <= last) {
+    while (delivered && pageQuery->next() && recNo <= last) {
       const qint64 id = pageQuery->value(0).toLongLong();
       // Rows added since Open are not records of this set; rows deleted since leave their
       // records empty.

@@ -5,7 +5,8 @@
 // Built for tables of millions of rows: Open counts the rows and learns their row ids (only the
 // first and the last when the ids have no gaps), and values are fetched a page of rows at a time,
 // by row id range, when they are first asked for; a few recent pages are kept. Nothing is held per
-// row beyond its id. Records are in row id order.
+// row beyond its id. Records are in row id order. Reading values never raises: a page that the
+// database fails to deliver after Open reads as empty values until the table is opened again.
 //
 // The table name is never spliced into SQL as given: it is looked up among the database's tables
 // as a bound value and then quoted as an identifier.

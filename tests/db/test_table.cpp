@@ -122,3 +122,19 @@ TEST(Table, ASourceLetsGoOfASetThatIsDestroyedFirst) {
   }
   EXPECT_EQ(source.DataSet(), nullptr);
 }
+
+TEST(Table, APageTheDatabaseNoLongerDeliversReadsAsEmptyInsteadOfRaising) {
+  TTempDir dir;
+  const std::string db = dir.File("t.db");
+  MakeTable(db, "T", {"A"}, 600);
+  fw::TTable table(nullptr);
+  table.SetDatabaseName(db);
+  table.SetTableName("T");
+  table.Open();
+  EXPECT_EQ(Text(table, 0, 1), "A1");
+  RunSql(db, {"DROP TABLE T"});
+  EXPECT_FALSE(table.Value(300, 1).isValid());  // a page not fetched before
+  EXPECT_EQ(Text(table, 1, 1), "A2");           // one fetched before stays
+  table.Close();
+  EXPECT_EQ(ErrorText<fw::EDatabaseError>([&] { table.Open(); }), "Tabelle \"T\" nicht gefunden");
+}
