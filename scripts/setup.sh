@@ -3,6 +3,7 @@
 # Safe to run again: packages already present are left alone.
 set -euo pipefail
 
+# qt6-base-dev carries Qt's SQL module too; libqt6sql6-sqlite is its SQLite driver (data grids).
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev libqt6sql6-sqlite
