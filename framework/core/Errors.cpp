@@ -1,6 +1,7 @@
 #include "framework/core/Errors.h"
 
 #include <cstring>
+#include <new>
 
 namespace fw {
 
@@ -35,11 +36,32 @@ EFCreateError EFCreateError::CannotCreate(std::string_view path, std::string_vie
   return EFCreateError(std::move(msg));
 }
 
+EFileInUseError EFileInUseError::BeingWritten(std::string_view path) {
+  std::string msg = "Die Datei ";
+  msg.append(path);
+  msg += " wird gerade von einem anderen Programm geschrieben";
+  return EFileInUseError(std::move(msg));
+}
+
+EFileInUseError EFileInUseError::ChangedMeanwhile(std::string_view path) {
+  std::string msg = "Die Datei ";
+  msg.append(path);
+  msg += " wurde während der Umwandlung geändert";
+  return EFileInUseError(std::move(msg));
+}
+
 EWriteError::EWriteError() : EStreamError("Stream-Schreibfehler") {}
 
 EReadError::EReadError() : EStreamError("Stream-Lesefehler") {}
 
 EOverflow::EOverflow() : EMathError("Gleitkommaüberlauf") {}
+
+EOutOfMemory::EOutOfMemory() : Exception("Zu wenig Arbeitsspeicher") {}
+
+std::string ErrorMessage(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return EOutOfMemory().Message();
+  return e.what();
+}
 
 std::string SystemErrorText(int errnum) {
   char buf[256];
