@@ -19,7 +19,7 @@
 //
 // Every component the form owns is handled by each kind it is an instance of, in this order:
 // control bounds, edit, combo box, drive combo box, check box, date/time picker, page control,
-// radio group, TCheckListBox1 (a data grid's columns are the tenth kind; see ReadForm).
+// radio group, TCheckListBox1, data grid (its column layout, GridColumns.cpp).
 //
 // Errors: reads never fail for missing data, since each passes the control's current state as its
 // default. ReadForm guards each component: an error (a value of the wrong registry type, say)
@@ -38,6 +38,7 @@ class TComponent;
 class TControl;
 class TCustomComboBox;
 class TDateTimePicker;
+class TDBGrid;
 class TDriveComboBox;
 class TEdit;
 class TForm;
@@ -87,6 +88,20 @@ class TStdRegistry : public fw::TRegIniFile {
   // A list in the key Sec\K: "Anzahl" and "#0", "#1", ... The read empties the list first, always.
   void ReadStrings(fw::TStrings& list, const std::string& Sec, const std::string& K);
   void WriteStrings(const fw::TStrings& list, const std::string& Sec, const std::string& K);
+
+  // A data grid's column layout, in the grid key G = P\N (the grid owner's name in place of an
+  // empty P), whatever the section: "Anzahl" (columns) and "Tag" (the grid's whole Tag) in G, and
+  // per column in G\<index> (Tag bit 0 set: by position) or G\<field name> (bit 0 clear: by
+  // field) "Width", "Header", "Fieldname" and "No" (its index). A grid whose Tag has bit 1 set
+  // takes no part. By position, a restore rebuilds the columns from the store when "Anzahl" is
+  // above 0 and the stored "Tag" is the grid's, dropping stored fields the data set lacks; by
+  // field, it sets each column's width and title from its field's key and sorts the columns by
+  // their stored "No" (a column without one sorts as the number of columns). A column without a
+  // field name has no key by field: it is neither saved nor read and keeps what it has.
+  // Errors: after the two reads of "Anzahl" and "Tag" the restore is guarded, and an error ends it
+  // leaving what was applied; those two reads and the save are not guarded.
+  void ReadGridColumns(fw::TDBGrid& grid, const std::string& P);
+  void WriteGridColumns(fw::TDBGrid& grid, const std::string& P);
 
  private:
   void ReadComponent(fw::TComponent& component, const std::string& Sec, const std::string& P);

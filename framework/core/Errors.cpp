@@ -1,11 +1,16 @@
 #include "framework/core/Errors.h"
 
 #include <cstring>
+#include <new>
 
 namespace fw {
 
 EListError EListError::IndexOutOfBounds(long long index) {
   return EListError("Listenindex überschreitet das Maximum (" + std::to_string(index) + ")");
+}
+
+EListError EListError::CapacityOutOfBounds(long long capacity) {
+  return EListError("Listenkapazität überschreitet das Maximum (" + std::to_string(capacity) + ")");
 }
 
 EConvertError EConvertError::InvalidInteger(std::string_view text) {
@@ -31,9 +36,32 @@ EFCreateError EFCreateError::CannotCreate(std::string_view path, std::string_vie
   return EFCreateError(std::move(msg));
 }
 
+EFileInUseError EFileInUseError::BeingWritten(std::string_view path) {
+  std::string msg = "Die Datei ";
+  msg.append(path);
+  msg += " wird gerade von einem anderen Programm geschrieben";
+  return EFileInUseError(std::move(msg));
+}
+
+EFileInUseError EFileInUseError::ChangedMeanwhile(std::string_view path) {
+  std::string msg = "Die Datei ";
+  msg.append(path);
+  msg += " wurde während der Umwandlung geändert";
+  return EFileInUseError(std::move(msg));
+}
+
 EWriteError::EWriteError() : EStreamError("Stream-Schreibfehler") {}
 
+EReadError::EReadError() : EStreamError("Stream-Lesefehler") {}
+
 EOverflow::EOverflow() : EMathError("Gleitkommaüberlauf") {}
+
+EOutOfMemory::EOutOfMemory() : Exception("Zu wenig Arbeitsspeicher") {}
+
+std::string ErrorMessage(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return EOutOfMemory().Message();
+  return e.what();
+}
 
 std::string SystemErrorText(int errnum) {
   char buf[256];
