@@ -159,7 +159,7 @@ def case_same_bytes_as_the_window(batch, exe, gen, work):
         + summary + "\n"
     check(out == want, f"report differs:\n{out}\nexpected:\n{want}")
 
-    display = e2e.Display(keep_up=True)
+    display = e2e.Display()
     try:
         for name, text in expected:
             if name == "fehlt.dxf":
@@ -222,7 +222,7 @@ def case_file_errors_as_the_window(batch, exe, gen, work):
     check(res.returncode == 1, f"exit code {res.returncode}: {res.stderr!r}")
     check(out == want, f"report differs:\n{out}\nexpected:\n{want}")
 
-    display = e2e.Display(keep_up=True)
+    display = e2e.Display()
     try:
         for name in ("frei/gross.dxf", "nur_lesen/teil.dxf", "unlesbar.dxf"):
             window_convert(display, exe, os.path.join(fenster, name), False, work, limited_user)

@@ -71,11 +71,10 @@ def check(cond, what):
 class Display:
     """A private Xvfb server; DISPLAY is set for every command run through it."""
 
-    def __init__(self, keep_up=False):
+    def __init__(self, keep_up=True):
         r, w = os.pipe()
         # The server resets when its last client leaves, and a program started during that
-        # reset finds no display: keep_up for callers that start program after program. (The
-        # reset also puts the pointer back, which the quit-button clicks rely on.)
+        # reset finds no display: every case that starts program after program needs it kept up.
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
              *(["-noreset"] if keep_up else [])],
@@ -208,7 +207,11 @@ def button_centre(display, wid):
 
 def click_quit(display, wid):
     bx, by = button_centre(display, wid)
-    display.run("xdotool", "mousemove", "--sync", str(bx), str(by))
+    # mousemove --sync waits for the pointer to move: it must not already be there (the server
+    # keeps the pointer where an earlier case left it).
+    here = display.run("xdotool", "getmouselocation", "--shell").decode()
+    if f"X={bx}\n" not in here or f"Y={by}\n" not in here:
+        display.run("xdotool", "mousemove", "--sync", str(bx), str(by))
     time.sleep(0.2)
     display.run("xdotool", "click", "1")
 
