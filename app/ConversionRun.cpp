@@ -52,6 +52,7 @@ TVec ToObject(const TVec& n, const TVec& v) {
 struct TPolylineContext {
   bool Active = false;
   bool ThreeD = false;  // 3-D polyline, polygon mesh or polyface mesh: world vertices
+  bool PolyfaceMesh = false;
   bool PaperSpace = false;
   TVec Extrusion{0, 0, 1};
 };
@@ -177,7 +178,7 @@ class TShiftRun {
     }
     const TEntityFacts facts = ReadFacts(row, end);
     if (facts.PaperSpace) {
-      if (rule->Kind == TShiftKind::Polyline) FPolyline = {true, false, true, facts.Extrusion};
+      if (rule->Kind == TShiftKind::Polyline) FPolyline = {true, false, false, true, facts.Extrusion};
       return;
     }
     const TVec object = ToObject(facts.Extrusion, ref);
@@ -187,7 +188,7 @@ class TShiftRun {
         ShiftPoints(row, end, *rule, ref, object);
         break;
       case TShiftKind::Vertex:
-        ShiftVertex(row, end, *rule, ref);
+        ShiftVertex(row, end, *rule, facts, ref);
         break;
       case TShiftKind::LwPolyline:
         ShiftLwPolyline(row, end, object);
@@ -233,9 +234,12 @@ class TShiftRun {
 
   // A VERTEX is in the system of its POLYLINE: object coordinates for a 2-D polyline (whose
   // vertices' Z follows the polyline's elevation and needs no record of its own), world ones for
-  // 3-D polylines and meshes, and for a VERTEX without a POLYLINE in front of it.
-  void ShiftVertex(int row, int end, const TEntityRule& rule, const TVec& world) {
+  // 3-D polylines and meshes, and for a VERTEX without a POLYLINE in front of it. A polyface
+  // mesh's face records (flag 128 without 64) hold vertex numbers, no location.
+  void ShiftVertex(int row, int end, const TEntityRule& rule, const TEntityFacts& facts,
+                   const TVec& world) {
     if (FPolyline.Active && FPolyline.PaperSpace) return;
+    if (FPolyline.Active && FPolyline.PolyfaceMesh && (facts.Flags & (128 | 64)) == 128) return;
     if (!FPolyline.Active || FPolyline.ThreeD) {
       TEntityRule r = rule;
       r.WorldPoints = static_cast<uint16_t>(r.WorldPoints | r.ObjectPoints);
@@ -275,7 +279,7 @@ class TShiftRun {
   // nothing of its own to move. Its vertices follow.
   void ShiftPolyline(int row, int end, const TEntityFacts& facts, const TVec& object) {
     const bool threeD = (facts.Flags & (8 | 16 | 64)) != 0;
-    FPolyline = {true, threeD, false, facts.Extrusion};
+    FPolyline = {true, threeD, (facts.Flags & 64) != 0, false, facts.Extrusion};
     if (threeD) return;
     int x = -1, y = -1, z = -1, anchor = -1;
     for (int i = row + 1; i < end; ++i) {
