@@ -203,7 +203,8 @@ class TShiftRun {
       case TShiftKind::Refuse:
         break;
     }
-    if (inSpan && type == "DIMENSION") NoteDimension(row, end);
+    if (inSpan && (type == "DIMENSION" || type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION"))
+      NoteDimension(row, end);
   }
 
   // The point records of one entity: X, Y and Z of each masked point, up to the stop code or
