@@ -36,6 +36,7 @@ TVec Unit(const TVec& v) {
 // algorithm of DXF). An extrusion along +Z, and one that is no direction at all, leave it as it
 // is: bit for bit, so drawings without extrusions keep their exact numbers.
 TVec ToObject(const TVec& n, const TVec& v) {
+  if (n.X == 0 && n.Y == 0 && n.Z == 1) return v;  // nearly every entity: no work
   const double len = std::sqrt(Dot(n, n));
   if (!(len > 0) || !std::isfinite(len)) return v;
   const TVec az{n.X / len, n.Y / len, n.Z / len};
