@@ -200,6 +200,9 @@ class TShiftRun {
       case TShiftKind::Hatch:
         ShiftHatch(row, end, object);
         break;
+      case TShiftKind::MultiLeader:
+        ShiftMultiLeader(row, end, ref);
+        break;
       case TShiftKind::Leave:
       case TShiftKind::Refuse:
         break;
@@ -349,6 +352,53 @@ class TShiftRun {
       }
     }
     if (headZ < 0 && headY >= 0 && object.Z != 0) QueueInsert(headY + 1, 30, -object.Z);
+  }
+
+  // MULTILEADER: everything is in world coordinates, and what a code means depends on the part
+  // it stands in. Outside the context data (300 "CONTEXT_DATA{" to 301) nothing is a location
+  // (10 there is the block content's scale). In the context data 10 is the content base point,
+  // 12 the text location, 15 the block position and 110 the plane origin, while 11, 13, 14, 16,
+  // 111 and 112 are directions and scales; the block's matrix (sixteen 47s, stored by rows)
+  // moves by its translation column. In a leader (302 "LEADER{" to 303) 10 is its last point and
+  // 12/13 the ends of a break, 11 the dogleg direction; in a leader line (304 "LEADER_LINE{" to
+  // 305) 10 is a vertex and 11/12 the ends of a break.
+  void ShiftMultiLeader(int row, int end, const TVec& world) {
+    enum { Outside, Context, Leader, LeaderLine } part = Outside;
+    int matrix = 0;
+    for (int i = row + 1; i < end; ++i) {
+      const int code = FDaten.GetCode(i);
+      const int k = code % 10, axis = code / 10 % 10 - 1;  // 10..32 and 110..132 alike
+      const double by = axis == 0 ? world.X : axis == 1 ? world.Y : world.Z;
+      bool point = false;
+      switch (part) {
+        case Outside:
+          if (code == 300) part = Context;
+          break;
+        case Context:
+          if (code == 301) part = Outside;
+          else if (code == 302) part = Leader;
+          else if (code == 47 && matrix++ % 4 == 3 && matrix <= 12)
+            MoveRecord(i, matrix == 4 ? world.X : matrix == 8 ? world.Y : world.Z);
+          else
+            point = (code >= 10 && code <= 35 && (k == 0 || k == 2 || k == 5)) ||
+                    (code >= 110 && code <= 130 && k == 0);
+          break;
+        case Leader:
+          if (code == 303) part = Context;
+          else if (code == 304) part = LeaderLine;
+          else point = code >= 10 && code <= 33 && (k == 0 || k == 2 || k == 3);
+          break;
+        case LeaderLine:
+          if (code == 305) part = Leader;
+          else point = code >= 10 && code <= 32 && k <= 2;
+          break;
+      }
+      if (!point) continue;
+      MoveRecord(i, by);
+      // Points are written X, Y, Z in a row; a Y not followed by its Z left out a zero Z.
+      if (axis == 1 && world.Z != 0 && (i + 1 >= end || FDaten.GetCode(i + 1) != code + 10))
+        QueueInsert(i + 1, code + 10, -world.Z);
+    }
   }
 
   // A DIMENSION's picture is an anonymous block drawn where it lies in the world; when the

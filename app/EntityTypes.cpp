@@ -53,6 +53,10 @@ constexpr TEntityRule kRules[] = {
   {"LWPOLYLINE",              K::LwPolyline, 0,                                P(10),                        0},
   {"POLYLINE",                K::Polyline,   0,                                0,                            0},
   {"HATCH",                   K::Hatch,      0,                                0,                            0},
+  {"MULTILEADER",             K::MultiLeader, 0,                               0,                            0},
+  {"MLEADER",                 K::MultiLeader, 0,                               0,                            0},
+  // A table is a block reference: its insertion point in object coordinates, 11 its direction.
+  {"ACAD_TABLE",              K::Points,     0,                                P(10),                        0},
   {"SEQEND",                  K::Leave,      0,                                0,                            0},
   {"VIEWPORT",                K::Leave,      0,                                0,                            0},
   // Their geometry is ACIS data (or a binary body): no group code of it can be moved by text.

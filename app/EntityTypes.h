@@ -20,6 +20,7 @@ enum class TShiftKind : uint8_t {
                // its VERTEX entities follow up to SEQEND
   Vertex,      // 10/20/30 in the system of the POLYLINE in front of it
   Hatch,       // elevation 30, boundary paths, pattern base points 43/44, seed points
+  MultiLeader, // points by where they stand in its context data, leaders and leader lines
   Leave,       // no location of its own in the drawing (SEQEND), or not drawing space (VIEWPORT)
   Refuse,      // a location text cannot reach (ACIS bodies): the run refuses the drawing
 };

@@ -143,6 +143,20 @@ def build(version, three_d, seed):
             h.set_seed_points([tuple(p(False).vec2), tuple(p(False).vec2)])
         add(hatch)
 
+        def multileaders():
+            if n or version == "R12":
+                return
+            from ezdxf.render import mleader
+            ml = msp.add_multileader_mtext("Standard")
+            ml.set_content("Bohrung")
+            ml.add_leader_line(mleader.ConnectionSide.left, [p(False).vec2, p(False).vec2])
+            ml.build(insert=p(False).vec2, rotation=15)
+            mb = msp.add_multileader_block("Standard")
+            mb.set_content(name="TEIL", scale=2)
+            mb.add_leader_line(mleader.ConnectionSide.right, [p(False).vec2])
+            mb.build(insert=p(False).vec2)
+        add(multileaders)
+
         def dims():
             if n:
                 return  # dimensions only in the world plane
@@ -306,6 +320,28 @@ def points(e):
             attr(name)
         for name in ("text_midpoint", "defpoint5", "insert"):
             attr(name, True)
+    elif t in ("MULTILEADER", "MLEADER"):
+        c = e.context
+        put("base_point", c.base_point)
+        put("plane_origin", c.plane_origin)
+        put("plane_x_axis", c.plane_x_axis)
+        put("plane_y_axis", c.plane_y_axis)
+        if c.mtext is not None:
+            put("mtext.insert", c.mtext.insert)
+            put("mtext.text_direction", c.mtext.text_direction)
+        if c.block is not None:
+            put("block.insert", c.block.insert)
+            put("block.scale", c.block.scale)
+            put("block.translation", e.context.block.matrix44.get_row(3)[:3])
+        put("block_scale_vector", d.block_scale_vector)
+        for i, leader in enumerate(c.leaders):
+            put(f"l{i}.last", leader.last_leader_point)
+            put(f"l{i}.dogleg", leader.dogleg_vector)
+            for j, b in enumerate(leader.breaks):
+                put(f"l{i}.break{j}", b)
+            for j, line in enumerate(leader.lines):
+                for k, v in enumerate(line.vertices):
+                    put(f"l{i}.line{j}.v{k}", v)
     elif t in ("SEQEND", "VIEWPORT", "VERTEX"):
         pass
     else:
@@ -426,7 +462,7 @@ def main():
                 check_drawing(probe, folder, f"gen_drawing_{seed}", text, Vec3(ref), types_seen)
         want = {"LINE", "POINT", "CIRCLE", "ARC", "TEXT", "SOLID", "TRACE", "3DFACE",
                 "INSERT", "POLYLINE", "LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "RAY", "XLINE",
-                "LEADER", "MLINE", "MESH", "WIPEOUT", "IMAGE", "HATCH", "DIMENSION", "ATTRIB"}
+                "LEADER", "MLINE", "MESH", "MULTILEADER", "WIPEOUT", "IMAGE", "HATCH", "DIMENSION", "ATTRIB"}
         missing = want - types_seen
         if missing:
             raise Failure(f"types never checked: {sorted(missing)}")
