@@ -53,6 +53,7 @@ constexpr TEntityRule kRules[] = {
   {"LWPOLYLINE",              K::LwPolyline, 0,                                P(10),                        0},
   {"POLYLINE",                K::Polyline,   0,                                0,                            0},
   {"HATCH",                   K::Hatch,      0,                                0,                            0},
+  {"MPOLYGON",                K::Hatch,      0,                                0,                            0},
   {"MULTILEADER",             K::MultiLeader, 0,                               0,                            0},
   {"MLEADER",                 K::MultiLeader, 0,                               0,                            0},
   // A table is a block reference: its insertion point in object coordinates, 11 its direction.

@@ -143,6 +143,13 @@ def build(version, three_d, seed):
             h.set_seed_points([tuple(p(False).vec2), tuple(p(False).vec2)])
         add(hatch)
 
+        def mpolygon():
+            mp = msp.add_mpolygon(color=2, fill_color=4, dxfattribs=a)
+            mp.dxf.elevation = Vec3(0, 0, z())
+            mp.paths.add_polyline_path([p(False).vec2, p(False).vec2, p(False).vec2],
+                                       is_closed=True)
+        add(mpolygon)
+
         def multileaders():
             if n or version == "R12":
                 return
@@ -167,6 +174,8 @@ def build(version, three_d, seed):
             msp.add_diameter_dim(center=p(False), radius=7, angle=60).render()
             msp.add_angular_dim_3p(base=p(False), center=p(False), p1=p(False),
                                    p2=p(False)).render()
+            msp.add_arc_dim_3p(base=p(False), center=p(False), p1=p(False),
+                               p2=p(False)).render()
         add(dims)
     # Paper space stays where it is.
     psp = doc.layout("Layout1")
@@ -225,7 +234,7 @@ def points(e):
     d = e.dxf
     ocs = e.ocs() if d.hasattr("extrusion") or t in ("CIRCLE", "ARC", "TEXT", "ATTRIB", "ATTDEF",
                                                        "INSERT", "SOLID", "TRACE", "LWPOLYLINE",
-                                                       "HATCH", "POLYLINE") else OCS()
+                                                       "HATCH", "MPOLYGON", "POLYLINE") else OCS()
     out = {}
 
     def put(name, v):
@@ -293,7 +302,7 @@ def points(e):
             put(f"v{i}", v)
     elif t in ("IMAGE", "WIPEOUT"):
         attr("insert"); attr("u_pixel"); attr("v_pixel")
-    elif t == "HATCH":
+    elif t in ("HATCH", "MPOLYGON"):
         elevation = Vec3(d.elevation).z
         for pi, path in enumerate(e.paths):
             if hasattr(path, "vertices"):
@@ -315,11 +324,13 @@ def points(e):
                             put(f"{name}c{i}", ocs.to_wcs(Vec3(v).replace(z=elevation)))
                         for i, v in enumerate(edge.fit_points):
                             put(f"{name}f{i}", ocs.to_wcs(Vec3(v).replace(z=elevation)))
-    elif t == "DIMENSION":
+    elif t in ("DIMENSION", "ARC_DIMENSION"):
         for name in ("defpoint", "defpoint2", "defpoint3", "defpoint4"):
             attr(name)
         for name in ("text_midpoint", "defpoint5", "insert"):
             attr(name, True)
+        if t == "ARC_DIMENSION":
+            attr("leader_point1"); attr("leader_point2")
     elif t in ("MULTILEADER", "MLEADER"):
         c = e.context
         put("base_point", c.base_point)
@@ -462,7 +473,7 @@ def main():
                 check_drawing(probe, folder, f"gen_drawing_{seed}", text, Vec3(ref), types_seen)
         want = {"LINE", "POINT", "CIRCLE", "ARC", "TEXT", "SOLID", "TRACE", "3DFACE",
                 "INSERT", "POLYLINE", "LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "RAY", "XLINE",
-                "LEADER", "MLINE", "MESH", "MULTILEADER", "WIPEOUT", "IMAGE", "HATCH", "DIMENSION", "ATTRIB"}
+                "LEADER", "MLINE", "MESH", "MULTILEADER", "MPOLYGON", "ARC_DIMENSION", "WIPEOUT", "IMAGE", "HATCH", "DIMENSION", "ATTRIB"}
         missing = want - types_seen
         if missing:
             raise Failure(f"types never checked: {sorted(missing)}")
