@@ -560,6 +560,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "0", "ENDSEC", "0", "EOF"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MainWindow, RecordsPutInShowYellowAndLaterColoursFollowThem) {
+  // Reference Z 3: the CIRCLE without Z gets one (row 5), and the rows after it move on by one.
+  const Lines in = {"0", "SECTION", "2", "ENTITIES",
+                    "0", "CIRCLE", "10", "4.0", "20", "4.0", "40", "2.0",
+                    "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
+                    "0", "ENDSEC", "0", "EOF"};
+  const Lines out = {"0", "SECTION", "2", "ENTITIES",
+                     "0", "CIRCLE", "10", "3.00000000", "20", "2.00000000", "30", "-3.00000000",
+                     "40", "2.0",
+                     "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
+                     "0", "ENDSEC", "0", "EOF"};
+  const std::string path = Write("teil.dxf", Crlf(in));
+  Start({path});
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadFile(path), Crlf(out));
+  ExpectRows(out);
+  std::map<std::pair<int, int>, fw::TColor> colours = {
+      {{0, 1}, fw::clOlive}, {{1, 1}, fw::clLime}, {{1, 11}, fw::clLime}, {{1, 7}, fw::clRed}};
+  for (int row : {3, 4, 5, 8, 9, 10}) colours[{1, row}] = fw::clYellow;  // 5: put in
+  ExpectColours(colours);
+}
+
 TEST_F(MainWindow, FirstFileArgumentTrimmedIsConvertedOthersIgnored) {
   const std::string first = Write("erste.dxf", kGood);
   const std::string second = Write("zweite.dxf", kGood);
