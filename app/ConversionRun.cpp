@@ -49,6 +49,9 @@ TVec ToObject(const TVec& n, const TVec& v) {
   return {Dot(v, ax), Dot(v, ay), Dot(v, az)};
 }
 
+// A flag or kind number read from its text; one beyond the integers is no flag at all.
+int ToInt(double v) { return v >= -2147483648.0 && v <= 2147483647.0 ? static_cast<int>(v) : 0; }
+
 // The POLYLINE whose VERTEX entities are being walked.
 struct TPolylineContext {
   bool Active = false;
@@ -161,7 +164,7 @@ class TShiftRun {
       } else if (code == 67) {
         f.PaperSpace = FDaten.GetNumber(i) == 1;
       } else if (code == 70) {
-        f.Flags = static_cast<int>(FDaten.GetNumber(i));
+        f.Flags = ToInt(FDaten.GetNumber(i));
       }
     }
     return f;
@@ -179,7 +182,8 @@ class TShiftRun {
     }
     const TEntityFacts facts = ReadFacts(row, end);
     if (facts.PaperSpace) {
-      if (rule->Kind == TShiftKind::Polyline) FPolyline = {true, false, false, true, facts.Extrusion};
+      if (rule->Kind == TShiftKind::Polyline)
+        FPolyline = {true, false, false, true, facts.Extrusion};
       return;
     }
     const TVec object = ToObject(facts.Extrusion, ref);
@@ -207,7 +211,8 @@ class TShiftRun {
       case TShiftKind::Refuse:
         break;
     }
-    if (inSpan && (type == "DIMENSION" || type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION"))
+    if (inSpan &&
+        (type == "DIMENSION" || type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION"))
       NoteDimension(row, end);
   }
 
@@ -328,10 +333,10 @@ class TShiftRun {
           break;
         case Boundary:
           if (code == 92) {
-            polylinePath = (static_cast<int>(FDaten.GetNumber(i)) & 2) != 0;
+            polylinePath = (ToInt(FDaten.GetNumber(i)) & 2) != 0;
             edgeType = 0;
           } else if (code == 72 && !polylinePath) {
-            edgeType = static_cast<int>(FDaten.GetNumber(i));
+            edgeType = ToInt(FDaten.GetNumber(i));
           } else if (code == 10 || (code == 11 && edgeType != 3)) {
             MoveRecord(i, object.X);
           } else if (code == 20 || (code == 21 && edgeType != 3)) {
@@ -513,7 +518,8 @@ class TShiftRun {
     std::vector<TDXFDaten::TNewPair> pairs;
     pairs.reserve(FInserts.size());
     for (const TInsert& in : FInserts)
-      pairs.push_back({in.Before, in.Code, std::string_view(FInsertText).substr(in.Offset, in.Length)});
+      pairs.push_back(
+          {in.Before, in.Code, std::string_view(FInsertText).substr(in.Offset, in.Length)});
     FDaten.InsertPairs(pairs);
 
     // A row r moves up by the number of records put in at r or in front of it.
