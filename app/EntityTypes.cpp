@@ -28,8 +28,8 @@ constexpr TEntityRule kRules[] = {
   {"TEXT",                   K::Text,        0,                    P({10, 11}),       0},
   {"ATTRIB",                 K::Text,        0,                    P({10, 11}),       0},
   {"ATTDEF",                 K::Text,        0,                    P({10, 11}),       0},
-  {"MTEXT",                  K::Points,      P({10}),              0,                 0},  // 11 dir.
-  {"ELLIPSE",                K::Points,      P({10}),              0,                 0},  // 11 axis
+  {"MTEXT",                  K::Points,      P({10}),              0,                 0}, // 11 dir.
+  {"ELLIPSE",                K::Points,      P({10}),              0,                 0}, // 11 axis
   // Control and fit points; 12, 13 tangents (HELIX: 10 axis base, 11 start, 12 axis).
   {"SPLINE",                 K::Points,      P({10, 11}),          0,                 0},
   {"HELIX",                  K::Points,      P({10, 11}),          0,                 0},
@@ -55,9 +55,9 @@ constexpr TEntityRule kRules[] = {
   {"PDFUNDERLAY",            K::Points,      P({10}),              0,                 0},
   {"DWFUNDERLAY",            K::Points,      P({10}),              0,                 0},
   {"DGNUNDERLAY",            K::Points,      P({10}),              0,                 0},
-  {"TOLERANCE",              K::Points,      P({10}),              0,                 0},  // 11 dir.
+  {"TOLERANCE",              K::Points,      P({10}),              0,                 0}, // 11 dir.
   {"SHAPE",                  K::Points,      P({10}),              0,                 0},
-  {"OLE2FRAME",              K::Points,      P({10, 11}),          0,                 0},  // corners
+  {"OLE2FRAME",              K::Points,      P({10, 11}),          0,                 0}, // corners
   {"MESH",                   K::Points,      P({10}),              0,                 0},
   {"LIGHT",                  K::Points,      P({10, 11}),          0,                 0},  // target
   // A table is a block reference: its insertion point in object coordinates; 11 the direction.
