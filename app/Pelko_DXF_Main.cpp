@@ -1,9 +1,38 @@
 #include "app/Pelko_DXF_Main.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
 #include "app/CommandLine.h"
 #include "framework/gui/Application.h"
+#include "settings/RegKeyPath.h"
+#include "settings/StdRegistry.h"
 
 TPelko_DXF_Main* Pelko_DXF_Main = nullptr;
+
+namespace {
+
+// Column 0 shows a record's code in decimal, column 1 its value text, read from the pair list
+// when the grid paints them.
+class TPairCells : public fw::TGridCellSource {
+ public:
+  explicit TPairCells(const TDXFDaten& daten) : FDaten(daten) {}
+  std::string_view CellText(int col, int row, std::string& scratch) const override {
+    if (row >= FDaten.Count()) return {};
+    if (col == 1) return FDaten.TextView(row);
+    if (col != 0) return {};
+    char buf[16];
+    auto end = std::to_chars(buf, buf + sizeof buf, FDaten.GetCode(row)).ptr;
+    scratch.assign(buf, end);
+    return scratch;
+  }
+
+ private:
+  const TDXFDaten& FDaten;
+};
+
+}  // namespace
 
 TPelko_DXF_Main::TPelko_DXF_Main(fw::TComponent* owner) : fw::TForm(owner) {
   SetName("Pelko_DXF_Main");
@@ -61,12 +90,26 @@ TPelko_DXF_Main::TPelko_DXF_Main(fw::TComponent* owner) : fw::TForm(owner) {
 
 TPelko_DXF_Main::~TPelko_DXF_Main() = default;
 
-// Hooks for the form-state store, which is not built yet. The restore will set RegKeyPath to
-// the program's own key and read the window's placement, state and colour (section
-// Pelko_DXF_Main); the save will write them back on the same key.
-void TPelko_DXF_Main::RestoreFormState() {}
+// The window's placement, state and colour live in the section Pelko_DXF_Main below the
+// program's own key. An error of the restore (a value of the wrong type) leaves FormCreate, so
+// nothing is converted; the save at shutdown writes every value anew. The benchmark switches the
+// store off with PELKO_BENCH_OHNE_FENSTERZUSTAND to measure what it costs a run.
+namespace {
+bool FormStateSwitchedOff() { return std::getenv("PELKO_BENCH_OHNE_FENSTERZUSTAND") != nullptr; }
+}  // namespace
 
-void TPelko_DXF_Main::SaveFormState() {}
+void TPelko_DXF_Main::RestoreFormState() {
+  RegKeyPath = "Nimo-Programme\\Pelko_DXF";
+  if (FormStateSwitchedOff()) return;
+  TStdRegistry store(RegKeyPath);
+  store.ReadForm(*this, "Pelko_DXF_Main");
+}
+
+void TPelko_DXF_Main::SaveFormState() {
+  if (FormStateSwitchedOff()) return;
+  TStdRegistry store(RegKeyPath);
+  store.WriteForm(*this, "Pelko_DXF_Main");
+}
 
 void TPelko_DXF_Main::FormCreate(fw::TObject* /*Sender*/) {
   RestoreFormState();
@@ -81,6 +124,7 @@ void TPelko_DXF_Main::FormCreate(fw::TObject* /*Sender*/) {
 }
 
 void TPelko_DXF_Main::FormDestroy(fw::TObject* /*Sender*/) {
+  StringAlignGrid1->SetCellSource(nullptr);  // its cells were Daten's
   Daten.reset();
   SaveFormState();
 }
@@ -111,12 +155,10 @@ void TPelko_DXF_Main::ShowResult(const TConversionResult& result) {
   const TDXFDaten& data = *Daten;
   const int count = data.Count();
   grid.SetRowCount(count);
-  for (int i = 0; i < count; ++i) {
-    const int code = data.GetCode(i);
-    grid.SetCellInt(0, i, code);
-    grid.SetCells(1, i, data.TextView(i));
-    if (code == 2) grid.SetColorCell(0, i, fw::clOlive);
-  }
+  PairCells = std::make_unique<TPairCells>(data);
+  grid.SetCellSource(PairCells.get());
+  for (int i = 0; i < count; ++i)
+    if (data.GetCode(i) == 2) grid.SetColorCell(0, i, fw::clOlive);
   for (int row : result.SpanRows) grid.SetColorCell(1, row, fw::clLime);
   for (int row : result.PointRows) grid.SetColorCell(1, row, fw::clRed);
   for (int row : result.ChangedRows) grid.SetColorCell(1, row, fw::clYellow);

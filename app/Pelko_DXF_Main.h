@@ -51,6 +51,8 @@ class TPelko_DXF_Main : public fw::TForm {
   void SaveFormState();
 
   std::unique_ptr<TDXFDaten> Daten;
+  // The grid reads its cells from Daten through this; it holds no copy of the pairs.
+  std::unique_ptr<fw::TGridCellSource> PairCells;
 };
 
 // The application's main window, set when the application creates it.

@@ -124,7 +124,7 @@ class GridView : public QAbstractScrollArea {
           bool fixed = col < FGrid->FFixedCols || row < FGrid->FFixedRows;
           if (own != clNone) p.fillRect(cell, ColorToQColor(own));
           else if (fixed) p.fillRect(cell, fixedColor);
-          std::string_view text = cells.Text(col, row);
+          std::string_view text = FGrid->Text(col, row);
           if (!text.empty()) {
             QRect room = cell.adjusted(2, 0, -2, 0);
             // No glyph is narrower than a pixel, so a room of w pixels shows at most w + 1
@@ -307,6 +307,11 @@ QRect TStringAlignGrid::CellRect(int col, int row) const {
 }
 
 QAbstractScrollArea* TStringAlignGrid::View() const { return FView; }
+
+void TStringAlignGrid::SetCellSource(const TGridCellSource* source) {
+  FSource = source;
+  CellsChanged();
+}
 
 std::size_t TStringAlignGrid::StorageBytes() const { return FCells->StorageBytes(); }
 
