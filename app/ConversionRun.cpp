@@ -211,6 +211,7 @@ class TShiftRun {
       case TShiftKind::Refuse:
         break;
     }
+    ShiftWorldXData(row, end, ref);
     if (inSpan &&
         (type == "DIMENSION" || type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION"))
       NoteDimension(row, end);
@@ -403,6 +404,17 @@ class TShiftRun {
       // Points are written X, Y, Z in a row; a Y not followed by its Z left out a zero Z.
       if (axis == 1 && world.Z != 0 && (i + 1 >= end || FDaten.GetCode(i + 1) != code + 10))
         QueueInsert(i + 1, code + 10, -world.Z);
+    }
+  }
+
+  // Extended data keeps world points of its own: 1011 is the one kind that moves with its entity
+  // (1010 is a plain point, 1012 a displacement, 1013 a direction).
+  void ShiftWorldXData(int row, int end, const TVec& world) {
+    for (int i = row + 1; i < end; ++i) {
+      const int code = FDaten.GetCode(i);
+      if (code == 1011) MoveRecord(i, world.X);
+      else if (code == 1021) MoveRecord(i, world.Y);
+      else if (code == 1031) MoveRecord(i, world.Z);
     }
   }
 

@@ -23,6 +23,8 @@ namespace {
 // The shift as it was: names by their text whatever the code, the reference read up to the next
 // code 30, each shift up to its stop code whatever comes in between.
 struct TOldShift {
+  explicit TOldShift(TDXFDaten& d) : D(d) {}
+
   TDXFDaten& D;
   std::vector<int> Changed;
   int RecIndex = 0;
@@ -172,7 +174,7 @@ TEST(OldShift, SixTypeDrawingsComeOutByteForByteAsBefore) {
 
     TDXFDaten old;
     old.LoadFromFile(oldPath);
-    TOldShift shift{old};
+    TOldShift shift(old);
     ASSERT_TRUE(shift.Run()) << seed;
     old.SaveToFile("");
 
@@ -200,7 +202,7 @@ TEST(OldShift, GenDrawingMovesAsBeforeBesidesTextAndLwPolyline) {
     WriteRaw(newPath, ReadRaw(oldPath));
     TDXFDaten old;
     old.LoadFromFile(oldPath);
-    TOldShift shift{old};
+    TOldShift shift(old);
     ASSERT_TRUE(shift.Run());
 
     TDXFDaten daten;
