@@ -341,6 +341,11 @@ INSTANTIATE_TEST_SUITE_P(
               "20", "!0.00000000", "97", "0", "75", "1", "76", "1", "98", "0",
               "0", "INSERT", "2", "B", "10", "!0.00000000", "20", "!0.00000000",
               "30", "!-3.00000000", "41", "1"}),
+        // A point without its Y gets one after its X when its Y must move.
+        Case("point_without_y",
+             {"0", "CIRCLE", "10", "6", "30", "3", "40", "2"},
+             {"0", "CIRCLE", "10", "!5.00000000", "20", "!-2.00000000", "30", "!0.00000000",
+              "40", "2"}),
         // A 1000 "POINT" in the extended data after a CIRCLE's Z starts nothing: the LINE after
         // it moves whole (read by text alone, it had ended the shift at the LINE's first Z).
         Case("type_name_in_extended_data",
