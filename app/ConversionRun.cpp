@@ -330,6 +330,8 @@ class TShiftRun {
             MoveRecord(i, object.Z);
           } else if (code == 91) {
             part = Boundary;
+          } else if (code == 98) {
+            part = Seeds;  // a hatch without boundary data
           }
           break;
         case Boundary:
@@ -344,6 +346,8 @@ class TShiftRun {
             MoveRecord(i, object.Y);
           } else if (code == 75 || code == 76) {
             part = Pattern;
+          } else if (code == 98) {
+            part = Seeds;
           }
           break;
         case Pattern:
