@@ -83,6 +83,7 @@ class TShiftRun {
     bool inEntities = false;
     const int count = FDaten.Count();
     for (int i = 0; i < count; ++i) {
+      if (FDaten.GetCode(i) == 2) FResult.NameRows.push_back(i);
       const std::string_view text = FDaten.TextView(i);
       if (!inEntities && text == kEntities) {
         inEntities = true;
@@ -545,6 +546,7 @@ class TShiftRun {
                                  [](int v, const TInsert& in) { return v < in.Before; });
       return r + static_cast<int>(it - FInserts.begin());
     };
+    for (int& r : FResult.NameRows) r = moved(r);
     for (int& r : FResult.SpanRows) r = moved(r);
     for (int& r : FResult.PointRows) r = moved(r);
     for (int& r : FResult.ChangedRows) r = moved(r);

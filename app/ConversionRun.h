@@ -39,6 +39,7 @@ struct TConversionResult {
   int EndSecRow = -1;     // the record that closed it
   int RefRow = -1;        // the reference POINT: the last POINT entity inside a span
   double RefX = 0, RefY = 0, RefZ = 0;
+  std::vector<int> NameRows;     // every record with group code 2 (section, table, block names)
   std::vector<int> SpanRows;     // every "ENTITIES" that opened a span and "ENDSEC" that closed one
   std::vector<int> PointRows;    // every POINT entity's type record inside a span
   // Every record the shift rewrote or put in, in ascending order (rows before the records were

@@ -590,14 +590,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, RecordsPutInShowYellowAndLaterColoursFollowThem) {
-  // Reference Z 3: the CIRCLE without Z gets one (row 5), and the rows after it move on by one.
+  // Reference Z 3: the CIRCLE and the INSERT without Z get one each (rows 5 and 11), and the rows
+  // after them move on, the INSERT's block name (olive) too.
   const Lines in = {"0", "SECTION", "2", "ENTITIES",
                     "0", "CIRCLE", "10", "4.0", "20", "4.0", "40", "2.0",
+                    "0", "INSERT", "2", "B1", "10", "2.0", "20", "2.0",
                     "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
                     "0", "ENDSEC", "0", "EOF"};
   const Lines out = {"0", "SECTION", "2", "ENTITIES",
                      "0", "CIRCLE", "10", "3.00000000", "20", "2.00000000", "30", "-3.00000000",
                      "40", "2.0",
+                     "0", "INSERT", "2", "B1", "10", "1.00000000", "20", "0.00000000",
+                     "30", "-3.00000000",
                      "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
                      "0", "ENDSEC", "0", "EOF"};
   const std::string path = Write("teil.dxf", Crlf(in));
@@ -606,8 +610,9 @@ TEST_F(MainWindow, RecordsPutInShowYellowAndLaterColoursFollowThem) {
   EXPECT_EQ(ReadFile(path), Crlf(out));
   ExpectRows(out);
   std::map<std::pair<int, int>, fw::TColor> colours = {
-      {{0, 1}, fw::clOlive}, {{1, 1}, fw::clLime}, {{1, 11}, fw::clLime}, {{1, 7}, fw::clRed}};
-  for (int row : {3, 4, 5, 8, 9, 10}) colours[{1, row}] = fw::clYellow;  // 5: put in
+      {{0, 1}, fw::clOlive}, {{0, 8}, fw::clOlive}, {{1, 1}, fw::clLime},
+      {{1, 16}, fw::clLime}, {{1, 12}, fw::clRed}};
+  for (int row : {3, 4, 5, 9, 10, 11, 13, 14, 15}) colours[{1, row}] = fw::clYellow;  // 5, 11: put in
   ExpectColours(colours);
 }
 
