@@ -1,7 +1,6 @@
 #include "framework/registry/RegTree.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "framework/registry/Utf.h"
 
@@ -40,14 +39,10 @@ bool IsStorableValue(const TRegValue& value) {
   return !IsTextType(value.Type) || utf::IsValidUtf8(value.Data);
 }
 
-size_t TRegKey::TFoldedHash::operator()(std::string_view name) const {
-  // FNV-1a over the folded bytes.
-  uint64_t h = 14695981039346656037ull;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(FoldAscii(c));
-    h *= 1099511628211ull;
-  }
-  return static_cast<size_t>(h);
+bool TRegKey::TFoldedLess::operator()(std::string_view a, std::string_view b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(FoldAscii(x)) < static_cast<unsigned char>(FoldAscii(y));
+  });
 }
 
 TRegKey::~TRegKey() {

@@ -8,10 +8,10 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -65,19 +65,16 @@ class TRegKey {
   const std::vector<std::pair<std::string, TRegValue>>& Values() const { return FValues; }
 
  private:
-  // Names compared as the registry does, for the indexes below.
-  struct TFoldedHash {
+  // Names ordered as the registry compares them (names the same but for the case of A-Z are one).
+  struct TFoldedLess {
     using is_transparent = void;
-    size_t operator()(std::string_view name) const;
+    bool operator()(std::string_view a, std::string_view b) const;
   };
-  struct TFoldedEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return SameRegName(a, b); }
-  };
-  using TNameIndex = std::unordered_map<std::string, size_t, TFoldedHash, TFoldedEqual>;
+  // A tree rather than a hash: a file cannot pick names that make it slow.
+  using TNameIndex = std::map<std::string, size_t, TFoldedLess>;
 
   // Positions by name, kept once a key holds more than a handful of entries, so that filling a key
-  // with many subkeys or values takes time in proportion to their number; small keys are searched
+  // with many subkeys or values takes n log n time, not n squared; small keys are searched
   // through.
   static constexpr size_t kIndexFrom = 16;
   static constexpr size_t kMissing = static_cast<size_t>(-1);
