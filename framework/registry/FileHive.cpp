@@ -272,6 +272,13 @@ bool TFileHive::Modify(const std::function<bool(TRegKey&, bool& changed)>& chang
     if (errno != EINTR) return false;
   }
   RemoveStaleTempFiles();
+  {
+    // A change mostly replaces the file, which leaves the tree kept for reads out of date; let go
+    // of it before parsing the file again, so that a change of a big hive needs one tree, not two.
+    TParsedFile stale;
+    const std::lock_guard<std::mutex> guard(gParsedMutex);
+    if (gParsed.Path == FPath) std::swap(stale, gParsed);
+  }
   TRegKey tree;
   if (LoadLocked(tree) != TLoad::Ok) return false;
   bool changed = false;

@@ -8,7 +8,7 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,27 +65,23 @@ class TRegKey {
   const std::vector<std::pair<std::string, TRegValue>>& Values() const { return FValues; }
 
  private:
-  // Names ordered as the registry compares them (names the same but for the case of A-Z are one).
-  struct TFoldedLess {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-  // A tree rather than a hash: a file cannot pick names that make it slow.
-  using TNameIndex = std::map<std::string, size_t, TFoldedLess>;
-
   // Positions by name, kept once a key holds more than a handful of entries, so that filling a key
-  // with many subkeys or values takes n log n time, not n squared; small keys are searched
-  // through.
+  // with many subkeys or values takes time in proportion to their number; small keys are searched
+  // through. An open-addressed table of positions + 1 (0 is a free slot), at most half full, over
+  // a hash with a key drawn per process, so that no file can pick names that collide.
+  using TSlots = std::vector<uint32_t>;
   static constexpr size_t kIndexFrom = 16;
   static constexpr size_t kMissing = static_cast<size_t>(-1);
   size_t SubKeyPos(std::string_view name) const;
   size_t ValuePos(std::string_view name) const;
+  void IndexNewSubKey();
+  void IndexNewValue();
 
   std::string FName;
   std::vector<std::unique_ptr<TRegKey>> FSubKeys;
   std::vector<std::pair<std::string, TRegValue>> FValues;
-  TNameIndex FSubKeyIndex;
-  TNameIndex FValueIndex;
+  TSlots FSubKeySlots;
+  TSlots FValueSlots;
 };
 
 }  // namespace fw
