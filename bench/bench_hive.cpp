@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
       }
       change.push_back(Ms([&] { hive.SetValue(c.key, "neu", {fw::TRegType::Sz, std::string("1\0", 2)}); }));
     }
-    std::printf("%-28s %6.1f %12.1f %12.1f %12.1f %12.1f\n", c.name, static_cast<double>(c.text.size()) / (1 << 20),
+    std::printf("%-28s %6.1f %12.1f %12.1f %12.3f %12.1f\n", c.name, static_cast<double>(c.text.size()) / (1 << 20),
                 Median(first), Median(next), settled, Median(change));
   }
   ::unlink(path.c_str());
