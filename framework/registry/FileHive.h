@@ -7,19 +7,17 @@
 // nanosecond) is the same and its last change lay more than two seconds back when it was read, a
 // read costs one stat; a file changed more recently is read again and parsed only when its bytes
 // differ. Reads take no lock, because the file is only ever replaced by a rename, which readers
-// see whole or not at all. Every change takes an exclusive
-// flock on the lock file beside it (HKEY_CURRENT_USER.reg.lock), reads the file again inside the
-// lock, applies the change and replaces the file atomically (new file, fsync, rename) before
-// letting go, so programs saving at the same time keep each other's keys and a crash part-way
-// leaves the previous file. The temporary file such a crash leaves behind is removed by the next
-// change.
+// see whole or not at all. Every change takes an exclusive flock on the lock file beside it
+// (HKEY_CURRENT_USER.reg.lock), reads the file again inside the lock, applies the change and
+// replaces the file atomically (new file, fsync, rename) before letting go, so programs saving at
+// the same time keep each other's keys and a crash part-way leaves the previous file. The
+// temporary file such a crash leaves behind is removed by the next change.
 //
-// A file that exists but cannot be parsed is moved aside to
-// HKEY_CURRENT_USER.reg.unlesbar-<UTC time> (never overwriting an earlier one) and the hive goes
-// on with an empty tree. A file that cannot be read at all (permissions, I/O) reads as empty and
-// makes every change fail, so it is never replaced by a tree that lacks its content. So does a
-// file with a key deeper or a name longer than the registry allows: it is moved aside as
-// unparseable.
+// A file that exists but cannot be parsed (a key deeper or a name longer than the registry
+// allows included) is moved aside to HKEY_CURRENT_USER.reg.unlesbar-<UTC time> (never
+// overwriting an earlier one) and the hive goes on with an empty tree. A file that cannot be read
+// at all (permissions, I/O) reads as empty and makes every change fail, so it is never replaced
+// by a tree that lacks its content.
 #pragma once
 
 #include <sys/stat.h>
