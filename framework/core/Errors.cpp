@@ -9,6 +9,10 @@ EListError EListError::IndexOutOfBounds(long long index) {
   return EListError("Listenindex überschreitet das Maximum (" + std::to_string(index) + ")");
 }
 
+EListError EListError::CapacityOutOfBounds(long long capacity) {
+  return EListError("Listenkapazität überschreitet das Maximum (" + std::to_string(capacity) + ")");
+}
+
 EConvertError EConvertError::InvalidInteger(std::string_view text) {
   std::string msg = "'";
   msg.append(text);
@@ -47,6 +51,8 @@ EFileInUseError EFileInUseError::ChangedMeanwhile(std::string_view path) {
 }
 
 EWriteError::EWriteError() : EStreamError("Stream-Schreibfehler") {}
+
+EReadError::EReadError() : EStreamError("Stream-Lesefehler") {}
 
 EOverflow::EOverflow() : EMathError("Gleitkommaüberlauf") {}
 

@@ -27,6 +27,8 @@ class EListError : public Exception {
   using Exception::Exception;
   // "Listenindex überschreitet das Maximum (%d)" with the index that was asked for.
   static EListError IndexOutOfBounds(long long index);
+  // "Listenkapazität überschreitet das Maximum (%d)" with the capacity that was asked for.
+  static EListError CapacityOutOfBounds(long long capacity);
 };
 
 // A text that is not a valid number of the kind asked for.
@@ -74,6 +76,12 @@ class EFileInUseError : public EStreamError {
 class EWriteError : public EStreamError {
  public:
   EWriteError();
+};
+
+// A stream ended before the bytes asked for were read: "Stream-Lesefehler".
+class EReadError : public EStreamError {
+ public:
+  EReadError();
 };
 
 // Base of the floating-point errors.

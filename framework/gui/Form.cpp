@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
@@ -28,6 +31,21 @@ class FormWindow : public QWidget {
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
     if (FForm && !event->spontaneous()) FForm->Showing();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (FForm && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+      windowHandle()->removeEventFilter(this);
+      FForm->Exposed();
+    }
+    return false;
+  }
+  void moveEvent(QMoveEvent* event) override {
+    QWidget::moveEvent(event);
+    if (FForm) FForm->FrameMayBeKnown();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (FForm) FForm->FrameMayBeKnown();
   }
 };
 
@@ -79,6 +97,7 @@ void TForm::ApplyBorderStyle() {
       break;
   }
   w->setWindowFlags(flags);
+  FFrame = QMargins();  // another frame: learnt anew when the window manager draws it
   bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
   if (sizeable) {
     w->setMinimumSize(0, 0);
@@ -90,6 +109,7 @@ void TForm::ApplyBorderStyle() {
 }
 
 TWindowState TForm::WindowState() const {
+  if (FStateWhenMapped != wsNormal) return FStateWhenMapped;
   Qt::WindowStates s = Widget()->windowState();
   if (s & Qt::WindowMinimized) return wsMinimized;
   if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return wsMaximized;
@@ -98,15 +118,24 @@ TWindowState TForm::WindowState() const {
 
 void TForm::SetWindowState(TWindowState state) {
   QWidget* w = Widget();
+  if (FStateWhenMapped != wsNormal) {
+    // Not on screen yet: the state still waits for the window manager to take the window.
+    if (state != wsNormal) {
+      FStateWhenMapped = state;
+      return;
+    }
+    FStateWhenMapped = wsNormal;
+  }
   TWindowState before = WindowState();
   QRect normal = w->normalGeometry();
   Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
   if (state == wsMinimized) s |= Qt::WindowMinimized;
   if (state == wsMaximized) s |= Qt::WindowMaximized;
   w->setWindowState(s);
-  // A hidden window gets its normal placement back from no one but us; the bounds read after
-  // this must be the normal ones (the window state store relies on it).
-  if (state == wsNormal && before != wsNormal && !w->isVisible() && normal.isValid()) w->setGeometry(normal);
+  // The window manager answers in its own time, and a hidden window hears from no one: set the
+  // normal placement now, so that the bounds read after this are the normal ones (the window
+  // state store relies on it).
+  if (state == wsNormal && before != wsNormal && normal.isValid()) w->setGeometry(normal);
 }
 
 void TForm::SetColor(TColor color) {
@@ -131,14 +160,32 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   QWidget* w = Widget();
   FOuterWidth = std::max(0, width);
   FOuterHeight = std::max(0, height);
-  QRect frame = w->frameGeometry();
-  QRect client = w->geometry();
-  int clientWidth = std::max(0, FOuterWidth - (frame.width() - client.width()));
-  int clientHeight = std::max(0, FOuterHeight - (frame.height() - client.height()));
-  w->move(left, top);
-  if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) w->resize(clientWidth, clientHeight);
-  else w->setFixedSize(clientWidth, clientHeight);
+  // The frame learnt in the normal state; before that, whatever frame the window has now.
+  QMargins frame = FFrame;
+  if (frame.isNull()) {
+    QRect f = w->frameGeometry(), c = w->geometry();
+    frame = QMargins(c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom());
+  }
+  int clientWidth = std::max(0, FOuterWidth - frame.left() - frame.right());
+  int clientHeight = std::max(0, FOuterHeight - frame.top() - frame.bottom());
+  bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
+  if (!sizeable) w->setFixedSize(clientWidth, clientHeight);
+  if (frame.isNull()) {
+    // Until a window manager has framed the window its frame is unknown: the position is the
+    // frame's, and the outer size is made good once the frame shows up.
+    FOuterSizePending = FBorderStyle != bsNone;
+    w->move(left, top);
+    if (sizeable) w->resize(clientWidth, clientHeight);
+  } else {
+    w->setGeometry(left + frame.left(), top + frame.top(), clientWidth, clientHeight);
+  }
   AlignControls();
+}
+
+QRect TForm::OuterGeometry() const {
+  QWidget* w = Widget();
+  if (FFrame.isNull()) return w->frameGeometry();
+  return w->geometry().marginsAdded(FFrame);
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -155,9 +202,28 @@ void TForm::SetVisible(bool visible) {
     w->hide();
     return;
   }
-  if (!FShownOnce && FPosition == poScreenCenter) CenterOnScreen();
+  bool first = !FShownOnce;
   FShownOnce = true;
+  // An X11 window manager may miss the state of a window that is mapped maximised or minimised
+  // (openbox does now and then): such a window goes on screen in its normal placement and takes
+  // its state once it is exposed, as if the user had maximised it.
+  TWindowState wanted = WindowState();
+  if (first && wanted != wsNormal && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    SetWindowState(wsNormal);
+    FStateWhenMapped = wanted;
+  }
+  if (first && FPosition == poScreenCenter) CenterOnScreen();
   w->show();  // in the window state set before
+  if (FStateWhenMapped != wsNormal && w->windowHandle())
+    w->windowHandle()->installEventFilter(static_cast<FormWindow*>(w));
+}
+
+void TForm::Exposed() {
+  if (FStateWhenMapped == wsNormal) return;
+  TWindowState state = FStateWhenMapped;
+  FStateWhenMapped = wsNormal;
+  FrameMayBeKnown();  // the frame of the normal state, before the window leaves it
+  SetWindowState(state);
 }
 
 void TForm::SetParent(TControl* parent) {
@@ -173,16 +239,33 @@ void TForm::CenterOnScreen() {
 }
 
 void TForm::Showing() {
-  QWidget* w = Widget();
-  // The frame may only be known now that the window exists: keep the outer size asked for.
-  if (FOuterWidth > 0 && FOuterHeight > 0 && WindowState() == wsNormal &&
-      (Width() != FOuterWidth || Height() != FOuterHeight)) {
-    int dw = w->frameGeometry().width() - w->width();
-    int dh = w->frameGeometry().height() - w->height();
-    w->resize(std::max(0, FOuterWidth - dw), std::max(0, FOuterHeight - dh));
-  }
+  // The frame may be known now that the window exists: keep the outer size asked for.
+  FrameMayBeKnown();
   AlignControls();
   Application->RaiseEvent(OnShow, this);
+}
+
+void TForm::FrameMayBeKnown() {
+  QWidget* w = Widget();
+  if (!w->isVisible() || WindowState() != wsNormal) return;
+  QRect frame = w->frameGeometry(), client = w->geometry();
+  if (frame == client) return;
+  // A window that fills the screen is maximised, whatever its state says yet.
+  QScreen* screen = w->screen();
+  if (screen && frame.width() >= screen->availableGeometry().width() &&
+      frame.height() >= screen->availableGeometry().height())
+    return;
+  // Once only: when the window manager maximises a window, the new size may arrive before the
+  // new state, and the frame of a maximised window is not that of its normal state.
+  if (FFrame.isNull()) FFrame = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+  if (!FOuterSizePending) return;
+  FOuterSizePending = false;
+  int clientWidth = std::max(0, FOuterWidth - FFrame.left() - FFrame.right());
+  int clientHeight = std::max(0, FOuterHeight - FFrame.top() - FFrame.bottom());
+  if (client.width() == clientWidth && client.height() == clientHeight) return;
+  if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) w->resize(clientWidth, clientHeight);
+  else w->setFixedSize(clientWidth, clientHeight);
 }
 
 void TForm::CloseRequested(bool& accept) {
