@@ -58,8 +58,15 @@ void InBackground(void (*work)(int), int arg) noexcept {
 
 // The last close of a replaced file makes the file system free its blocks, which takes a while
 // where the disk is told of every freed block (a discard mount: 14 ms for a 36 MB drawing here).
+// A small file is closed here: starting a thread would cost more.
 void CloseInBackground(int fd) noexcept {
-  if (fd >= 0) InBackground([](int f) { ::close(f); }, fd);
+  if (fd < 0) return;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && st.st_size < (off_t{1} << 20)) {
+    ::close(fd);
+    return;
+  }
+  InBackground([](int f) { ::close(f); }, fd);
 }
 
 [[noreturn]] void ThrowCannotOpen(const std::string& path, int err) {

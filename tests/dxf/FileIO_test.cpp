@@ -242,14 +242,19 @@ int DescriptorsOnRemoved(const std::string& path) {
   return n;
 }
 
-// The replaced file is held over the rename and let go on a helper thread; it must be let go,
-// with a claim on it and without. The helper takes its time on a busy machine: up to 20 s.
+// The replaced file is held over the rename and let go, a large one on a helper thread; it must
+// be let go, with a claim on it and without. The helper takes its time on a busy machine: up to
+// 20 s.
 TEST(AtomicWrite, ReplacedFileIsLetGoAfterTheRename) {
   TTempDir dir;
   const std::string path = dir.File("f.dxf");
-  for (bool claimed : {false, true}) {
-    SCOPED_TRACE(claimed ? "claimed" : "not claimed");
-    WriteRaw(path, "old");
+  struct TCase {
+    std::size_t size;
+    bool claimed;
+  } cases[] = {{3, false}, {3, true}, {std::size_t{2} << 20, false}, {std::size_t{2} << 20, true}};
+  for (const auto& [size, claimed] : cases) {
+    SCOPED_TRACE(testing::Message() << size << (claimed ? " bytes, claimed" : " bytes, not claimed"));
+    WriteRaw(path, std::string(size, 'o'));
     fw::TFileClaim claim;
     if (claimed) fw::ReadFileBuffer(path, nullptr, &claim);
     int fd = ::open(path.c_str(), O_RDONLY);  // to see the old file go
