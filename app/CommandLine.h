@@ -1,26 +1,14 @@
-// The program's two views of its command line.
+// The window program's two views of its command line.
 //
 // Both return a fresh list in command-line order (not sorted, duplicates kept) that the caller
-// owns. Arguments come from fw::ParamStr(1..ParamCount()), exactly as the system split them.
+// owns. Arguments come from fw::ParamStr(1..ParamCount()), exactly as the system split them, and
+// are taken by the rules of ArgRules.h.
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
+#include "app/ArgRules.h"
 
-using TArgList = std::vector<std::string>;
-
-// Every argument after the program path, with all leading and trailing characters of code 32 or
-// less removed.
+// Every argument after the program path, trimmed (TakeArg).
 TArgList CommandLineArgs();
 
-// CommandLineArgs without the option arguments. An argument that is empty after trimming stays in
-// the list (it names no file, so a run on it reports the file as missing).
+// CommandLineArgs without the option arguments.
 TArgList FileArgs();
-
-// The trimming rule of CommandLineArgs on one argument.
-std::string_view TrimControlAndBlanks(std::string_view arg);
-
-// Whether an argument is an option. Only "-" marks one on Linux, where every absolute path begins
-// with "/"; Windows builds also take "/" as the option mark.
-bool IsOptionArg(std::string_view arg);

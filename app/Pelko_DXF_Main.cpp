@@ -1,29 +1,32 @@
 #include "app/Pelko_DXF_Main.h"
 
-#include <string_view>
+#include <charconv>
 
 #include "app/CommandLine.h"
-#include "app/DxfPath.h"
 #include "framework/gui/Application.h"
 
 TPelko_DXF_Main* Pelko_DXF_Main = nullptr;
 
 namespace {
 
-constexpr std::string_view kEntities = "ENTITIES";
-constexpr std::string_view kEndSec = "ENDSEC";
-constexpr std::string_view kPoint = "POINT";
-constexpr std::string_view kLine = "LINE";
+// Column 0 shows a record's code in decimal, column 1 its value text, read from the pair list
+// when the grid paints them.
+class TPairCells : public fw::TGridCellSource {
+ public:
+  explicit TPairCells(const TDXFDaten& daten) : FDaten(daten) {}
+  std::string_view CellText(int col, int row, std::string& scratch) const override {
+    if (row >= FDaten.Count()) return {};
+    if (col == 1) return FDaten.TextView(row);
+    if (col != 0) return {};
+    char buf[16];
+    auto end = std::to_chars(buf, buf + sizeof buf, FDaten.GetCode(row)).ptr;
+    scratch.assign(buf, end);
+    return scratch;
+  }
 
-bool IsCoordCode(int code) {
-  return code == 10 || code == 11 || code == 20 || code == 21 || code == 30 || code == 31;
-}
-
-// Entities whose shift ends at their Z (code 30); LINE ends at its second Z (31) instead.
-bool IsShiftedAtZ(std::string_view text) {
-  return text == "POINT" || text == "VERTEX" || text == "ARC" || text == "CIRCLE" ||
-         text == "INSERT";
-}
+ private:
+  const TDXFDaten& FDaten;
+};
 
 }  // namespace
 
@@ -103,6 +106,7 @@ void TPelko_DXF_Main::FormCreate(fw::TObject* /*Sender*/) {
 }
 
 void TPelko_DXF_Main::FormDestroy(fw::TObject* /*Sender*/) {
+  StringAlignGrid1->SetCellSource(nullptr);  // its cells were Daten's
   Daten.reset();
   SaveFormState();
 }
@@ -112,99 +116,32 @@ void TPelko_DXF_Main::BitBtnWithColor1Click(fw::TObject* /*Sender*/) {
 }
 
 bool TPelko_DXF_Main::ConvertFile(const std::string& Path) {
-  if (!IsExistingFile(Path) || !HasDxfExtension(Path)) {
-    Label1->SetCaption("Datei nicht gefunden");
-    return false;
+  TConversionResult result;
+  bool converted = false;
+  try {
+    converted = RunConversion(Path, *Daten, result);
+  } catch (...) {
+    // The error goes on to the error box; the window still shows what the run had loaded and
+    // changed until then.
+    ShowResult(result);
+    throw;
   }
-  Label1->SetCaption(Path);
-  Daten->LoadFromFile(Path);
-  if (Daten->Count() == 0) {
-    Label1->SetCaption("Fehlerhafte Datei");
-    return false;
-  }
-  StringAlignGrid1->SetRowCount(Daten->Count());
-  FillGrid();
-
-  if (RefRow <= 0) {
-    Label1->SetCaption("Justierpunkt nicht gefunden");
-    return false;
-  }
-  ReadReferencePoint();
-  if (EntitiesRow <= 0 || EndSecRow <= EntitiesRow) {
-    Label1->SetCaption("ENTITIES nicht gefunden");
-    return false;
-  }
-  ShiftEntities();
-  // Last step: every failure above leaves the file as it was.
-  Daten->SaveToFile("");
-  return true;
+  ShowResult(result);
+  return converted;
 }
 
-void TPelko_DXF_Main::FillGrid() {
-  InEntities = false;
-  EntitiesRow = EndSecRow = RefRow = -1;
-  RefX = RefY = RefZ = 0;
+void TPelko_DXF_Main::ShowResult(const TConversionResult& result) {
+  Label1->SetCaption(result.Status);
+  if (!result.Loaded) return;
   fw::TStringAlignGrid& grid = *StringAlignGrid1;
   const TDXFDaten& data = *Daten;
   const int count = data.Count();
-  for (int i = 0; i < count; ++i) {
-    const int code = data.GetCode(i);
-    const std::string_view text = data.TextView(i);
-    grid.SetCellInt(0, i, code);
-    grid.SetCells(1, i, text);
-    if (code == 2) grid.SetColorCell(0, i, fw::clOlive);
-
-    if (!InEntities && text == kEntities) {
-      InEntities = true;
-      EntitiesRow = i;
-      grid.SetColorCell(1, i, fw::clLime);
-    } else if (InEntities && text == kEndSec) {
-      InEntities = false;
-      EndSecRow = i;
-      grid.SetColorCell(1, i, fw::clLime);
-    } else if (InEntities && text == kPoint) {
-      grid.SetColorCell(1, i, fw::clRed);
-      RefRow = i;
-    }
-  }
-}
-
-void TPelko_DXF_Main::ReadReferencePoint() {
-  RecIndex = RefRow;
-  for (;;) {
-    ++RecIndex;
-    const int code = Daten->GetCode(RecIndex);
-    if (code == 10) RefX = Daten->GetCoord(RecIndex);
-    else if (code == 20) RefY = Daten->GetCoord(RecIndex);
-    else if (code == 30) {
-      RefZ = Daten->GetCoord(RecIndex);
-      break;
-    }
-  }
-}
-
-void TPelko_DXF_Main::ShiftEntities() {
-  RecIndex = EntitiesRow;
-  do {
-    ++RecIndex;
-    std::string_view text = Daten->TextView(RecIndex);
-    if (IsShiftedAtZ(text)) {
-      ShiftCoords(30);
-      text = Daten->TextView(RecIndex);  // the shift moved on and rewrote texts
-    }
-    if (text == kLine) ShiftCoords(31);
-  } while (RecIndex < EndSecRow);
-}
-
-void TPelko_DXF_Main::ShiftCoords(int StopCode) {
-  int code;
-  do {
-    ++RecIndex;
-    code = Daten->GetCode(RecIndex);
-    if (!IsCoordCode(code)) continue;
-    const double ref = code == 10 || code == 11 ? RefX : code == 20 || code == 21 ? RefY : RefZ;
-    Daten->SetCoord(RecIndex, Daten->GetCoord(RecIndex) - ref);
-    StringAlignGrid1->SetCells(1, RecIndex, Daten->TextView(RecIndex));
-    StringAlignGrid1->SetColorCell(1, RecIndex, fw::clYellow);
-  } while (code != StopCode);
+  grid.SetRowCount(count);
+  PairCells = std::make_unique<TPairCells>(data);
+  grid.SetCellSource(PairCells.get());
+  for (int i = 0; i < count; ++i)
+    if (data.GetCode(i) == 2) grid.SetColorCell(0, i, fw::clOlive);
+  for (int row : result.SpanRows) grid.SetColorCell(1, row, fw::clLime);
+  for (int row : result.PointRows) grid.SetColorCell(1, row, fw::clRed);
+  for (int row : result.ChangedRows) grid.SetColorCell(1, row, fw::clYellow);
 }

@@ -2,7 +2,8 @@
 // the drawing's group-code/value pairs.
 //
 // Creating the window runs the whole job (FormCreate): it takes the first file argument, converts
-// that file in place and asks the application to quit when that worked. On a failed check the
+// that file in place (RunConversion, which needs no window) and asks the application to quit
+// when that worked; the window then shows what the run found. On a failed check the
 // window stays open with a German status line in Label1 and the pairs it loaded in the grid. Errors
 // of the pair list (reading, saving, an index past the last record) are not caught here; they
 // leave FormCreate and the framework shows them in its error box. No failure writes the file.
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ConversionRun.h"
 #include "dxf/DXF_Daten.h"
 #include "framework/gui/Aligrid.h"
 #include "framework/gui/ButtonWithColor.h"
@@ -41,30 +43,16 @@ class TPelko_DXF_Main : public fw::TForm {
   bool ConvertFile(const std::string& Path);
 
  private:
-  // Shifts the coordinate records after RecIndex up to and including the first one whose code is
-  // StopCode; leaves RecIndex on that record.
-  void ShiftCoords(int StopCode);
-
-  // Fills the grid and, in the same pass, finds the last ENTITIES span and its last POINT.
-  void FillGrid();
-  // Reading the reference point and shifting run to the next code 30 (31 for LINE) whatever
-  // comes first; both raise fw::EListError with Count when there is none before the end.
-  void ReadReferencePoint();
-  void ShiftEntities();
+  // Shows the run's status, and the pairs it loaded with their marks.
+  void ShowResult(const TConversionResult& result);
 
   // Window state between runs: restored first thing in FormCreate, saved last thing in FormDestroy.
   void RestoreFormState();
   void SaveFormState();
 
   std::unique_ptr<TDXFDaten> Daten;
-
-  // State of one conversion run, shared by ConvertFile and ShiftCoords.
-  int RecIndex = 0;
-  bool InEntities = false;
-  int EntitiesRow = -1;
-  int EndSecRow = -1;
-  int RefRow = -1;
-  double RefX = 0, RefY = 0, RefZ = 0;
+  // The grid reads its cells from Daten through this; it holds no copy of the pairs.
+  std::unique_ptr<fw::TGridCellSource> PairCells;
 };
 
 // The application's main window, set when the application creates it.

@@ -1,6 +1,7 @@
 #include "framework/core/Errors.h"
 
 #include <cstring>
+#include <new>
 
 namespace fw {
 
@@ -34,6 +35,13 @@ EFCreateError EFCreateError::CannotCreate(std::string_view path, std::string_vie
 EWriteError::EWriteError() : EStreamError("Stream-Schreibfehler") {}
 
 EOverflow::EOverflow() : EMathError("Gleitkommaüberlauf") {}
+
+EOutOfMemory::EOutOfMemory() : Exception("Zu wenig Arbeitsspeicher") {}
+
+std::string ErrorMessage(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return EOutOfMemory().Message();
+  return e.what();
+}
 
 std::string SystemErrorText(int errnum) {
   char buf[256];

@@ -83,6 +83,16 @@ class ERegistryException : public Exception {
   using Exception::Exception;
 };
 
+// Memory ran out: "Zu wenig Arbeitsspeicher".
+class EOutOfMemory : public Exception {
+ public:
+  EOutOfMemory();
+};
+
+// The text to show for any error: ours carry their German text; the C++ library's out-of-memory
+// error (std::bad_alloc, whose own text is English) gets EOutOfMemory's.
+std::string ErrorMessage(const std::exception& e);
+
 // The system's text for an errno value, as the error messages quote it.
 std::string SystemErrorText(int errnum);
 

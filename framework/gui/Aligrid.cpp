@@ -15,6 +15,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/gui/GridCells.h"
+#include "framework/gui/ShownText.h"
 
 namespace fw {
 
@@ -123,10 +124,12 @@ class GridView : public QAbstractScrollArea {
           bool fixed = col < FGrid->FFixedCols || row < FGrid->FFixedRows;
           if (own != clNone) p.fillRect(cell, ColorToQColor(own));
           else if (fixed) p.fillRect(cell, fixedColor);
-          std::string_view text = cells.Text(col, row);
+          std::string_view text = FGrid->Text(col, row);
           if (!text.empty()) {
-            QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
             QRect room = cell.adjusted(2, 0, -2, 0);
+            // No glyph is narrower than a pixel, so a room of w pixels shows at most w + 1
+            // characters of at most 4 bytes: laying out more of a long text only costs time.
+            QString shown = ShownText(text, 4 * (static_cast<std::size_t>(std::max(0, room.width())) + 1));
             bool mayOverflow = static_cast<long long>(shown.size()) * widestChar > room.width();
             if (mayOverflow) {
               p.save();
@@ -304,6 +307,11 @@ QRect TStringAlignGrid::CellRect(int col, int row) const {
 }
 
 QAbstractScrollArea* TStringAlignGrid::View() const { return FView; }
+
+void TStringAlignGrid::SetCellSource(const TGridCellSource* source) {
+  FSource = source;
+  CellsChanged();
+}
 
 std::size_t TStringAlignGrid::StorageBytes() const { return FCells->StorageBytes(); }
 

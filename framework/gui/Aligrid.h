@@ -33,6 +33,15 @@ namespace fw {
 
 class GridView;
 
+// Texts a grid can show without holding them: the grid asks for a cell's text when it needs it
+// (to paint it, or for Cells). The source must answer for every cell of the grid's size; the
+// text may live in scratch, which the grid keeps until its next request.
+class TGridCellSource {
+ public:
+  virtual ~TGridCellSource() = default;
+  virtual std::string_view CellText(int col, int row, std::string& scratch) const = 0;
+};
+
 class TStringAlignGrid : public TControl {
  public:
   explicit TStringAlignGrid(TComponent* owner);
@@ -59,10 +68,11 @@ class TStringAlignGrid : public TControl {
   void SetGridLineWidth(int width);
 
   std::string Cells(int col, int row) const { return std::string(CellView(col, row)); }
-  // Valid until the cell or the grid's size changes.
+  // Valid until the cell or the grid's size changes, and, for a cell of the source, until the
+  // next CellView.
   std::string_view CellView(int col, int row) const {
     CheckCell(col, row);
-    return FCells->Text(col, row);
+    return Text(col, row);
   }
   void SetCells(int col, int row, std::string_view text) {
     CheckCell(col, row);
@@ -75,6 +85,12 @@ class TStringAlignGrid : public TControl {
     auto result = std::to_chars(buf, buf + sizeof buf, value);
     SetCells(col, row, std::string_view(buf, static_cast<std::size_t>(result.ptr - buf)));
   }
+
+  // Borrowed; nullptr detaches it. While a source is set, a column in which the grid holds no
+  // text of its own (no SetCells since it was created) shows the source's texts; a column that
+  // has texts of its own shows only those. Colours are always the grid's own.
+  void SetCellSource(const TGridCellSource* source);
+  const TGridCellSource* CellSource() const noexcept { return FSource; }
 
   // clNone when the cell has no colour of its own.
   TColor ColorCell(int col, int row) const {
@@ -118,6 +134,10 @@ class TStringAlignGrid : public TControl {
     if (static_cast<unsigned>(col) >= static_cast<unsigned>(FCells->Cols())) throw EListError::IndexOutOfBounds(col);
     if (static_cast<unsigned>(row) >= static_cast<unsigned>(FCells->Rows())) throw EListError::IndexOutOfBounds(row);
   }
+  std::string_view Text(int col, int row) const {
+    if (FSource && !FCells->HasOwnTexts(col)) return FSource->CellText(col, row, FScratch);
+    return FCells->Text(col, row);
+  }
   // One repaint when the event loop next runs, however many cells change before that.
   void CellsChanged() {
     if (!FRepaintPending) ScheduleRepaint();
@@ -127,6 +147,8 @@ class TStringAlignGrid : public TControl {
   void ClampSelection();
 
   std::unique_ptr<GridCells> FCells;
+  const TGridCellSource* FSource = nullptr;
+  mutable std::string FScratch;
   std::vector<int> FColWidths;
   GridView* FView;  // the widget, owned by TControl
   int FFixedCols = 1;

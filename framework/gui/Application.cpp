@@ -1,5 +1,8 @@
 #include "framework/gui/Application.h"
+
+#include "framework/core/Errors.h"
 #include "framework/gui/FrameworkResources.h"
+#include "framework/gui/ShownText.h"
 
 #include <cstdio>
 
@@ -84,11 +87,21 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize(int& argc, char** argv) {
-  // Before Qt sees them: Qt takes its own options out of argv.
   std::vector<std::string> params;
   for (int i = 0; i < argc; ++i) params.emplace_back(argv[i] ? argv[i] : "");
   SetParams(std::move(params));
-  if (!QCoreApplication::instance()) FQtApp = std::make_unique<QApplication>(argc, argv);
+  // Qt gets the program path alone: it would take its own options ("-platform", "-reverse",
+  // "-qwindowgeometry", ...) out of the user's arguments and act on them, and the program's
+  // command-line rules alone decide what an argument means. QApplication keeps references to
+  // its argc and argv for its whole life, hence the static storage.
+  static std::string qtProgram;
+  static char* qtArgv[2];
+  static int qtArgc;
+  qtProgram = argc > 0 && argv[0] ? argv[0] : "";
+  qtArgv[0] = qtProgram.data();
+  qtArgv[1] = nullptr;
+  qtArgc = 1;
+  if (!QCoreApplication::instance()) FQtApp = std::make_unique<QApplication>(qtArgc, qtArgv);
   QApplication::setQuitOnLastWindowClosed(false);
   InitFrameworkResources();
 }
@@ -188,7 +201,7 @@ void TApplication::RaiseEvent(const TNotifyEvent& event, TObject* sender) {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-  std::string text = ErrorBoxText(e.what());
+  std::string text = ErrorBoxText(ErrorMessage(e));
   std::string title = Title();
   if (FErrorBoxHandler) {
     FErrorBoxHandler(title, text);
@@ -198,7 +211,7 @@ void TApplication::ShowException(const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     return;
   }
-  ErrorBox box(FromUtf8(title), FromUtf8(text),
+  ErrorBox box(FromUtf8(title), ShownText(text, kMaxShownMessageBytes),
                FMainForm && FMainForm->Widget()->isVisible() ? FMainForm->Widget() : nullptr);
   box.exec();
 }

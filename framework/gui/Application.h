@@ -37,7 +37,8 @@ class TApplication : public TComponent {
   ~TApplication() override;
 
   // Keeps the command line exactly as given (ParamStr), then creates the QApplication unless one
-  // exists already. argc and argv must outlive the application, as for any Qt program.
+  // exists already. Qt sees none of the arguments: its settings come from the environment only
+  // (QT_QPA_PLATFORM and the like).
   void Initialize(int& argc, char** argv);
 
   // Constructs the form (owned by the application), sets ref, scales the design to the screen

@@ -45,6 +45,12 @@ class GridCells {
     return {At(ArenaPosition(s)), len};
   }
 
+  // Whether any text was set in the column since it was created.
+  bool HasOwnTexts(int col) const noexcept {
+    const Column& column = FColumns[static_cast<std::size_t>(col)];
+    return column.isWide || !column.narrow.empty();
+  }
+
   void SetText(int col, int row, std::string_view text) {
     Column& column = FColumns[static_cast<std::size_t>(col)];
     if (!column.isWide) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "app/ArgRules.h"
 #include "app/CommandLine.h"
 #include "app/DxfPath.h"
 #include "framework/gui/Application.h"
@@ -52,8 +53,37 @@ INSTANTIATE_TEST_SUITE_P(
                  {"\xc3\xa4 \xc3\xb6.dxf"}, {"\xc3\xa4 \xc3\xb6.dxf"}},
         // A quoted blank: empty after trimming, kept as a (missing) file name.
         ArgsCase{"empty_after_trim_kept", {"   ", "a.dxf"}, {"", "a.dxf"}, {"", "a.dxf"}},
-        ArgsCase{"option_after_trim", {"  -x"}, {"-x"}, {}}),
+        ArgsCase{"option_after_trim", {"  -x"}, {"-x"}, {}},
+        // A lone "-" is an option too (it names no file here, not even standard input).
+        ArgsCase{"lone_dash_is_option", {"-", "a.dxf"}, {"-", "a.dxf"}, {"a.dxf"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On Linux blanks belong to a file name: an argument that names an existing file exactly as given
+// is taken as given, and only one that does not is trimmed.
+TEST(ArgRules, ArgumentNamingAFileAsGivenIsNotTrimmed) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "pelko_argrules";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "tw.dxf ") << "with blank";
+  std::ofstream(dir / "tw.dxf") << "neighbour";
+  std::ofstream(dir / " -x.dxf") << "leading blank";
+  const std::string withBlank = (dir / "tw.dxf ").string();
+  const std::string neighbour = (dir / "tw.dxf").string();
+  const std::string missing = (dir / "nicht.dxf").string();
+
+  EXPECT_EQ(TakeArg(withBlank), withBlank);
+  EXPECT_EQ(TakeArg(neighbour + "  "), neighbour);  // "tw.dxf  " does not exist: trimmed
+  EXPECT_EQ(TakeArg(" " + missing + "\t"), missing);  // nothing of that name: trimmed as before
+
+  // Relative names as a user in that folder types them, through the window program's lists.
+  const fs::path old = fs::current_path();
+  fs::current_path(dir);
+  fw::SetParams({"/opt/pelko/Pelko_DXF_Umwandlung", "tw.dxf ", " -x.dxf", " -y.dxf"});
+  EXPECT_EQ(FileArgs(), (TArgList{"tw.dxf ", " -x.dxf"}));  // "-y.dxf" is an option once trimmed
+  fs::current_path(old);
+  fs::remove_all(dir);
+}
 
 struct ExtCase {
   const char* path;

@@ -176,6 +176,8 @@ TEST_F(MainWindow, ConvertsShowsEveryRecordColoursAndQuits) {
   EXPECT_TRUE(fw::Application->Terminated()) << "a successful run asks to quit";
   EXPECT_EQ(ReadFile(path), Crlf(out));
   ExpectRows(out);
+  // The grid shows the pair list: of its own it holds the colours only (a byte a cell at most).
+  EXPECT_LE(Grid().StorageBytes(), 2 * out.size() / 2 + 1024);
 
   std::map<std::pair<int, int>, fw::TColor> colours;
   for (std::size_t r = 0; r < out.size() / 2; ++r)

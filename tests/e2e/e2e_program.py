@@ -277,7 +277,40 @@ def case_index_error_box(display, exe, folder):
         prog.kill()
 
 
+def case_qt_options_are_plain_arguments(display, exe, folder):
+    """Qt's own command-line options mean nothing to the program: it neither aborts on them nor
+    lets them change the window. By the program's rules "-platform" is a dropped option and
+    "nonsense" the first file argument, which names no file."""
+    path = write_fixture(folder, "teil.dxf", GOOD_IN)
+    for args in (["-platform", "nonsense", path],
+                 ["-reverse", "-qwindowgeometry", "200x150+10+10", path]):
+        prog = Program(display, exe, args, folder)
+        try:
+            wid = find_window(display, WINDOW_CAPTION)
+            time.sleep(0.5)
+            check(prog.running(), f"{args}: the program ended instead of reporting a missing file")
+            x, y, w, h = geometry(display, wid)
+            check(abs(w - 415 * SCALE) <= 2 and abs(h - 415 * SCALE) <= 2,
+                  f"{args}: window is {w}x{h}, expected the design's 415x415 scaled by {SCALE}")
+            # Not mirrored: the quit button's face is on the left.
+            shot = screenshot(display)
+            fx, fy = x + round(12 * SCALE), y + round((8 + 16) * SCALE)
+            got = pixel(shot, fx, fy)
+            check(close_to(got, BUTTON_FACE, 12), f"{args}: no button face on the left ({got})")
+            click_quit(display, wid)
+            rc = prog.wait_exit(15)
+            check(rc == 0, f"{args}: exit code {rc}, expected 0")
+            check(read(path) == GOOD_IN, f"{args}: a file that was not the file argument changed")
+        finally:
+            prog.kill()
+    prog = Program(display, exe, ["-reverse", "-style=nonsense", path], folder)
+    rc = prog.wait_exit(30)
+    check(rc == 0, f"exit code {rc}, expected 0")
+    check(read(path) == GOOD_OUT, "the file after the options was not converted")
+
+
 CASES = {
+    "qt_options_are_plain_arguments": case_qt_options_are_plain_arguments,
     "converts_and_quits": case_converts_and_quits,
     "failure_stays_open_until_quit": case_failure_stays_open_until_quit,
     "index_error_box": case_index_error_box,

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/Form.h"
+#include "framework/gui/ShownText.h"
 
 namespace {
 
@@ -221,6 +223,18 @@ TEST_F(ApplicationTest, ErrorInEventLoopHandlerGoesToTheBox) {
   EXPECT_EQ(boxes.Boxes[0].second, "Anzeige fehlgeschlagen.");
 }
 
+TEST_F(ApplicationTest, OutOfMemoryIsShownInGerman) {
+  TProbeForm* form = nullptr;
+  fw::Application->CreateForm(form);
+  form->OnShow = [](fw::TObject*) {
+    fw::Application->Terminate();
+    throw std::bad_alloc();
+  };
+  fw::Application->Run();
+  ASSERT_EQ(boxes.Boxes.size(), 1u);
+  EXPECT_EQ(boxes.Boxes[0].second, "Zu wenig Arbeitsspeicher.");
+}
+
 TEST(ApplicationDeathTest, FormsLeftAtProcessEndDoNotCrashTheExit) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -264,6 +278,51 @@ TEST(ErrorBox, ModalBoxHasTitleIconOkAndCopiesItsText) {
   EXPECT_TRUE(hadOk);
   EXPECT_TRUE(copied.contains(QString::fromUtf8("Pelko_dxf_umwandlung\n"))) << copied.toStdString();
   EXPECT_TRUE(copied.contains(QString::fromUtf8("\nDatei nicht gefunden.\n"))) << copied.toStdString();
+}
+
+// A message with a megabyte-long line (a bad code line quotes its whole text) once kept the
+// window busy for seconds laying it out: the box shows it cut short, with an ellipsis.
+TEST(ErrorBox, VeryLongMessageIsShownCutShort) {
+  fw::SetParams({"/opt/pelko/Pelko_DXF_Umwandlung"});
+  const std::string line(10 * 1024 * 1024, 'x');
+  QString shown;
+  int tries = 0;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      if (++tries > 500) poll.stop();
+      return;
+    }
+    poll.stop();
+    shown = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll.start();
+  fw::Application->ShowException(fw::EConvertError::InvalidInteger(line));
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_LE(shown.size(), static_cast<qsizetype>(fw::kMaxShownMessageBytes + 1));
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("'xxx")));
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+}
+
+TEST(ShownText, CutsAtCharacterBoundariesWithAnEllipsis) {
+  const QString ellipsis(QChar(0x2026));
+  struct Case {
+    std::string text;
+    std::size_t max;
+    QString shown;
+  } cases[] = {
+      {"kurz", 10, QStringLiteral("kurz")},
+      {"genau", 5, QStringLiteral("genau")},
+      {"abcdef", 3, QStringLiteral("abc") + ellipsis},
+      // "ä" is two bytes: a cut through it drops the whole character.
+      {"a\xc3\xa4" "b", 2, QStringLiteral("a") + ellipsis},
+      {"a\xc3\xa4" "b", 3, QString::fromUtf8("a\xc3\xa4") + ellipsis},
+      {"\xe2\x82\xac\xe2\x82\xac", 4, QString::fromUtf8("\xe2\x82\xac") + ellipsis},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fw::ShownText(c.text, c.max), c.shown) << c.text;
 }
 
 }  // namespace

@@ -222,6 +222,58 @@ TEST_F(GridTest, LongTextStaysInsideItsCell) {
   EXPECT_EQ(spill, 0);
 }
 
+// A cell holding a line of megabytes is painted as the start of its text; the text stays whole.
+TEST_F(GridTest, HugeCellTextIsPaintedCutShortAndKeptWhole) {
+  Show();
+  grid->SetRowCount(3);
+  const std::string huge(10 * 1024 * 1024, 'W');
+  for (int row = 0; row < 3; ++row) grid->SetCells(1, row, huge);
+  QImage shot = grid->View()->viewport()->grab().toImage();
+  QRect inside = grid->CellRect(1, 1);
+  QColor background = shot.pixelColor(grid->CellRect(0, 1).center());
+  int ink = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) ink += shot.pixelColor(x, y) != background;
+  EXPECT_GT(ink, 0);
+  EXPECT_EQ(grid->CellView(1, 1).size(), huge.size());
+  EXPECT_EQ(grid->Cells(1, 2), huge);
+}
+
+// A grid over a source shows and paints the source's texts without holding them; a column the
+// grid has texts of its own in shows those instead.
+TEST_F(GridTest, CellSourceTextsAreShownWithoutACopy) {
+  struct Numbers : fw::TGridCellSource {
+    std::string_view CellText(int col, int row, std::string& scratch) const override {
+      scratch = std::string(50, static_cast<char>('a' + col)) + std::to_string(row);
+      return scratch;
+    }
+  } numbers;
+  grid->SetRowCount(100000);
+  const std::size_t empty = grid->StorageBytes();
+  grid->SetCellSource(&numbers);
+  EXPECT_EQ(grid->Cells(1, 99999), std::string(50, 'b') + "99999");
+  EXPECT_EQ(grid->Cells(0, 7), std::string(50, 'a') + "7");
+  EXPECT_EQ(grid->StorageBytes(), empty);
+
+  grid->SetColorCell(1, 2, fw::clYellow);
+  Show();
+  QImage shot = grid->View()->viewport()->grab().toImage();
+  QRect cell = grid->CellRect(0, 1);
+  QColor background = shot.pixelColor(cell.right() - 1, cell.top() + 1);
+  int ink = 0;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x) ink += shot.pixelColor(x, y) != background;
+  EXPECT_GT(ink, 0);
+  EXPECT_EQ(PixelIn(1, 2), QColor(255, 255, 0));
+
+  grid->SetCells(0, 3, "own");
+  EXPECT_EQ(grid->Cells(0, 3), "own");
+  EXPECT_EQ(grid->Cells(0, 4), "");
+  EXPECT_EQ(grid->Cells(1, 4), std::string(50, 'b') + "4");
+  grid->SetCellSource(nullptr);
+  EXPECT_EQ(grid->Cells(1, 4), "");
+}
+
 TEST_F(GridTest, ShownGridRepaintsOnceTheLoopRuns) {
   Show();
   grid->SetRowCount(3);

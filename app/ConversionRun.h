@@ -1,0 +1,50 @@
+// The conversion of one drawing, without any window: path checks, load, the ENTITIES span and its
+// reference point, the shift of every shifted entity by that point, and the save in place.
+//
+// A run on a pair list walks these steps and stops at the first that fails. A failed check ends
+// the run with a German status text (the same texts the window shows in its status line) and a
+// false result; the file is not touched. Errors of the pair list (reading, saving, an index past
+// the last record, a coordinate overflow) are exceptions: RunConversion lets them pass, with the
+// result filled as far as the run got, so that a window can still show what was loaded and
+// changed; ConvertDxfFile catches them into the result. The save is always the last step, so no
+// failure writes the file.
+//
+// The result names the rows that carry a mark, so that a view can colour them; it holds no copy
+// of any text: the records themselves are in the pair list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dxf/DXF_Daten.h"
+
+enum class TRunOutcome { Converted, CheckFailed, Error };
+
+struct TConversionResult {
+  TRunOutcome Outcome = TRunOutcome::CheckFailed;
+  // What the status line shows: the path once the checks passed, or a failed check's text.
+  std::string Status;
+  std::string ErrorText;  // the error's message, when Outcome is Error
+  bool Loaded = false;    // the file gave records (a view shows them)
+  int EntitiesRow = -1;   // the record that opened the last ENTITIES span
+  int EndSecRow = -1;     // the record that closed it
+  int RefRow = -1;        // the reference POINT: the last "POINT" record inside a span
+  double RefX = 0, RefY = 0, RefZ = 0;
+  std::vector<int> SpanRows;     // every "ENTITIES" that opened a span and "ENDSEC" that closed one
+  std::vector<int> PointRows;    // every "POINT" record inside a span
+  std::vector<int> ChangedRows;  // every coordinate record the shift rewrote, in order
+};
+
+struct TConversionOptions {
+  bool DryRun = false;  // everything but the save
+};
+
+// Runs the conversion of the file at path on daten, which must be empty. True when the drawing was
+// converted (and, unless options.DryRun, written back). Raises the pair list's errors; result then
+// holds what the run had found and changed until then.
+bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult& result,
+                   const TConversionOptions& options = {});
+
+// The same on a pair list of its own; never raises: an error ends the run with Outcome Error and
+// its message in ErrorText.
+TConversionResult ConvertDxfFile(const std::string& path, const TConversionOptions& options = {});
