@@ -1,6 +1,12 @@
 #include "app/DxfPath.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "framework/core/Win32Text.h"
+#else
 #include <sys/stat.h>
+#endif
 
 std::string_view FileExtension(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\:");
@@ -21,7 +27,19 @@ bool HasDxfExtension(std::string_view path) {
   return true;
 }
 
+#ifdef _WIN32
+bool IsExistingFile(const std::string& path) {
+  // The name as UTF-16 (stat would take it in the ANSI code page); folders and devices do not
+  // count, as on Linux.
+  const auto wide = fw::win32::Utf8ToWide(path);
+  if (path.empty() || !wide) return false;
+  const DWORD attributes = ::GetFileAttributesW(fw::win32::LongPathForm(*wide).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+#else
 bool IsExistingFile(const std::string& path) {
   struct stat st;
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+#endif

@@ -11,6 +11,8 @@ packages=(
   python3 python3-ezdxf
   locales time
   fonts-dejavu-core
+  # the Windows build: the cross compiler (posix threads), GoogleTest's source, and Wine to run it
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 missing=()

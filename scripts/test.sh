@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the whole test suite.
+# Installs what is needed, builds everything and runs the whole test suite: the Linux build, then
+# the Windows build (cross-built with mingw-w64) with its tests under Wine.
+#
+# PELKO_WINDOWS=0 leaves the Windows build out.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -7,10 +10,38 @@ build="$top/build"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-# CTest's summary line comes last, after the label and timing lines, so that CI logs end with it.
 set +e
 ctest --output-on-failure -j"$(nproc)" 2>&1 | tee "$build/ctest.log"
 rc=${PIPESTATUS[0]}
 set -e
+
+win_summary=""
+if [ "${PELKO_WINDOWS:-1}" != 0 ]; then
+  win_build="$top/build-win"
+  echo "== Windows build (mingw-w64), tests under Wine"
+  cmake -S "$top" -B "$win_build" -DCMAKE_BUILD_TYPE=Release -DPELKO_BUILD_BENCH=OFF \
+        -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >/dev/null
+  cmake --build "$win_build" -j"$(nproc)"
+  # A fresh Wine prefix for every run, never the user's; removed afterwards.
+  wine_tmp=$(mktemp -d "${TMPDIR:-/tmp}/pelko-wine.XXXXXX")
+  export PELKO_WINEPREFIX="$wine_tmp/prefix"
+  cleanup_wine() {
+    WINEPREFIX="$PELKO_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$wine_tmp"
+  }
+  trap cleanup_wine EXIT
+  cd "$win_build"
+  set +e
+  ctest --output-on-failure -j"$(nproc)" 2>&1 | tee "$win_build/ctest.log"
+  win_rc=${PIPESTATUS[0]}
+  set -e
+  [ "$win_rc" -eq 0 ] || rc=$win_rc
+  win_summary=$(grep -E '^[0-9]+% tests passed' "$win_build/ctest.log" | tail -n 1 || true)
+  [ -n "$win_summary" ] || { win_summary="no summary (the Windows tests did not run)"; rc=1; }
+fi
+
+# The Windows tests' summary, then CTest's summary line of the Linux build, so that CI logs end
+# with it.
+[ -z "$win_summary" ] || echo "Windows build under Wine: $win_summary"
 grep -E '^[0-9]+% tests passed' "$build/ctest.log" | tail -n 1
 exit "$rc"
