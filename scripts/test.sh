@@ -19,8 +19,10 @@ win_summary=""
 if [ "${PELKO_WINDOWS:-1}" != 0 ]; then
   win_build="$top/build-win"
   echo "== Windows build (mingw-w64), tests under Wine"
+  # PELKO_HOST_BUILD_DIR: the Linux build's programs, for the tests that compare both builds.
   cmake -S "$top" -B "$win_build" -DCMAKE_BUILD_TYPE=Release -DPELKO_BUILD_BENCH=OFF \
-        -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" >/dev/null
+        -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+        -DPELKO_HOST_BUILD_DIR="$build" >/dev/null
   cmake --build "$win_build" -j"$(nproc)"
   # A fresh Wine prefix for every run, never the user's; removed afterwards.
   wine_tmp=$(mktemp -d "${TMPDIR:-/tmp}/pelko-wine.XXXXXX")
@@ -30,6 +32,9 @@ if [ "${PELKO_WINDOWS:-1}" != 0 ]; then
     rm -rf "$wine_tmp"
   }
   trap cleanup_wine EXIT
+  # Create the prefix now, and keep one Wine server for the whole run instead of one per program.
+  "$win_build/wine-run.sh" cmd /c exit
+  WINEPREFIX="$PELKO_WINEPREFIX" wineserver -p
   cd "$win_build"
   set +e
   ctest --output-on-failure -j"$(nproc)" 2>&1 | tee "$win_build/ctest.log"
