@@ -33,8 +33,12 @@ if [ "${PELKO_WINDOWS:-1}" != 0 ]; then
   }
   trap cleanup_wine EXIT
   # Create the prefix now, and keep one Wine server for the whole run instead of one per program.
-  "$win_build/wine-run.sh" cmd /c exit
+  # The server first, so that the helper processes the prefix's first run starts stay with it.
+  wine_start=$(date +%s)
+  mkdir -p "$PELKO_WINEPREFIX"
   WINEPREFIX="$PELKO_WINEPREFIX" wineserver -p
+  "$win_build/wine-run.sh" cmd /c exit >/dev/null 2>&1
+  echo "Wine prefix ready in $(( $(date +%s) - wine_start )) s"
   cd "$win_build"
   set +e
   ctest --output-on-failure -j"$(nproc)" 2>&1 | tee "$win_build/ctest.log"
