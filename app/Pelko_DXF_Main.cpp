@@ -1,9 +1,13 @@
 #include "app/Pelko_DXF_Main.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <string_view>
 
 #include "app/CommandLine.h"
 #include "framework/gui/Application.h"
+#include "settings/RegKeyPath.h"
+#include "settings/StdRegistry.h"
 
 TPelko_DXF_Main* Pelko_DXF_Main = nullptr;
 
@@ -86,12 +90,26 @@ TPelko_DXF_Main::TPelko_DXF_Main(fw::TComponent* owner) : fw::TForm(owner) {
 
 TPelko_DXF_Main::~TPelko_DXF_Main() = default;
 
-// Hooks for the form-state store, which is not built yet. The restore will set RegKeyPath to
-// the program's own key and read the window's placement, state and colour (section
-// Pelko_DXF_Main); the save will write them back on the same key.
-void TPelko_DXF_Main::RestoreFormState() {}
+// The window's placement, state and colour live in the section Pelko_DXF_Main below the
+// program's own key. An error of the restore (a value of the wrong type) leaves FormCreate, so
+// nothing is converted; the save at shutdown writes every value anew. The benchmark switches the
+// store off with PELKO_BENCH_OHNE_FENSTERZUSTAND to measure what it costs a run.
+namespace {
+bool FormStateSwitchedOff() { return std::getenv("PELKO_BENCH_OHNE_FENSTERZUSTAND") != nullptr; }
+}  // namespace
 
-void TPelko_DXF_Main::SaveFormState() {}
+void TPelko_DXF_Main::RestoreFormState() {
+  RegKeyPath = "Nimo-Programme\\Pelko_DXF";
+  if (FormStateSwitchedOff()) return;
+  TStdRegistry store(RegKeyPath);
+  store.ReadForm(*this, "Pelko_DXF_Main");
+}
+
+void TPelko_DXF_Main::SaveFormState() {
+  if (FormStateSwitchedOff()) return;
+  TStdRegistry store(RegKeyPath);
+  store.WriteForm(*this, "Pelko_DXF_Main");
+}
 
 void TPelko_DXF_Main::FormCreate(fw::TObject* /*Sender*/) {
   RestoreFormState();

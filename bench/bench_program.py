@@ -2,6 +2,7 @@
 """Times the whole program against a translate-and-save with ezdxf and a plain copy.
 
 Usage: bench_program.py <build dir> [--entities N] [--rounds R] [--work DIR]
+                        [--baseline <older build dir>] [--no-ezdxf]
 
 Side by side in one run: each round runs the jobs (the program, ezdxf, cp, and a copy flushed to
 disk with dd conv=fsync) in a rotating order, each on a fresh copy
@@ -44,6 +45,9 @@ def main():
     ap.add_argument("--entities", type=int, default=200000)
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--work", default=None, help="folder for the drawing and its copies")
+    ap.add_argument("--baseline", default=None,
+                    help="build dir of an older program, timed in the same rounds")
+    ap.add_argument("--no-ezdxf", action="store_true", help="leave out the ezdxf job (slow)")
     args = ap.parse_args()
 
     program = os.path.join(args.build, "app", "Pelko_DXF_Umwandlung")
@@ -67,12 +71,17 @@ def main():
     jobs = {
         "program": [program, target],
         "ezdxf": ["/usr/bin/python3", os.path.join(HERE, "ezdxf_shift.py"), target],
+        "baseline": [os.path.join(args.baseline or "", "app", "Pelko_DXF_Umwandlung"), target],
         "cp": ["cp", target, copy_target],
         # The program's save is flushed to disk before it replaces the drawing; this is the copy
         # that does the same.
         "cp+fsync": ["dd", f"if={target}", f"of={copy_target}", "bs=4M", "conv=fsync",
                      "status=none"],
     }
+    if not args.baseline:
+        del jobs["baseline"]
+    if args.no_ezdxf:
+        del jobs["ezdxf"]
     names = list(jobs)
     times = {n: [] for n in names}
     rss = {n: [] for n in names}
@@ -85,7 +94,8 @@ def main():
             # Start each job with no write-back of earlier rounds pending.
             os.sync()
             sec, kib = timed(jobs[name], env)
-            if name == "program" and open(target, "rb").read() == open(master, "rb").read():
+            if name in ("program", "baseline") and \
+                    open(target, "rb").read() == open(master, "rb").read():
                 sys.exit("the program left the drawing unchanged")
             times[name].append(sec)
             rss[name].append(kib)
@@ -99,10 +109,14 @@ def main():
         peak = max(rss[n]) * 1024
         print(f"{n:9} {med[n]:9.3f} {max(times[n]):8.3f} {peak / 1e6:11.1f} {peak / size:9.2f}")
     print()
-    print(f"ezdxf / program: {med['ezdxf'] / med['program']:.1f}x (target >= 100x)")
-    print(f"program / cp:    {med['program'] / med['cp']:.1f}x (target <= 15x)")
-    print(f"program / cp+fsync: {med['program'] / med['cp+fsync']:.1f}x")
-    print(f"program peak RSS / file size: {max(rss['program']) * 1024 / size:.2f} (target <= 5)")
+    for n in [n for n in ("program", "baseline") if n in med]:
+        if "ezdxf" in med:
+            print(f"ezdxf / {n}: {med['ezdxf'] / med[n]:.1f}x")
+        print(f"{n} / cp:    {med[n] / med['cp']:.1f}x")
+        print(f"{n} / cp+fsync: {med[n] / med['cp+fsync']:.2f}x")
+        print(f"{n} peak RSS / file size: {max(rss[n]) * 1024 / size:.2f}")
+    if "baseline" in med:
+        print(f"program / baseline: {med['program'] / med['baseline']:.2f}x")
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -245,11 +245,14 @@ void TDXFDaten::LoadFromFile(const std::string& path) {
   // the cache; a CR that ends one piece and a LF that starts the next are one line end.
   std::size_t lineEnds = 0;
   bool pieceEndedInCr = false;
-  FFile = fw::ReadFileBuffer(path, [&](const char* piece, std::size_t size) {
-    lineEnds += CountLineEnds(piece, piece + size);
-    if (pieceEndedInCr && piece[0] == '\n') --lineEnds;
-    pieceEndedInCr = piece[size - 1] == '\r';
-  });
+  FFile = fw::ReadFileBuffer(
+      path,
+      [&](const char* piece, std::size_t size) {
+        lineEnds += CountLineEnds(piece, piece + size);
+        if (pieceEndedInCr && piece[0] == '\n') --lineEnds;
+        pieceEndedInCr = piece[size - 1] == '\r';
+      },
+      &FClaim);
   if (FFile.Size() >= TDXFDatenSatz::kNoPosition) {
     FFile = fw::TFileBuffer();
     throw std::length_error("file too large for the pair list");
@@ -292,7 +295,8 @@ void TDXFDaten::ParseFile(std::size_t lineEnds) {
 
 void TDXFDaten::SaveToFile(const std::string& path) {
   const std::string& target = path.empty() ? FileName : path;
-  fw::TAtomicFileWriter writer(target);
+  // Saving over the loaded file: only if it is still the file that was loaded.
+  fw::TAtomicFileWriter writer(target, FClaim.Holds() && target == FClaim.Path() ? &FClaim : nullptr);
   {
     auto out = std::make_unique<TOutput>(writer);
     for (const TDXFDatenSatz& r : Storage()) {

@@ -74,9 +74,12 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
 
   // Replaces the content by the pairs of the file and sets FileName (also when it fails).
   // A file that cannot be read leaves the list empty; a bad code line stops the load there,
-  // keeping the records before it.
+  // keeping the records before it. A file another program has open for writing is not read
+  // (fw::EFileInUseError); the list keeps a claim on the file it read (fw::TFileClaim).
   void LoadFromFile(const std::string& path);
   // Writes all pairs to path, or to FileName when path is empty. Content and FileName stay.
+  // Saving over the loaded file refuses with fw::EFileInUseError, leaving it as it is, when
+  // another program changed it or opened it for writing since the load.
   void SaveToFile(const std::string& path = std::string());
 
   // Appends a record; the text is copied.
@@ -141,6 +144,7 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   // The text space: positions below the file size lie in the loaded file, the ones from
   // FArenaBase on in the arena, one slot per chunk (a big text spans several slots).
   fw::TFileBuffer FFile;
+  fw::TFileClaim FClaim;  // on the loaded file, while the list holds it
   uint64_t FArenaBase = 0;
   std::vector<std::unique_ptr<char[]>> FBlocks;
   std::vector<char*> FSlots;

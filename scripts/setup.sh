@@ -3,11 +3,12 @@
 # Safe to run again: packages already present are left alone.
 set -euo pipefail
 
+# qt6-base-dev carries Qt's SQL module too; libqt6sql6-sqlite is its SQLite driver (data grids).
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick xclip
+  xvfb xauth xdotool x11-utils imagemagick xclip openbox wmctrl
   python3 python3-ezdxf
   locales time
   fonts-dejavu-core

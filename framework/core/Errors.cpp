@@ -9,6 +9,10 @@ EListError EListError::IndexOutOfBounds(long long index) {
   return EListError("Listenindex überschreitet das Maximum (" + std::to_string(index) + ")");
 }
 
+EListError EListError::CapacityOutOfBounds(long long capacity) {
+  return EListError("Listenkapazität überschreitet das Maximum (" + std::to_string(capacity) + ")");
+}
+
 EConvertError EConvertError::InvalidInteger(std::string_view text) {
   std::string msg = "'";
   msg.append(text);
@@ -32,7 +36,23 @@ EFCreateError EFCreateError::CannotCreate(std::string_view path, std::string_vie
   return EFCreateError(std::move(msg));
 }
 
+EFileInUseError EFileInUseError::BeingWritten(std::string_view path) {
+  std::string msg = "Die Datei ";
+  msg.append(path);
+  msg += " wird gerade von einem anderen Programm geschrieben";
+  return EFileInUseError(std::move(msg));
+}
+
+EFileInUseError EFileInUseError::ChangedMeanwhile(std::string_view path) {
+  std::string msg = "Die Datei ";
+  msg.append(path);
+  msg += " wurde während der Umwandlung geändert";
+  return EFileInUseError(std::move(msg));
+}
+
 EWriteError::EWriteError() : EStreamError("Stream-Schreibfehler") {}
+
+EReadError::EReadError() : EStreamError("Stream-Lesefehler") {}
 
 EOverflow::EOverflow() : EMathError("Gleitkommaüberlauf") {}
 

@@ -27,6 +27,8 @@ class EListError : public Exception {
   using Exception::Exception;
   // "Listenindex überschreitet das Maximum (%d)" with the index that was asked for.
   static EListError IndexOutOfBounds(long long index);
+  // "Listenkapazität überschreitet das Maximum (%d)" with the capacity that was asked for.
+  static EListError CapacityOutOfBounds(long long capacity);
 };
 
 // A text that is not a valid number of the kind asked for.
@@ -59,10 +61,27 @@ class EFCreateError : public EStreamError {
   static EFCreateError CannotCreate(std::string_view path, std::string_view systemText);
 };
 
+// A file another program is using in a way that makes a conversion unsafe. The file is left as
+// it is.
+class EFileInUseError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+  // "Die Datei %s wird gerade von einem anderen Programm geschrieben" (it is open for writing)
+  static EFileInUseError BeingWritten(std::string_view path);
+  // "Die Datei %s wurde während der Umwandlung geändert" (changed between reading and replacing)
+  static EFileInUseError ChangedMeanwhile(std::string_view path);
+};
+
 // Writing to a stream failed part-way: "Stream-Schreibfehler".
 class EWriteError : public EStreamError {
  public:
   EWriteError();
+};
+
+// A stream ended before the bytes asked for were read: "Stream-Lesefehler".
+class EReadError : public EStreamError {
+ public:
+  EReadError();
 };
 
 // Base of the floating-point errors.

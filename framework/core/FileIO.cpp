@@ -1,7 +1,9 @@
 #include "framework/core/FileIO.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <string_view>
+#include <utility>
 
 #include "framework/core/Errors.h"
 
@@ -151,26 +155,282 @@ void SyncFolder(const std::string& dir) {
   // flushed (some file systems refuse) is not worth reporting the save as failed.
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  DiskCalls().Sync(fd);
   ::close(fd);
+}
+
+TFileIdentity IdentityOf(const struct stat& st) {
+  TFileIdentity id;
+  id.Device = static_cast<unsigned long long>(st.st_dev);
+  id.Inode = static_cast<unsigned long long>(st.st_ino);
+  id.Size = static_cast<long long>(st.st_size);
+  id.ModifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
+  id.ModifiedNanoseconds = st.st_mtim.tv_nsec;
+  return id;
+}
+
+// ---- Read leases
+//
+// The kernel tells a lease holder by a signal that someone opens the file for writing, and keeps
+// that opener waiting until the lease is given up (or the lease-break-time, 45 s by default, has
+// passed). So the handler gives up every broken lease itself, whatever the program is doing
+// then; the claim sees afterwards that its lease is gone. The handler only reads a table of
+// atomics and calls fcntl, both safe in a signal handler. A lease that is being broken reports
+// F_UNLCK already, so one pass over the table finds every broken one, also when several breaks
+// came in one signal.
+
+int LeaseSignal() { return SIGRTMIN + 4; }
+
+constexpr int kLeaseSlots = 64;
+std::atomic<int> gLeaseFds[kLeaseSlots];  // -1 once the handler is in place
+
+void OnLeaseBreak(int, siginfo_t*, void*) {
+  const int savedErrno = errno;
+  for (std::atomic<int>& slot : gLeaseFds) {
+    const int fd = slot.load(std::memory_order_acquire);
+    // A descriptor with no lease (just closed and reused) reports F_UNLCK too; giving up a lease
+    // it does not have changes nothing.
+    if (fd >= 0 && ::fcntl(fd, F_GETLEASE) == F_UNLCK) ::fcntl(fd, F_SETLEASE, F_UNLCK);
+  }
+  errno = savedErrno;
+}
+
+// Installs the handler once; false when the signal already serves something else.
+bool LeaseSignalReady() {
+  static const bool ready = [] {
+    for (std::atomic<int>& slot : gLeaseFds) slot.store(-1);
+    struct sigaction old;
+    if (::sigaction(LeaseSignal(), nullptr, &old) != 0) return false;
+    if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) return false;
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_sigaction = OnLeaseBreak;
+    sa.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    if (::sigaction(LeaseSignal(), &sa, nullptr) != 0) return false;
+    // When the queue of real-time signals is full, the kernel sends SIGIO instead, whose
+    // default action would end the program. One someone else handles is left alone.
+    if (::sigaction(SIGIO, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) &&
+        old.sa_handler == SIG_DFL)
+      ::sigaction(SIGIO, &sa, nullptr);
+    return true;
+  }();
+  return ready;
+}
+
+enum class TLease { Held, NotGranted, FileBeingWritten };
+
+// Takes a read lease on fd (open read-only). Registers fd for the handler first, so that a
+// break right after the grant is seen.
+TLease TakeLease(int fd) {
+  if (!LeaseSignalReady()) return TLease::NotGranted;
+  int slot = -1;
+  for (int i = 0; i < kLeaseSlots && slot < 0; ++i) {
+    int expected = -1;
+    if (gLeaseFds[i].compare_exchange_strong(expected, fd)) slot = i;
+  }
+  if (slot < 0) return TLease::NotGranted;
+  if (::fcntl(fd, F_SETSIG, LeaseSignal()) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
+    return TLease::Held;
+  const int err = errno;
+  gLeaseFds[slot].store(-1, std::memory_order_release);
+  // EAGAIN: someone has the file open for writing. Anything else (EACCES for a file of another
+  // owner, EINVAL where the file system has no leases) leaves only the identity check.
+  return err == EAGAIN || err == EWOULDBLOCK ? TLease::FileBeingWritten : TLease::NotGranted;
+}
+
+// Gives up the lease on fd and its place in the handler's table; fd stays open.
+void GiveUpLease(int fd) noexcept {
+  if (fd < 0) return;
+  ::fcntl(fd, F_SETLEASE, F_UNLCK);
+  for (std::atomic<int>& slot : gLeaseFds) {
+    int expected = fd;
+    if (slot.compare_exchange_strong(expected, -1)) break;
+  }
+}
+
+void DropLease(int fd) noexcept {
+  if (fd < 0) return;
+  GiveUpLease(fd);
+  ::close(fd);
+}
+
+// ---- Temporary names
+
+constexpr std::string_view kTempEnd = ".tmp";
+
+long NameMax(const std::string& dir) {
+  long n = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  return n > 0 ? n : 255;
+}
+
+// The first room bytes of name, not cutting a UTF-8 sequence in two.
+std::string CutName(const std::string& name, std::size_t room) {
+  if (name.size() <= room) return name;
+  std::size_t cut = room;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
+
+std::string TempName(const std::string& base, const std::string& suffix, long nameMax) {
+  const std::size_t fixed = 1 + suffix.size();
+  const std::size_t room = static_cast<std::size_t>(nameMax) > fixed
+                               ? static_cast<std::size_t>(nameMax) - fixed
+                               : 0;
+  return "." + CutName(base, room) + suffix;
+}
+
+bool AllDigits(std::string_view s, bool hex) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!(c >= '0' && c <= '9') && !(hex && c >= 'a' && c <= 'f')) return false;
+  return true;
+}
+
+// Whether name is a writer's temporary name for a file named base.
+bool IsTempNameOf(std::string_view name, const std::string& base, long nameMax) {
+  const std::size_t whole = name.size();
+  if (!name.starts_with('.') || !name.ends_with(kTempEnd)) return false;
+  name.remove_prefix(1);
+  name.remove_suffix(kTempEnd.size());
+  // Three parts from the end: random (8 hex digits), counter and pid (decimal).
+  for (int part = 0; part < 3; ++part) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view digits = name.substr(dot + 1);
+    if (part == 0 ? digits.size() != 8 || !AllDigits(digits, true) : !AllDigits(digits, false))
+      return false;
+    name = name.substr(0, dot);
+  }
+  if (name == base) return true;
+  // A cut name: only where the whole would not have fitted.
+  const std::size_t suffix = whole - 1 - name.size();
+  return name.size() < base.size() && std::string_view(base).starts_with(name) &&
+         1 + base.size() + suffix > static_cast<std::size_t>(nameMax);
+}
+
+// Removes the writers' leftovers for target from its folder. A writer holds an flock on its
+// temporary file until the rename, so a file whose lock we get was left by one that died (the
+// kernel drops the lock with the process, whatever became of its pid). Only files of our own
+// user or of the target's owner (whose they become under root) are touched.
+void RemoveLeftovers(const std::string& target) {
+  const std::string dir = DirName(target);
+  const std::string base = BaseName(target);
+  const long nameMax = NameMax(dir);
+  struct stat targetSt;
+  const bool targetExists = ::stat(target.c_str(), &targetSt) == 0;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const int dfd = ::dirfd(d);
+  while (const dirent* e = ::readdir(d)) {
+    if (!IsTempNameOf(e->d_name, base, nameMax)) continue;
+    int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st, now;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_uid == ::geteuid() || (targetExists && st.st_uid == targetSt.st_uid)) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dfd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+        now.st_ino == st.st_ino)
+      ::unlinkat(dfd, e->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(d);
 }
 
 }  // namespace
 
+TDiskCalls& DiskCalls() noexcept {
+  static TDiskCalls calls{::fsync, ::rename};
+  return calls;
+}
+
+TFileClaim::TFileClaim(TFileClaim&& other) noexcept { *this = std::move(other); }
+
+TFileClaim& TFileClaim::operator=(TFileClaim&& other) noexcept {
+  if (this != &other) {
+    Release();
+    FPath = std::move(other.FPath);
+    FIdentity = other.FIdentity;
+    FLeaseFd = std::exchange(other.FLeaseFd, -1);
+    FHolds = std::exchange(other.FHolds, false);
+  }
+  return *this;
+}
+
+bool TFileClaim::HasLease() const noexcept {
+  return FLeaseFd >= 0 && ::fcntl(FLeaseFd, F_GETLEASE) == F_RDLCK;
+}
+
+void TFileClaim::Check(const std::string& target, const std::string& shownPath) const {
+  if (!FHolds) return;
+  if (FLeaseFd >= 0 && !HasLease()) throw EFileInUseError::ChangedMeanwhile(shownPath);
+  struct stat st;
+  if (::stat(target.c_str(), &st) != 0 || !(IdentityOf(st) == FIdentity))
+    throw EFileInUseError::ChangedMeanwhile(shownPath);
+}
+
+void TFileClaim::Release() noexcept {
+  DropLease(std::exchange(FLeaseFd, -1));
+  FHolds = false;
+  FPath.clear();
+  FIdentity = TFileIdentity();
+}
+
+// Reads the whole of an open file (st its fstat).
+TFileBuffer ReadOpenFile(int fd, const struct stat& st, const std::string& path,
+                         const TPieceObserver& onPiece);
+
 TFileBuffer ReadFileBuffer(const std::string& path) { return ReadFileBuffer(path, nullptr); }
 
-TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece) {
+TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece,
+                           TFileClaim* claim) {
   struct stat st;
+  if (claim) claim->Release();
   TFd fd(OpenForReading(path, st));
+  TFileClaim taken;
+  if (claim) {
+    // The lease first, then the identity: whatever was written before the grant is in both.
+    int leaseFd = -1;
+    if (S_ISREG(st.st_mode)) {
+      const int dup = ::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0);
+      if (dup >= 0) {
+        switch (TakeLease(dup)) {
+          case TLease::Held:
+            leaseFd = dup;
+            break;
+          case TLease::FileBeingWritten:
+            ::close(dup);
+            throw EFileInUseError::BeingWritten(path);
+          case TLease::NotGranted:
+            ::close(dup);
+            break;
+        }
+      }
+    }
+    taken.FLeaseFd = leaseFd;
+    if (::fstat(fd.Get(), &st) != 0) ThrowCannotOpen(path, errno);
+    taken.FPath = path;
+    taken.FIdentity = IdentityOf(st);
+    taken.FHolds = true;
+  }
+  // The claim is handed over only with the content: a read that fails leaves none.
+  TFileBuffer result = ReadOpenFile(fd.Get(), st, path, onPiece);
+  if (claim) *claim = std::move(taken);
+  return result;
+}
+
+TFileBuffer ReadOpenFile(int fd, const struct stat& st, const std::string& path,
+                         const TPieceObserver& onPiece) {
   TFileBuffer result;
   std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
   result.FData = std::make_unique_for_overwrite<char[]>(capacity + 1);
-  result.FSize = ReadFully(fd.Get(), result.FData.get(), capacity, path, onPiece);
+  result.FSize = ReadFully(fd, result.FData.get(), capacity, path, onPiece);
   if (result.FSize < capacity) return result;
   // The file grew since fstat, or it reports no size (/proc and the like): read on.
   for (;;) {
     char probe[65536];
-    std::size_t n = ReadFully(fd.Get(), probe, sizeof probe, path, nullptr);
+    std::size_t n = ReadFully(fd, probe, sizeof probe, path, nullptr);
     if (n == 0) return result;
     std::size_t newCapacity = (result.FSize + n) * 2;
     auto bigger = std::make_unique_for_overwrite<char[]>(newCapacity);
@@ -178,7 +438,7 @@ TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiec
     std::memcpy(bigger.get() + result.FSize, probe, n);
     if (onPiece) onPiece(bigger.get() + result.FSize, n);
     result.FSize += n;
-    result.FSize += ReadFully(fd.Get(), bigger.get() + result.FSize, newCapacity - result.FSize,
+    result.FSize += ReadFully(fd, bigger.get() + result.FSize, newCapacity - result.FSize,
                               path, onPiece);
     result.FData = std::move(bigger);
     if (result.FSize < newCapacity) return result;
@@ -190,7 +450,8 @@ std::string ReadWholeFile(const std::string& path) {
   return std::string(buffer.Data(), buffer.Size());
 }
 
-TAtomicFileWriter::TAtomicFileWriter(const std::string& path) : FPath(path) {
+TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
+    : FPath(path), FClaim(claim) {
   IgnoreFileSizeSignal();
   if (path.empty()) ThrowCannotCreate(path, ENOENT);
   FTarget = ResolveLinks(path, path);
@@ -207,22 +468,53 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path) : FPath(path) {
   // private and takes the old file's bits below, so its content is never more exposed than
   // the old file's was.
   mode_t createMode = exists ? S_IRUSR | S_IWUSR : 0666;
-  std::string prefix = DirName(FTarget) + "/." + BaseName(FTarget);
+  const std::string dir = DirName(FTarget);
+  const std::string base = BaseName(FTarget);
+  const long nameMax = NameMax(dir);
   for (int attempt = 0;; ++attempt) {
-    FTemp = prefix + UniqueSuffix();
+    FTemp = dir + "/" + TempName(base, UniqueSuffix(), nameMax);
     FFd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-    if (FFd >= 0) break;
-    if (errno != EEXIST || attempt >= 100) {
-      int err = errno;
+    if (FFd < 0) {
+      if (errno != EEXIST || attempt >= 100) {
+        int err = errno;
+        FTemp.clear();
+        ThrowCannotCreate(path, err);
+      }
+      continue;
+    }
+    // The lock tells other writers that this file is in use. One of them may have taken it
+    // and removed the file in the moment before we locked: then start over with a new name.
+    FLockFd = ::open(FTemp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int lockOn = FLockFd >= 0 ? FLockFd : FFd;  // a file we may not read: lock the writer
+    while (::flock(lockOn, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat mine, named;
+    if (::fstat(lockOn, &mine) == 0 && ::stat(FTemp.c_str(), &named) == 0 &&
+        mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+      break;
+    ::close(FFd);
+    FFd = -1;
+    if (FLockFd >= 0) ::close(FLockFd);
+    FLockFd = -1;
+    if (attempt >= 100) {
       FTemp.clear();
+      ThrowCannotCreate(path, EEXIST);
+    }
+  }
+  if (exists) {
+    // Another user's file stays theirs when root converts it; others keep what they may, the
+    // group when they are a member of it. Before fchmod: a change of owner clears set-id bits.
+    struct stat mine;
+    if (::fstat(FFd, &mine) == 0 && (mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) &&
+        ::fchown(FFd, st.st_uid, st.st_gid) != 0)
+      (void)::fchown(FFd, static_cast<uid_t>(-1), st.st_gid);
+    if (::fchmod(FFd, st.st_mode & 07777) != 0) {
+      int err = errno;
+      Discard();
       ThrowCannotCreate(path, err);
     }
   }
-  if (exists && ::fchmod(FFd, st.st_mode & 07777) != 0) {
-    int err = errno;
-    Discard();
-    ThrowCannotCreate(path, err);
-  }
+  RemoveLeftovers(FTarget);
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
@@ -237,6 +529,11 @@ void TAtomicFileWriter::Discard() noexcept {
   if (!FTemp.empty()) {
     ::unlink(FTemp.c_str());
     FTemp.clear();
+  }
+  // Unlocked only once the file is gone, so that nobody takes it for a leftover meanwhile.
+  if (FLockFd >= 0) {
+    ::close(FLockFd);
+    FLockFd = -1;
   }
 }
 
@@ -256,14 +553,50 @@ void TAtomicFileWriter::Write(const char* data, std::size_t size) {
 
 void TAtomicFileWriter::Commit() {
   if (FFd < 0 || FCommitted) throw EWriteError();
-  if (::fsync(FFd) != 0) throw EWriteError();
+  // On disk before the name points to it: a power cut after the rename must not leave an
+  // empty or partial file under the old name.
+  if (DiskCalls().Sync(FFd) != 0) throw EWriteError();
+  struct stat written;
+  if (::fstat(FFd, &written) != 0) throw EWriteError();
   int fd = FFd;
   FFd = -1;
   // close can report a deferred write error (network file systems).
   if (::close(fd) != 0) throw EWriteError();
-  if (::rename(FTemp.c_str(), FTarget.c_str()) != 0) ThrowCannotCreate(FPath, errno);
+
+  // The claim moves to the new file: a lease on it before it gets the name, so that no writer
+  // can come between. The lock descriptor is read-only, as a lease needs.
+  int newLease = -1;
+  if (FClaim && FLockFd >= 0 && TakeLease(FLockFd) == TLease::Held) newLease = FLockFd;
+  // As late as possible: between this check and the rename lie only two system calls.
+  if (FClaim) {
+    try {
+      FClaim->Check(FTarget, FPath);
+    } catch (...) {
+      GiveUpLease(newLease);
+      throw;
+    }
+  }
+  if (DiskCalls().Rename(FTemp.c_str(), FTarget.c_str()) != 0) {
+    int err = errno;
+    GiveUpLease(newLease);
+    ThrowCannotCreate(FPath, err);
+  }
   FCommitted = true;
   FTemp.clear();
+  if (FClaim) {
+    TFileClaim renewed;
+    renewed.FPath = FClaim->Path();
+    renewed.FIdentity = IdentityOf(written);
+    renewed.FHolds = true;
+    renewed.FLeaseFd = newLease;
+    *FClaim = std::move(renewed);
+  }
+  if (newLease >= 0) {
+    ::flock(newLease, LOCK_UN);  // the drawing itself is not ours to lock
+    FLockFd = -1;                // the claim has it now
+  }
+  else if (FLockFd >= 0)
+    ::close(FLockFd), FLockFd = -1;
   SyncFolder(DirName(FTarget));
 }
 

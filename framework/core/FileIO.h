@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace fw {
 
 // Reads the whole file. A missing file, a directory or an unreadable file raises EFOpenError
@@ -25,6 +27,8 @@ std::string ReadWholeFile(const std::string& path);
 
 // Sees the pieces of a file as ReadFileBuffer reads them (below).
 using TPieceObserver = std::function<void(const char* piece, std::size_t size)>;
+
+class TFileClaim;
 
 // The same, into a buffer that is not zero-filled first (for large files). Size() bytes are
 // valid; the buffer owns them.
@@ -36,14 +40,8 @@ class TFileBuffer {
   std::size_t Size() const noexcept { return FSize; }
 
  private:
-  friend TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece);
-
-// The same, handing every piece to onPiece as soon as it is in the buffer, in file order and
-// while it is still in the processor's cache: a caller that makes one pass over the whole file
-// anyway (the pair list counts line ends) saves reading it back from memory. The pieces cover
-// the file exactly; each pointer is valid only during its call. An error raised by onPiece
-// passes through.
-TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece);
+  friend TFileBuffer ReadOpenFile(int fd, const struct stat& st, const std::string& path,
+                                  const TPieceObserver& onPiece);
   std::unique_ptr<char[]> FData;
   std::size_t FSize = 0;
 };
@@ -55,20 +53,92 @@ TFileBuffer ReadFileBuffer(const std::string& path);
 // anyway (the pair list counts line ends) saves reading it back from memory. The pieces cover
 // the file exactly; each pointer is valid only during its call. An error raised by onPiece
 // passes through.
-TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece);
+//
+// With a claim, the read also records what the file is (see TFileClaim) for a later
+// replacement of it. A file another process has open for writing is then not read at all:
+// EFileInUseError::BeingWritten.
+TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece,
+                           TFileClaim* claim = nullptr);
+
+// What tells one state of a file from another: another file under the name (device and inode),
+// or the same file written (size, modification time to the nanosecond).
+struct TFileIdentity {
+  unsigned long long Device = 0;
+  unsigned long long Inode = 0;
+  long long Size = -1;
+  long long ModifiedSeconds = 0;
+  long ModifiedNanoseconds = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
+
+// A file as it was read, so that replacing it can make sure nobody changed it meanwhile. It holds
+// the file's identity and, where the system grants one, a read lease: the kernel grants it only
+// while no one has the file open for writing and tells us when someone opens it for writing
+// later. The lease is let go at once then (the other program waits until we do), and the
+// claim counts as broken. Where no lease can be had (a file of another owner, a network file
+// system), the identity alone shows a change, though not a writer that has not written yet.
+//
+// The lease break arrives as a signal (SIGRTMIN + 4, and SIGIO when the kernel's queue of
+// real-time signals is full) with a handler that only gives up broken leases. A program that
+// already uses SIGRTMIN + 4 for something else gets no leases.
+class TFileClaim {
+ public:
+  TFileClaim() = default;
+  TFileClaim(TFileClaim&& other) noexcept;
+  TFileClaim& operator=(TFileClaim&& other) noexcept;
+  TFileClaim(const TFileClaim&) = delete;
+  TFileClaim& operator=(const TFileClaim&) = delete;
+  ~TFileClaim() { Release(); }
+
+  // Whether the claim is on a file; the path is the one as it was read.
+  bool Holds() const noexcept { return FHolds; }
+  const std::string& Path() const noexcept { return FPath; }
+  const TFileIdentity& Identity() const noexcept { return FIdentity; }
+  // Whether a lease is held and nobody has broken it.
+  bool HasLease() const noexcept;
+
+  // Raises EFileInUseError::ChangedMeanwhile (with shownPath) when the file at target is no
+  // longer the file as claimed, or when someone opened it for writing since.
+  void Check(const std::string& target, const std::string& shownPath) const;
+
+  // Gives up the lease and forgets the file.
+  void Release() noexcept;
+
+ private:
+  friend TFileBuffer ReadFileBuffer(const std::string&, const TPieceObserver&, TFileClaim*);
+  friend class TAtomicFileWriter;
+
+  std::string FPath;
+  TFileIdentity FIdentity;
+  int FLeaseFd = -1;  // read-only descriptor holding the lease, or -1
+  bool FHolds = false;
+};
 
 // Replaces one file atomically. Construction creates the temporary file; Write appends to it
 // (unbuffered: callers that write small pieces should gather them first); Commit flushes it and
 // renames it over the target. Without a successful Commit the destructor removes the temporary
 // file, so an exception anywhere on the way leaves the target untouched.
 //
-// The new file keeps the permission bits of the file it replaces; a new file gets 0666 less the
-// umask. A file the caller may not write is refused like a direct open for writing would be. When the path is a symbolic link, the file it finally points to is replaced and the
-// link stays. SIGXFSZ is ignored from the first writer on, so that writing beyond the file size
-// limit fails with EFBIG (raised as EWriteError) instead of killing the process.
+// The new file keeps the permission bits of the file it replaces, and its owner and group as
+// far as the caller may set them (root keeps both; another user keeps the group when a member
+// of it); a new file gets 0666 less the umask. A file the caller may not write is refused like a
+// direct open for writing would be. When the path is a symbolic link, the file it finally points
+// to is replaced and the link stays. The rename gives the name a new file: other hard links to
+// the old one keep the old content. SIGXFSZ is ignored from the first writer on, so that writing
+// beyond the file size limit fails with EFBIG (raised as EWriteError) instead of killing the
+// process.
+//
+// The temporary file is named ".<name>.<pid>.<n>.<8 hex digits>.tmp" beside the target, with
+// the name cut short (at a character boundary) where the whole would exceed the folder's
+// longest name. The writer holds an flock on it until the rename; one whose lock can be taken
+// was left by a writer that died, and each new writer for the same target removes those.
+//
+// With a claim on the target (see TFileClaim), Commit checks it just before the rename and
+// raises EFileInUseError::ChangedMeanwhile instead of replacing a file someone changed; after
+// the rename the claim is on the new file.
 class TAtomicFileWriter {
  public:
-  explicit TAtomicFileWriter(const std::string& path);
+  explicit TAtomicFileWriter(const std::string& path, TFileClaim* claim = nullptr);
   TAtomicFileWriter(const TAtomicFileWriter&) = delete;
   TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
   ~TAtomicFileWriter();
@@ -86,10 +156,19 @@ class TAtomicFileWriter {
   std::string FPath;    // as given, for messages
   std::string FTarget;  // symbolic links resolved
   std::string FTemp;
+  TFileClaim* FClaim;
   int FFd = -1;
+  int FLockFd = -1;  // read-only, holds the flock on the temporary file
   bool FCommitted = false;
 };
 
 void WriteFileAtomically(const std::string& path, std::string_view data);
+
+// The calls that put a replacement on disk, in one place so that a test can watch their order.
+struct TDiskCalls {
+  int (*Sync)(int fd);
+  int (*Rename)(const char* from, const char* to);
+};
+TDiskCalls& DiskCalls() noexcept;
 
 }  // namespace fw

@@ -18,15 +18,9 @@
 #include <string_view>
 #include <vector>
 
-namespace fw {
+#include "framework/core/Object.h"
 
-class TObject {
- public:
-  TObject() = default;
-  TObject(const TObject&) = delete;
-  TObject& operator=(const TObject&) = delete;
-  virtual ~TObject() = default;
-};
+namespace fw {
 
 // An event handler; Sender is the object that raises the event.
 using TNotifyEvent = std::function<void(TObject* Sender)>;

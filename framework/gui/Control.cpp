@@ -100,14 +100,14 @@ void TControl::Detach(TControl* child) noexcept {
   FControls.erase(std::remove(FControls.begin(), FControls.end(), child), FControls.end());
 }
 
-int TControl::Left() const { return FWidget->x(); }
-int TControl::Top() const { return FWidget->y(); }
-int TControl::Width() const {
-  return FWidget->isWindow() ? FWidget->frameGeometry().width() : FWidget->width();
+QRect TControl::OuterGeometry() const {
+  return FWidget->isWindow() ? FWidget->frameGeometry() : FWidget->geometry();
 }
-int TControl::Height() const {
-  return FWidget->isWindow() ? FWidget->frameGeometry().height() : FWidget->height();
-}
+
+int TControl::Left() const { return OuterGeometry().x(); }
+int TControl::Top() const { return OuterGeometry().y(); }
+int TControl::Width() const { return OuterGeometry().width(); }
+int TControl::Height() const { return OuterGeometry().height(); }
 int TControl::ClientWidth() const { return FWidget->contentsRect().width(); }
 int TControl::ClientHeight() const { return FWidget->contentsRect().height(); }
 

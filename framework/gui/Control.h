@@ -18,6 +18,7 @@
 #include "framework/gui/Component.h"
 
 class QObject;
+class QRect;
 class QWidget;
 
 namespace fw {
@@ -83,6 +84,9 @@ class TControl : public TComponent {
 
  protected:
   TControl(TComponent* owner, std::unique_ptr<QWidget> widget);
+
+  // The bounds Left/Top/Width/Height report: the widget's geometry, for a window its frame.
+  virtual QRect OuterGeometry() const;
 
   // Called when the widget's font changed (a form's font reaches every control).
   virtual void FontChanged() {}

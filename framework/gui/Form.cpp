@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -28,6 +30,14 @@ class FormWindow : public QWidget {
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
     if (FForm && !event->spontaneous()) FForm->Showing();
+  }
+  void moveEvent(QMoveEvent* event) override {
+    QWidget::moveEvent(event);
+    if (FForm) FForm->FrameMayBeKnown();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (FForm) FForm->FrameMayBeKnown();
   }
 };
 
@@ -79,6 +89,7 @@ void TForm::ApplyBorderStyle() {
       break;
   }
   w->setWindowFlags(flags);
+  FFrame = QMargins();  // another frame: learnt anew when the window manager draws it
   bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
   if (sizeable) {
     w->setMinimumSize(0, 0);
@@ -104,9 +115,10 @@ void TForm::SetWindowState(TWindowState state) {
   if (state == wsMinimized) s |= Qt::WindowMinimized;
   if (state == wsMaximized) s |= Qt::WindowMaximized;
   w->setWindowState(s);
-  // A hidden window gets its normal placement back from no one but us; the bounds read after
-  // this must be the normal ones (the window state store relies on it).
-  if (state == wsNormal && before != wsNormal && !w->isVisible() && normal.isValid()) w->setGeometry(normal);
+  // The window manager answers in its own time, and a hidden window hears from no one: set the
+  // normal placement now, so that the bounds read after this are the normal ones (the window
+  // state store relies on it).
+  if (state == wsNormal && before != wsNormal && normal.isValid()) w->setGeometry(normal);
 }
 
 void TForm::SetColor(TColor color) {
@@ -131,14 +143,32 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   QWidget* w = Widget();
   FOuterWidth = std::max(0, width);
   FOuterHeight = std::max(0, height);
-  QRect frame = w->frameGeometry();
-  QRect client = w->geometry();
-  int clientWidth = std::max(0, FOuterWidth - (frame.width() - client.width()));
-  int clientHeight = std::max(0, FOuterHeight - (frame.height() - client.height()));
-  w->move(left, top);
-  if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) w->resize(clientWidth, clientHeight);
-  else w->setFixedSize(clientWidth, clientHeight);
+  // The frame learnt in the normal state; before that, whatever frame the window has now.
+  QMargins frame = FFrame;
+  if (frame.isNull()) {
+    QRect f = w->frameGeometry(), c = w->geometry();
+    frame = QMargins(c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom());
+  }
+  int clientWidth = std::max(0, FOuterWidth - frame.left() - frame.right());
+  int clientHeight = std::max(0, FOuterHeight - frame.top() - frame.bottom());
+  bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
+  if (!sizeable) w->setFixedSize(clientWidth, clientHeight);
+  if (frame.isNull()) {
+    // Until a window manager has framed the window its frame is unknown: the position is the
+    // frame's, and the outer size is made good once the frame shows up.
+    FOuterSizePending = FBorderStyle != bsNone;
+    w->move(left, top);
+    if (sizeable) w->resize(clientWidth, clientHeight);
+  } else {
+    w->setGeometry(left + frame.left(), top + frame.top(), clientWidth, clientHeight);
+  }
   AlignControls();
+}
+
+QRect TForm::OuterGeometry() const {
+  QWidget* w = Widget();
+  if (FFrame.isNull()) return w->frameGeometry();
+  return w->geometry().marginsAdded(FFrame);
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -173,16 +203,28 @@ void TForm::CenterOnScreen() {
 }
 
 void TForm::Showing() {
-  QWidget* w = Widget();
-  // The frame may only be known now that the window exists: keep the outer size asked for.
-  if (FOuterWidth > 0 && FOuterHeight > 0 && WindowState() == wsNormal &&
-      (Width() != FOuterWidth || Height() != FOuterHeight)) {
-    int dw = w->frameGeometry().width() - w->width();
-    int dh = w->frameGeometry().height() - w->height();
-    w->resize(std::max(0, FOuterWidth - dw), std::max(0, FOuterHeight - dh));
-  }
+  // The frame may be known now that the window exists: keep the outer size asked for.
+  FrameMayBeKnown();
   AlignControls();
   Application->RaiseEvent(OnShow, this);
+}
+
+void TForm::FrameMayBeKnown() {
+  QWidget* w = Widget();
+  if (!w->isVisible() || WindowState() != wsNormal) return;
+  QRect frame = w->frameGeometry(), client = w->geometry();
+  if (frame == client) return;
+  // Once only: when the window manager maximises a window, the new size may arrive before the
+  // new state, and the frame of a maximised window is not that of its normal state.
+  if (FFrame.isNull()) FFrame = QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+  if (!FOuterSizePending) return;
+  FOuterSizePending = false;
+  int clientWidth = std::max(0, FOuterWidth - FFrame.left() - FFrame.right());
+  int clientHeight = std::max(0, FOuterHeight - FFrame.top() - FFrame.bottom());
+  if (client.width() == clientWidth && client.height() == clientHeight) return;
+  if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) w->resize(clientWidth, clientHeight);
+  else w->setFixedSize(clientWidth, clientHeight);
 }
 
 void TForm::CloseRequested(bool& accept) {

@@ -4,7 +4,12 @@
 // values, in pixels at DesignPixelsPerInch (120 unless set). TApplication::CreateForm then scales
 // the whole design once to the screen's logical resolution (every bound, column width and the
 // font height by ScreenPixelsPerInch() / 120; Qt reports 96 on offscreen and Xvfb) and raises
-// OnCreate. A form's Width and Height are its outer size, frame included.
+// OnCreate. A form's Left, Top, Width and Height are its outer bounds, frame included: the frame
+// is learnt when a window manager first draws it in the normal state, and the outer size asked for
+// before that is made good then. SetWindowState(wsNormal) from a maximised or minimised state puts
+// the normal placement back at once, visible or hidden, so that the bounds read right after it are
+// the normal ones (what a settings store keeps). Whether a form is the application's main form is
+// Application->MainForm(); it is not yet while its OnCreate runs.
 //
 // Closing the application's main form (close button, system menu) asks the application to quit;
 // closing any other form hides it. OnDestroy is raised by DoDestroy, which the application calls
@@ -12,6 +17,8 @@
 #pragma once
 
 #include <string>
+
+#include <QMargins>
 
 #include "framework/gui/Colors.h"
 #include "framework/gui/Control.h"
@@ -78,9 +85,15 @@ class TForm : public TControl {
   TNotifyEvent OnDestroy;
   TNotifyEvent OnShow;
 
+ protected:
+  // The client area plus the frame the window manager last gave the window in its normal state,
+  // so that a hidden or just restored window reports the outer bounds it has on screen.
+  QRect OuterGeometry() const override;
+
  private:
   friend class FormWindow;
   void Showing();
+  void FrameMayBeKnown();
   void CloseRequested(bool& accept);
   void ApplyBorderStyle();
   void CenterOnScreen();
@@ -97,6 +110,8 @@ class TForm : public TControl {
   bool FDestroyRaised = false;
   int FOuterWidth = 0;
   int FOuterHeight = 0;
+  bool FOuterSizePending = false;
+  QMargins FFrame;  // left, top, right, bottom; none until a window manager framed the window
 };
 
 }  // namespace fw

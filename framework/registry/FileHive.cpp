@@ -1,13 +1,11 @@
 #include "framework/registry/FileHive.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -64,24 +62,6 @@ std::string UtcStamp() {
   return buf;
 }
 
-// The atomic writer's temporary files for the hive: "[.]<hive>.<pid>.<n>.<hex>.tmp".
-bool IsWritersTempName(std::string_view name, std::string_view hiveName) {
-  if (name.starts_with('.')) name.remove_prefix(1);
-  if (!name.starts_with(hiveName) || !name.ends_with(".tmp")) return false;
-  name.remove_prefix(hiveName.size());
-  name.remove_suffix(4);
-  int parts = 0;
-  for (size_t i = 0; i < name.size();) {
-    if (name[i] != '.') return false;
-    size_t j = i + 1;
-    while (j < name.size() && std::isxdigit(static_cast<unsigned char>(name[j]))) ++j;
-    if (j == i + 1) return false;
-    ++parts;
-    i = j;
-  }
-  return parts == 3;
-}
-
 }  // namespace
 
 TFileHive::TFileHive(std::string filePath) : FPath(std::move(filePath)) {}
@@ -115,19 +95,6 @@ TFileHive::TLoad TFileHive::ReadFile(std::string& content, bool& exists) const {
     }
     content.append(buf, static_cast<size_t>(n));
   }
-}
-
-void TFileHive::RemoveStaleTempFiles() const {
-  // Only a writer holding the lock makes these, so under the lock any that exist were left by
-  // one that died part-way.
-  const std::string dir = ParentDir(FPath);
-  const std::string hiveName = FPath.substr(dir.empty() ? 0 : dir.size() + 1);
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return;
-  while (const dirent* e = ::readdir(d)) {
-    if (IsWritersTempName(e->d_name, hiveName)) ::unlinkat(::dirfd(d), e->d_name, 0);
-  }
-  ::closedir(d);
 }
 
 bool TFileHive::MoveAside() const {
@@ -177,13 +144,13 @@ bool TFileHive::Modify(const std::function<bool(TRegKey&, bool& changed)>& chang
   while (::flock(lock.Get(), LOCK_EX) != 0) {
     if (errno != EINTR) return false;
   }
-  RemoveStaleTempFiles();
   TRegKey tree;
   if (LoadLocked(tree) != TLoad::Ok) return false;
   bool changed = false;
   if (!change(tree, changed)) return false;
   if (!changed) return true;
   try {
+    // The writer also removes the temporary files of writers that died part-way.
     WriteFileAtomically(FPath, FormatRegFile(tree));
   } catch (const Exception&) {
     return false;

@@ -53,7 +53,6 @@ class TFileHive : public THive {
   TLoad LoadLocked(TRegKey& tree);
   TLoad ReadFile(std::string& content, bool& exists) const;
   bool MoveAside() const;
-  void RemoveStaleTempFiles() const;
 
   std::string FPath;
 };

@@ -1,6 +1,9 @@
 // The main window on Qt's offscreen platform: one conversion run per created window, checked
 // through the status label, the grid's cells and colours, the quit request, the caught error box
 // and the bytes of the file.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -413,6 +416,30 @@ INSTANTIATE_TEST_SUITE_P(
                   "'abc' ist kein gültiger Integerwert.", false},
         ErrorCase{"coordinate_overflow", Crlf(kHugeCoordinate), "Gleitkommaüberlauf.", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A drawing another program has open for writing is not converted: the error box says so and
+// the file stays as that program leaves it.
+TEST_F(MainWindow, DrawingOpenForWritingIsLeftAlone) {
+  const std::string path = Write("teil.dxf", kGood);
+  {
+    const int probe = ::open(path.c_str(), O_RDONLY);
+    const bool leases = probe >= 0 && ::fcntl(probe, F_SETLEASE, F_RDLCK) == 0;
+    ::close(probe);
+    if (!leases) GTEST_SKIP() << "no leases on this file system";
+  }
+  const int writer = ::open(path.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(writer, 0);
+
+  Start({path});
+
+  ::close(writer);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            "Die Datei " + path + " wird gerade von einem anderen Programm geschrieben.");
+  EXPECT_FALSE(fw::Application->Terminated());
+  EXPECT_EQ(ReadFile(path), kGood);
+  ExpectEmptyGrid();
+}
 
 TEST_F(MainWindow, ShiftPastTheEndKeepsTheCellsShiftedSoFar) {
   const std::string path = Write("teil.dxf", Crlf(kLineWithoutEnd));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -214,3 +215,48 @@ TEST(AtomicWrite, WriteFailingPartWayKeepsOldContentAndLeavesNoTempFile) {
 }
 
 }  // namespace
+
+// What a replacement asks of the disk, in order: the new file's content must be on disk before
+// the name points to it (a power cut after the rename would otherwise leave an empty or partial
+// drawing), and the folder after it, so that the rename itself lasts.
+struct TDiskEvent {
+  std::string what;  // "sync file", "sync folder", "rename"
+  ino_t inode;
+  off_t size;
+};
+std::vector<TDiskEvent> gDiskEvents;
+
+int RecordingSync(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) == 0)
+    gDiskEvents.push_back({S_ISDIR(st.st_mode) ? "sync folder" : "sync file", st.st_ino, st.st_size});
+  return ::fsync(fd);
+}
+int RecordingRename(const char* from, const char* to) {
+  struct stat st;
+  if (::stat(from, &st) == 0) gDiskEvents.push_back({"rename", st.st_ino, st.st_size});
+  return ::rename(from, to);
+}
+
+TEST(AtomicWrite, NewFileIsOnDiskBeforeTheRenameAndTheFolderAfter) {
+  TTempDir dir;
+  WriteRaw(dir.File("f.dxf"), "old");
+  const fw::TDiskCalls saved = fw::DiskCalls();
+  fw::DiskCalls() = {RecordingSync, RecordingRename};
+  gDiskEvents.clear();
+  const std::string content(100000, 'n');
+  fw::WriteFileAtomically(dir.File("f.dxf"), content);
+  fw::DiskCalls() = saved;
+
+  struct stat st;
+  ASSERT_EQ(::stat(dir.File("f.dxf").c_str(), &st), 0);
+  std::string order;
+  for (const TDiskEvent& e : gDiskEvents) {
+    if (e.what == "sync folder") order += "folder;";
+    if (e.inode != st.st_ino) continue;
+    if (e.what == "sync file") order += e.size == static_cast<off_t>(content.size()) ? "file;" : "part;";
+    if (e.what == "rename") order += "rename;";
+  }
+  EXPECT_EQ(order, "file;rename;folder;");
+  EXPECT_EQ(ReadRaw(dir.File("f.dxf")), content);
+}

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,125 @@ TEST(TAtomicFileWriter, NothingChangesUntilCommitAndAnAbandonedWriterLeavesNoTra
   EXPECT_EQ(::ErrorText<fw::EWriteError>([&] { writer.Commit(); }), "Stream-Schreibfehler");
   EXPECT_EQ(::ErrorText<fw::EWriteError>([&] { writer.Write("x", 1); }), "Stream-Schreibfehler");
   EXPECT_EQ(dir.Listing(), "teil.dxf;");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the claim: the file as it was read, checked before it is replaced ----
+
+TEST(FileClaim, FileOpenForWritingElsewhereIsNotReadWithAClaim) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  WriteRaw(name, "0\r\nEOF\r\n");
+  HANDLE writer = ::CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  fw::TFileClaim claim;
+  EXPECT_EQ(::ErrorText<fw::EFileInUseError>([&] { fw::ReadFileBuffer(name, nullptr, &claim); }),
+            "Die Datei " + name + " wird gerade von einem anderen Programm geschrieben");
+  EXPECT_FALSE(claim.Holds());
+  // Without a claim the read goes ahead, as on Linux.
+  EXPECT_EQ(fw::ReadWholeFile(name), "0\r\nEOF\r\n");
+  ::CloseHandle(writer);
+  fw::ReadFileBuffer(name, nullptr, &claim);
+  EXPECT_TRUE(claim.Holds());
+  EXPECT_EQ(claim.Path(), name);
+  EXPECT_FALSE(claim.HasLease());
+}
+
+// Sets the file's last write time far back, so that a later write shows in the time as well.
+void Backdate(const std::string& name) {
+  FILETIME old{};
+  old.dwHighDateTime = 0x01d00000;
+  HANDLE h = ::CreateFileW(Wide(name).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ::SetFileTime(h, nullptr, nullptr, &old);
+  ::CloseHandle(h);
+}
+
+TEST(FileClaim, ReplacingAFileChangedSinceTheReadIsRefusedAndTheChangeStays) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  struct Change {
+    const char* label;
+    void (*apply)(const std::string& name);
+  };
+  const Change changes[] = {
+      {"written with the same length", [](const std::string& n) { WriteRaw(n, "other"); }},
+      {"written longer", [](const std::string& n) { WriteRaw(n, "other, longer"); }},
+      {"replaced by another file", [](const std::string& n) {
+         WriteRaw(n + ".neu", "first");
+         ::MoveFileExW(Wide(n + ".neu").c_str(), Wide(n).c_str(), MOVEFILE_REPLACE_EXISTING);
+       }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.label);
+    WriteRaw(name, "first");
+    Backdate(name);
+    fw::TFileClaim claim;
+    fw::ReadFileBuffer(name, nullptr, &claim);
+    c.apply(name);
+    const std::string changed = ReadRaw(name);
+    fw::TAtomicFileWriter writer(name, &claim);
+    writer.Write("mine", 4);
+    EXPECT_EQ(::ErrorText<fw::EFileInUseError>([&] { writer.Commit(); }),
+              "Die Datei " + name + " wurde während der Umwandlung geändert");
+    EXPECT_EQ(ReadRaw(name), changed);
+  }
+  EXPECT_EQ(dir.Listing(), "teil.dxf;");
+}
+
+TEST(FileClaim, AfterASaveTheClaimIsOnTheNewFile) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  WriteRaw(name, "first");
+  fw::TFileClaim claim;
+  fw::ReadFileBuffer(name, nullptr, &claim);
+  for (const std::string content : {"second", "third, longer"}) {
+    fw::TAtomicFileWriter writer(name, &claim);
+    writer.Write(content.data(), content.size());
+    writer.Commit();
+    EXPECT_EQ(ReadRaw(name), content);
+    EXPECT_TRUE(claim.Holds());
+  }
+}
+
+// ---- temporary files: writers that died leave theirs, the next writer removes them ----
+
+TEST(WriteFileAtomically, RemovesWhatDeadWritersLeftButNotALiveWritersFile) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  WriteRaw(name, "old");
+  WriteRaw(dir.File(".teil.dxf.4711.0.0000beef.tmp"), "left by a writer that died");
+  WriteRaw(dir.File(".teil.dxf.notes.tmp"), "not a writer's file");
+  WriteRaw(dir.File(".andere.dxf.4711.0.0000beef.tmp"), "another target's");
+  fw::TAtomicFileWriter live(name);
+  live.Write("x", 1);
+  fw::WriteFileAtomically(name, "new");
+  EXPECT_EQ(ReadRaw(name), "new");
+  const std::string livePath = live.TempPath();
+  std::vector<std::string> expected = {".andere.dxf.4711.0.0000beef.tmp", ".teil.dxf.notes.tmp",
+                                       livePath.substr(livePath.find_last_of("\\/") + 1), "teil.dxf"};
+  std::sort(expected.begin(), expected.end());
+  std::string listing;
+  for (const auto& e : expected) listing += e + ";";
+  EXPECT_EQ(dir.Listing(), listing);
+}
+
+TEST(WriteFileAtomically, LongestNamesStillGetATemporaryFileBesideThem) {
+  TTempDir dir;
+  // 255 units, the most a name may have (in ASCII, so that Wine's Linux file system, which counts
+  // bytes, takes it too).
+  const std::string longName = std::string(251, 'a') + ".dxf";
+  ASSERT_EQ(Wide(longName).size(), 255u);
+  const std::string name = dir.File(longName);
+  fw::WriteFileAtomically(name, "first");
+  fw::WriteFileAtomically(name, "second");
+  EXPECT_EQ(ReadRaw(name), "second");
+  EXPECT_EQ(dir.Listing(), longName + ";");
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+// How smoothly a data grid scrolls through a large SQLite table.
+//
+//   bench_db_grid DATABASE.db [ROWS] [STEPS]
+//
+// Makes DATABASE.db with a table "Teile" of ROWS rows (default 1,000,000; an existing file of
+// that name is used as it is), opens it in a TDBGrid on a form shown on the current Qt platform
+// (offscreen in the benchmark), and times the open with the first paint and then single scroll
+// steps, each up to the repainted view: page down with the keyboard, page down through the
+// scroll bar, jumps between the first and the last row, and a drag of the slider over the whole
+// range; first at 500x400, then at 1600x1000. Prints median and worst per kind against a 16 ms
+// frame, and how many rows were fetched from the database in all.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/db/DBGrid.h"
+#include "framework/db/Table.h"
+#include "framework/gui/Application.h"
+#include "framework/gui/Form.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+
+bool MakeDatabase(const std::string& path, int rows) {
+  bool ok = false;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench.make"));
+    db.setDatabaseName(QString::fromStdString(path));
+    if (db.open()) {
+      QSqlQuery q(db);
+      ok = q.exec(QStringLiteral("CREATE TABLE Teile (id INTEGER PRIMARY KEY, Name TEXT, Layer TEXT, X REAL, Y REAL, "
+                                 "Menge INTEGER)"));
+      db.transaction();
+      ok = ok && q.prepare(QStringLiteral("INSERT INTO Teile VALUES (?, ?, ?, ?, ?, ?)"));
+      for (int r = 1; ok && r <= rows; ++r) {
+        q.bindValue(0, r);
+        q.bindValue(1, QStringLiteral("Teil %1").arg(r));
+        q.bindValue(2, QStringLiteral("Layer%1").arg(r % 17));
+        q.bindValue(3, r * 0.25);
+        q.bindValue(4, -r * 0.5);
+        q.bindValue(5, r % 1000);
+        ok = q.exec();
+      }
+      ok = db.commit() && ok;
+      if (!ok) std::fprintf(stderr, "%s\n", q.lastError().text().toUtf8().constData());
+      db.close();
+    }
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("bench.make"));
+  return ok;
+}
+
+double TimeStep(QAbstractScrollArea* view, const std::function<void()>& action) {
+  const auto start = Clock::now();
+  action();
+  QCoreApplication::processEvents();
+  view->viewport()->repaint();
+  return Ms(start);
+}
+
+int TopRow(QTableView* view) { return view->rowAt(0); }
+
+void Report(const char* kind, std::vector<double> ms, int topRowAfter) {
+  std::sort(ms.begin(), ms.end());
+  const double median = ms[ms.size() / 2];
+  const double worst = ms.back();
+  const auto over = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.0; });
+  std::printf("%-22s %5zu steps  median %7.3f ms  worst %7.3f ms  over 16 ms: %3ld  (top row %d)\n", kind,
+              ms.size(), median, worst, static_cast<long>(over), topRowAfter);
+}
+
+void RunSteps(QTableView* view, int steps) {
+  QScrollBar* bar = view->verticalScrollBar();
+  std::vector<double> ms;
+  for (int i = 0; i < steps; ++i)
+    ms.push_back(TimeStep(view, [&] { QTest::keyClick(view, Qt::Key_PageDown); }));
+  Report("page down (key)", ms, TopRow(view));
+
+  ms.clear();
+  for (int i = 0; i < steps; ++i)
+    ms.push_back(TimeStep(view, [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }));
+  Report("page down (scroll bar)", ms, TopRow(view));
+
+  ms.clear();
+  for (int i = 0; i < std::max(2, steps / 10); ++i) {
+    const Qt::Key key = i % 2 == 0 ? Qt::Key_End : Qt::Key_Home;
+    ms.push_back(TimeStep(view, [&] { QTest::keyClick(view, key, Qt::ControlModifier); }));
+  }
+  Report("jump end/home (key)", ms, TopRow(view));
+
+  ms.clear();
+  bar->setSliderDown(true);
+  for (int i = 0; i <= steps; ++i) {
+    const int pos =
+        bar->minimum() + static_cast<int>(static_cast<long long>(bar->maximum() - bar->minimum()) * i / steps);
+    ms.push_back(TimeStep(view, [&] { bar->setSliderPosition(pos); }));
+  }
+  bar->setSliderDown(false);
+  Report("drag slider to end", ms, TopRow(view));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s DATABASE.db [ROWS] [STEPS]\n", argv[0]);
+    return 2;
+  }
+  const std::string path = argv[1];
+  const int rows = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000000;
+  const int steps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
+  int qtArgc = 1;
+  fw::Application->Initialize(qtArgc, argv);
+
+  if (!std::filesystem::exists(path)) {
+    const auto start = Clock::now();
+    if (!MakeDatabase(path, rows)) return 1;
+    std::printf("made %s with %d rows: %.0f ms\n", path.c_str(), rows, Ms(start));
+  }
+
+  auto form = std::make_unique<fw::TForm>(nullptr);
+  form->SetBounds(0, 0, 500, 400);
+  auto* table = new fw::TTable(form.get());
+  table->SetDatabaseName(path);
+  table->SetTableName("Teile");
+  auto* source = new fw::TDataSource(form.get());
+  source->SetDataSet(table);
+  auto* grid = new fw::TDBGrid(form.get());
+  grid->SetParent(form.get());
+  grid->SetAlign(fw::alClient);
+  grid->SetDataSource(source);
+  form->Show();
+  QCoreApplication::processEvents();
+
+  QTableView* view = grid->View();
+  const auto openStart = Clock::now();
+  table->Open();
+  grid->Columns().RebuildColumns();
+  QCoreApplication::processEvents();
+  view->viewport()->repaint();
+  std::printf("open with first paint: %.1f ms, %d records, %d fields\n", Ms(openStart), table->RecordCount(),
+              table->FieldCount());
+  view->setFocus();
+
+  for (const bool large : {false, true}) {
+    if (large) {
+      form->Widget()->resize(1600, 1000);
+      QCoreApplication::processEvents();
+      QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    }
+    const int shown = view->rowAt(view->viewport()->height() - 1) - view->rowAt(0) + 1;
+    std::printf("window %dx%d, %d rows in view\n", form->Widget()->width(), form->Widget()->height(), shown);
+    RunSteps(view, steps);
+  }
+  std::printf("rows fetched from the database in all: %lld\n", table->RowsFetched());
+
+  form.reset();
+  fw::Application->Terminate();
+  fw::Application->Run();
+  return 0;
+}

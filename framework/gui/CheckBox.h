@@ -1,0 +1,26 @@
+// TCheckBox: a check box with its caption on a real QCheckBox. Checked is the box's mark as the
+// user sees it; setting it raises no event of the program's own.
+#pragma once
+
+#include <string>
+
+#include "framework/gui/Control.h"
+
+class QCheckBox;
+
+namespace fw {
+
+class TCheckBox : public TControl {
+ public:
+  explicit TCheckBox(TComponent* owner);
+
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+
+  bool Checked() const;
+  void SetChecked(bool checked);
+
+  QCheckBox* CheckBoxWidget() const;
+};
+
+}  // namespace fw

@@ -1,0 +1,17 @@
+#include "framework/gui/Edit.h"
+
+#include <QLineEdit>
+
+#include "framework/gui/QtText.h"
+
+namespace fw {
+
+TEdit::TEdit(TComponent* owner) : TControl(owner, std::make_unique<QLineEdit>()) {}
+
+QLineEdit* TEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
+
+std::string TEdit::Text() const { return FromQString(LineEdit()->text()); }
+
+void TEdit::SetText(const std::string& text) { LineEdit()->setText(ToQString(text)); }
+
+}  // namespace fw

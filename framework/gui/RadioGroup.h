@@ -1,0 +1,50 @@
+// TRadioGroup: a framed group of radio buttons on a real QGroupBox, one button per text of Items,
+// laid out one below the other in item order. At most one button is checked; ItemIndex is its
+// index, -1 when none is.
+//
+// After Items changed, the same index stays selected as long as it is below the new count; past
+// it the last item is selected (-1 once the list is empty). SetItemIndex takes -1 for "none" and
+// brings any other index into range the same way: below -1 gives -1, beyond the last item the
+// last item. A program's write raises no event of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/gui/Control.h"
+#include "framework/gui/Strings.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QRadioButton;
+
+namespace fw {
+
+class TRadioGroup : public TControl {
+ public:
+  explicit TRadioGroup(TComponent* owner);
+  ~TRadioGroup() override;
+
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+
+  TStrings& Items() noexcept { return *FItems; }
+  const TStrings& Items() const noexcept { return *FItems; }
+
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+
+  QGroupBox* GroupBox() const;
+  // The radio button of item index (nullptr outside the list).
+  QRadioButton* Button(int index) const;
+
+ private:
+  friend class TRadioGroupStrings;
+  void ItemsChanged(const std::vector<std::string>& texts);
+
+  std::unique_ptr<TStrings> FItems;
+  std::unique_ptr<QButtonGroup> FButtons;
+};
+
+}  // namespace fw

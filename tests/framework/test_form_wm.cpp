@@ -1,0 +1,134 @@
+// A form on a real X server with a real window manager (openbox under Xvfb, started by
+// tests/support/with_window_manager.py): what a settings store reads of a maximised form is its
+// normal placement, and the form comes back to that placement when it leaves the maximised state.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "framework/gui/Application.h"
+#include "framework/gui/Form.h"
+
+namespace {
+
+struct Bounds {
+  int Left, Top, Width, Height;
+  bool operator==(const Bounds&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Bounds& b) {
+  return os << "(" << b.Left << ", " << b.Top << ", " << b.Width << " x " << b.Height << ")";
+}
+
+Bounds Of(const fw::TForm& f) { return {f.Left(), f.Top(), f.Width(), f.Height()}; }
+
+// Lets the event loop run until cond holds (the window manager answers asynchronously).
+bool WaitFor(const std::function<bool()>& cond, int ms = 5000) {
+  return QTest::qWaitFor(cond, ms);
+}
+
+// The window manager places and sizes the window in its own time: wait until the bounds stop
+// changing.
+Bounds Settled(const fw::TForm& f) {
+  Bounds last = Of(f);
+  for (int quiet = 0, rounds = 0; quiet < 5 && rounds < 100; ++rounds) {
+    QTest::qWait(40);
+    Bounds now = Of(f);
+    quiet = now == last ? quiet + 1 : 0;
+    last = now;
+  }
+  return last;
+}
+
+class FormUnderWindowManager : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run through with_window_manager.py";
+    form = std::make_unique<fw::TForm>(nullptr);
+    form->SetScaled(false);
+    form->SetCaption("Fensterprobe");
+    form->SetBounds(120, 90, 420, 360);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    normal = Settled(*form);
+    // The window manager may keep the window off its own decorations, but not move it far.
+    ASSERT_NEAR(normal.Width, 420, 2);
+    ASSERT_NEAR(normal.Height, 360, 2);
+    ASSERT_GT(form->Widget()->frameGeometry().height(), form->Widget()->height())
+        << "the window manager gives the window a frame";
+  }
+
+  void MaximiseAndWait() {
+    ASSERT_TRUE(WaitFor([&] { return form->WindowState() == fw::wsMaximized; }));
+    Bounds maximised = Settled(*form);
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GT(maximised.Width, normal.Width);
+    ASSERT_GT(maximised.Height, normal.Height);
+    ASSERT_GE(maximised.Width, screen.width() - 2);
+  }
+
+  std::unique_ptr<fw::TForm> form;
+  Bounds normal{};
+};
+
+TEST_F(FormUnderWindowManager, MaximisedVisibleFormReportsAndReturnsToItsNormalPlacement) {
+  form->SetWindowState(fw::wsMaximized);
+  MaximiseAndWait();
+  form->SetWindowState(fw::wsNormal);
+  // What a store reads right after asking for the normal state.
+  EXPECT_EQ(form->WindowState(), fw::wsNormal);
+  EXPECT_EQ(Of(*form), normal);
+  // And where the window manager really puts the window.
+  EXPECT_EQ(Settled(*form), normal);
+  EXPECT_EQ(form->Widget()->frameGeometry(), QRect(normal.Left, normal.Top, normal.Width, normal.Height));
+}
+
+TEST_F(FormUnderWindowManager, FormMaximisedByTheWindowManagerAndHiddenKeepsItsNormalPlacement) {
+  // As the user does it: through the window manager, not through the program.
+  std::string command = "wmctrl -i -r " + std::to_string(form->Widget()->winId()) +
+                        " -b add,maximized_vert,maximized_horz";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  MaximiseAndWait();
+  // As at shutdown: the window is hidden before its state is saved.
+  form->Hide();
+  QTest::qWait(50);
+  EXPECT_EQ(form->WindowState(), fw::wsMaximized);
+  form->SetWindowState(fw::wsNormal);
+  EXPECT_EQ(Of(*form), normal);
+  // Shown again (as at the next start), it is where it was before it was maximised.
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+  EXPECT_EQ(Settled(*form), normal);
+  EXPECT_EQ(form->WindowState(), fw::wsNormal);
+}
+
+TEST_F(FormUnderWindowManager, HiddenFormSetToMaximisedOpensMaximisedAndComesBack) {
+  // As a restore does it: placement and state set while the window is hidden.
+  form->Hide();
+  QTest::qWait(50);
+  form->SetWindowState(fw::wsNormal);
+  form->SetBounds(200, 150, 380, 300);
+  form->SetWindowState(fw::wsMaximized);
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+  normal = {200, 150, 380, 300};
+  MaximiseAndWait();
+  form->SetWindowState(fw::wsNormal);
+  EXPECT_EQ(Of(*form), normal);
+  EXPECT_EQ(Settled(*form), normal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  fw::Application->Initialize(argc, argv);
+  return RUN_ALL_TESTS();
+}
