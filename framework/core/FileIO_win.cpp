@@ -185,7 +185,10 @@ std::string TempName(const std::string& baseName, const std::string& suffix) {
     // Not half a surrogate pair.
     if (!base.empty() && base.back() >= 0xD800 && base.back() <= 0xDBFF) base.pop_back();
   }
-  return "." + win32::WideToUtf8(base) + suffix;
+  std::string name = ".";
+  name += win32::WideToUtf8(base);
+  name += suffix;
+  return name;
 }
 
 // Deletes the temporary files a target's writers left behind when they died. A live writer's
