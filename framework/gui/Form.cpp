@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
@@ -30,6 +31,13 @@ class FormWindow : public QWidget {
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
     if (FForm && !event->spontaneous()) FForm->Showing();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (FForm && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+      windowHandle()->removeEventFilter(this);
+      FForm->Exposed();
+    }
+    return false;
   }
   void moveEvent(QMoveEvent* event) override {
     QWidget::moveEvent(event);
@@ -101,6 +109,7 @@ void TForm::ApplyBorderStyle() {
 }
 
 TWindowState TForm::WindowState() const {
+  if (FStateWhenMapped != wsNormal) return FStateWhenMapped;
   Qt::WindowStates s = Widget()->windowState();
   if (s & Qt::WindowMinimized) return wsMinimized;
   if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return wsMaximized;
@@ -109,6 +118,14 @@ TWindowState TForm::WindowState() const {
 
 void TForm::SetWindowState(TWindowState state) {
   QWidget* w = Widget();
+  if (FStateWhenMapped != wsNormal) {
+    // Not on screen yet: the state still waits for the window manager to take the window.
+    if (state != wsNormal) {
+      FStateWhenMapped = state;
+      return;
+    }
+    FStateWhenMapped = wsNormal;
+  }
   TWindowState before = WindowState();
   QRect normal = w->normalGeometry();
   Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
@@ -185,9 +202,28 @@ void TForm::SetVisible(bool visible) {
     w->hide();
     return;
   }
-  if (!FShownOnce && FPosition == poScreenCenter) CenterOnScreen();
+  bool first = !FShownOnce;
   FShownOnce = true;
+  // An X11 window manager may miss the state of a window that is mapped maximised or minimised
+  // (openbox does now and then): such a window goes on screen in its normal placement and takes
+  // its state once it is exposed, as if the user had maximised it.
+  TWindowState wanted = WindowState();
+  if (first && wanted != wsNormal && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    SetWindowState(wsNormal);
+    FStateWhenMapped = wanted;
+  }
+  if (first && FPosition == poScreenCenter) CenterOnScreen();
   w->show();  // in the window state set before
+  if (FStateWhenMapped != wsNormal && w->windowHandle())
+    w->windowHandle()->installEventFilter(static_cast<FormWindow*>(w));
+}
+
+void TForm::Exposed() {
+  if (FStateWhenMapped == wsNormal) return;
+  TWindowState state = FStateWhenMapped;
+  FStateWhenMapped = wsNormal;
+  FrameMayBeKnown();  // the frame of the normal state, before the window leaves it
+  SetWindowState(state);
 }
 
 void TForm::SetParent(TControl* parent) {
@@ -214,6 +250,11 @@ void TForm::FrameMayBeKnown() {
   if (!w->isVisible() || WindowState() != wsNormal) return;
   QRect frame = w->frameGeometry(), client = w->geometry();
   if (frame == client) return;
+  // A window that fills the screen is maximised, whatever its state says yet.
+  QScreen* screen = w->screen();
+  if (screen && frame.width() >= screen->availableGeometry().width() &&
+      frame.height() >= screen->availableGeometry().height())
+    return;
   // Once only: when the window manager maximises a window, the new size may arrive before the
   // new state, and the frame of a maximised window is not that of its normal state.
   if (FFrame.isNull()) FFrame = QMargins(client.left() - frame.left(), client.top() - frame.top(),

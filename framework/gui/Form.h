@@ -94,6 +94,7 @@ class TForm : public TControl {
   friend class FormWindow;
   void Showing();
   void FrameMayBeKnown();
+  void Exposed();
   void CloseRequested(bool& accept);
   void ApplyBorderStyle();
   void CenterOnScreen();
@@ -111,6 +112,7 @@ class TForm : public TControl {
   int FOuterWidth = 0;
   int FOuterHeight = 0;
   bool FOuterSizePending = false;
+  TWindowState FStateWhenMapped = wsNormal;  // a first show's state, taken once on screen
   QMargins FFrame;  // left, top, right, bottom; none until a window manager framed the window
 };
 

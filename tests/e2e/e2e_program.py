@@ -3,7 +3,7 @@
 
 Usage: e2e_program.py <path to Pelko_DXF_Umwandlung> <case>
 
-Each case starts a private X server (Xvfb picks a free display through -displayfd, so parallel
+Each case starts a private X server (the window-state cases with the openbox window manager on it) (Xvfb picks a free display through -displayfd, so parallel
 ctest runs do not collide), runs the program on a fixture in a temporary folder and looks at the
 process, the file, the window (xdotool), the clipboard (xclip) and the screen (ImageMagick).
 """
@@ -71,10 +71,13 @@ def check(cond, what):
 class Display:
     """A private Xvfb server; DISPLAY is set for every command run through it."""
 
-    def __init__(self):
+    def __init__(self, keep_up=True):
         r, w = os.pipe()
+        # The server resets when its last client leaves, and a program started during that
+        # reset finds no display: every case that starts program after program needs it kept up.
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             *(["-noreset"] if keep_up else [])],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
@@ -90,6 +93,20 @@ class Display:
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
 
+    def start_window_manager(self, home):
+        """openbox on this display, with a home folder of its own; returns once it runs."""
+        wm_env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "wm-config"),
+                      XDG_CACHE_HOME=os.path.join(home, "wm-cache"))
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=wm_env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False)
+            if b"window id" in out:
+                return
+            time.sleep(0.1)
+        raise Failure("openbox did not take over the screen")
+
     def run(self, *args, timeout=10, check_rc=True):
         res = subprocess.run(list(args), env=self.env, capture_output=True, timeout=timeout)
         if check_rc and res.returncode != 0:
@@ -97,6 +114,13 @@ class Display:
         return res.stdout
 
     def close(self):
+        wm = getattr(self, "wm", None)
+        if wm and wm.poll() is None:
+            wm.terminate()
+            try:
+                wm.wait(5)
+            except subprocess.TimeoutExpired:
+                wm.kill()
         self.proc.terminate()
         try:
             self.proc.wait(5)
@@ -183,7 +207,11 @@ def button_centre(display, wid):
 
 def click_quit(display, wid):
     bx, by = button_centre(display, wid)
-    display.run("xdotool", "mousemove", "--sync", str(bx), str(by))
+    # mousemove --sync waits for the pointer to move: it must not already be there (the server
+    # keeps the pointer where an earlier case left it).
+    here = display.run("xdotool", "getmouselocation", "--shell").decode()
+    if f"X={bx}\n" not in here or f"Y={by}\n" not in here:
+        display.run("xdotool", "mousemove", "--sync", str(bx), str(by))
     time.sleep(0.2)
     display.run("xdotool", "click", "1")
 
@@ -277,6 +305,169 @@ def case_index_error_box(display, exe, folder):
         prog.kill()
 
 
+# ---- the window's state between runs -----------------------------------------------------------
+
+MAIN_KEY = "HKEY_CURRENT_USER\\Nimo-Programme\\Pelko_DXF\\Pelko_DXF_Main"
+SEVEN = ["S", "X", "Y", "H", "B", "BKColor", "Visible"]
+
+
+def hive_path(folder):
+    return os.path.join(folder, "config", "registry", "HKEY_CURRENT_USER.reg")
+
+
+def hive_values(folder, key=MAIN_KEY):
+    """The values of one key of the hive file, name -> raw right-hand side ('"415"', 'dword:...')."""
+    path = hive_path(folder)
+    check(os.path.exists(path), f"no hive file at {path}")
+    values, inside = {}, False
+    for line in read(path).decode("utf-8").splitlines():
+        if line.startswith("["):
+            inside = line == f"[{key}]"
+        elif inside and line.startswith('"') and "=" in line:
+            name, _, value = line.partition("=")
+            values[name.strip('"')] = value
+    return values
+
+
+def text_values(folder):
+    values = hive_values(folder)
+    check(sorted(values) == sorted(SEVEN), f"the window's key holds {sorted(values)}")
+    for name, value in values.items():
+        check(value.startswith('"') and value.endswith('"'), f"{name} is not a text value: {value}")
+    return {name: value.strip('"') for name, value in values.items()}
+
+
+def net_wm_state(display, wid):
+    return display.run("xprop", "-id", wid, "_NET_WM_STATE", check_rc=False).decode()
+
+
+def wait_until(cond, what, timeout=10):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if cond():
+            return
+        time.sleep(0.1)
+    raise Failure(what)
+
+
+def settled_geometry(display, wid):
+    last, quiet = None, 0
+    for _ in range(100):
+        now = geometry(display, wid)
+        quiet = quiet + 1 if now == last else 0
+        if quiet >= 4:
+            return now
+        last = now
+        time.sleep(0.1)
+    return last
+
+
+def case_first_run_empty_hive(display, exe, folder):
+    display.start_window_manager(os.path.join(folder, "wm"))
+    path = write_fixture(folder, "teil.dxf", GOOD_IN)
+    check(not os.path.exists(hive_path(folder)), "the hive exists before the first run")
+    rc = Program(display, exe, [path], folder).wait_exit(30)
+    check(rc == 0, f"exit code {rc}, expected 0")
+    check(read(path) == GOOD_OUT, "the file was not converted")
+    values = text_values(folder)
+    size = round(415 * SCALE)
+    want = {"S": "0", "H": str(size), "B": str(size), "BKColor": "10930928", "Visible": "0"}
+    for name, text in want.items():
+        check(values[name] == text, f"{name} is {values[name]!r}, expected {text!r}")
+
+
+def case_maximised_window_comes_back(display, exe, folder):
+    display.start_window_manager(os.path.join(folder, "wm"))
+    path = write_fixture(folder, "ohne_endsec.DXF", NO_ENDSEC)
+    prog = Program(display, exe, [path], folder)
+    try:
+        wid = find_window(display, WINDOW_CAPTION)
+        settled_geometry(display, wid)
+        # The user moves and resizes the window, then maximises it and quits.
+        display.run("xdotool", "windowmove", "--sync", wid, "150", "120", check_rc=False)
+        display.run("xdotool", "windowsize", "--sync", wid, "380", "300", check_rc=False)
+        moved = settled_geometry(display, wid)
+        check(abs(moved[2] - 380) <= 2 and abs(moved[3] - 300) <= 2, f"the resize gave {moved}")
+        display.run("wmctrl", "-i", "-r", wid, "-b", "add,maximized_vert,maximized_horz")
+        wait_until(lambda: "MAXIMIZED_HORZ" in net_wm_state(display, wid), "the window was not maximised")
+        big = settled_geometry(display, wid)
+        check(big[2] > 1000, f"the maximised window is {big}")
+        display.run("wmctrl", "-i", "-c", wid)  # the close button
+        check(prog.wait_exit(15) == 0, "exit code not 0")
+    finally:
+        prog.kill()
+    values = text_values(folder)
+    check(values["S"] == "2", f"S is {values['S']}, expected 2")
+    width, height = int(values["B"]), int(values["H"])
+    # Outer size: the client area of 380 x 300 plus openbox's frame.
+    check(380 < width < 420 and 300 < height < 360, f"stored size {width} x {height}")
+    check(abs(int(values["X"]) - 150) <= 30 and abs(int(values["Y"]) - 120) <= 40,
+          f"stored position {values['X']}, {values['Y']}, the window was moved to (150, 120)")
+
+    # The next start opens maximised; restoring it gives back the stored size, centred on the
+    # screen (the window is always centred when it is first shown).
+    prog = Program(display, exe, [path], folder)
+    try:
+        wid = find_window(display, WINDOW_CAPTION)
+        wait_until(lambda: "MAXIMIZED_HORZ" in net_wm_state(display, wid),
+                   "the next start did not open maximised")
+        check(settled_geometry(display, wid)[2] > 1000, "the window is not maximised on screen")
+        display.run("wmctrl", "-i", "-r", wid, "-b", "remove,maximized_vert,maximized_horz")
+        wait_until(lambda: "MAXIMIZED_HORZ" not in net_wm_state(display, wid),
+                   "the window did not leave the maximised state")
+        back = settled_geometry(display, wid)
+        check(abs(back[2] - 380) <= 2 and abs(back[3] - 300) <= 2,
+              f"restored to {back}, expected the resized 380 x 300 client area")
+        display.run("wmctrl", "-i", "-c", wid)
+        check(prog.wait_exit(15) == 0, "exit code not 0")
+    finally:
+        prog.kill()
+    check(text_values(folder)["S"] == "0", "the window was saved maximised although it was restored")
+
+
+def case_dword_x_error_box(display, exe, folder):
+    display.start_window_manager(os.path.join(folder, "wm"))
+    os.makedirs(os.path.dirname(hive_path(folder)))
+    with open(hive_path(folder), "wb") as f:
+        f.write(("Windows Registry Editor Version 5.00\r\n\r\n"
+                 f"[{MAIN_KEY}]\r\n"
+                 '"S"="0"\r\n"X"=dword:00000064\r\n"Y"="50"\r\n"H"="300"\r\n"B"="300"\r\n'
+                 '"BKColor"="10930928"\r\n"Visible"="0"\r\n').encode())
+    path = write_fixture(folder, "teil.dxf", GOOD_IN)
+    prog = Program(display, exe, [path], folder)
+    try:
+        box = find_window(display, APP_TITLE)
+        display.run("xdotool", "windowfocus", "--sync", box)
+        time.sleep(0.3)
+        display.run("xdotool", "key", "--clearmodifiers", "ctrl+c")
+        want = "Ungültiger Datentyp für 'X'"
+        text = ""
+        deadline = time.monotonic() + 10
+        while want not in text and time.monotonic() < deadline:
+            time.sleep(0.2)
+            text = display.run("xclip", "-o", "-selection", "clipboard",
+                               check_rc=False, timeout=5).decode(errors="replace")
+        check(want in text, f"the error box's copied text is {text!r}")
+        check(want + "." not in text, "a full stop was added after the closing quote")
+        display.run("xdotool", "key", "Return")
+        wait_until(lambda: not display.run("xdotool", "search", "--onlyvisible", "--name",
+                                           f"^{APP_TITLE}$", check_rc=False).split(),
+                   "the error box is still open")
+        wid = find_window(display, WINDOW_CAPTION)
+        time.sleep(0.5)
+        check(prog.running(), "the program ended after the error box")
+        check(read(path) == GOOD_IN, "the file was converted although the restore failed")
+        display.run("wmctrl", "-i", "-c", wid)  # the close button
+        check(prog.wait_exit(15) == 0, "exit code not 0")
+    finally:
+        prog.kill()
+    check(read(path) == GOOD_IN, "the file changed at shutdown")
+    values = text_values(folder)  # X is a text value again
+    check(values["X"].lstrip("-").isdigit(), f"X is {values['X']!r}")
+    rc = Program(display, exe, [path], folder).wait_exit(30)
+    check(rc == 0 and read(path) == GOOD_OUT, "the following start did not convert the file")
+
+
 def case_qt_options_are_plain_arguments(display, exe, folder):
     """Qt's own command-line options mean nothing to the program: it neither aborts on them nor
     lets them change the window. By the program's rules "-platform" is a dropped option and
@@ -314,6 +505,9 @@ CASES = {
     "converts_and_quits": case_converts_and_quits,
     "failure_stays_open_until_quit": case_failure_stays_open_until_quit,
     "index_error_box": case_index_error_box,
+    "first_run_empty_hive": case_first_run_empty_hive,
+    "maximised_window_comes_back": case_maximised_window_comes_back,
+    "dword_x_error_box": case_dword_x_error_box,
 }
 
 
@@ -322,7 +516,7 @@ def main():
         print(f"usage: {sys.argv[0]} <program> <{'|'.join(CASES)}>", file=sys.stderr)
         return 2
     exe, name = os.path.abspath(sys.argv[1]), sys.argv[2]
-    for tool in ("Xvfb", "xdotool", "xclip", "import"):
+    for tool in ("Xvfb", "xdotool", "xclip", "import", "openbox", "wmctrl", "xprop"):
         if shutil.which(tool) is None:
             print(f"missing tool: {tool} (scripts/setup.sh installs it)", file=sys.stderr)
             return 1

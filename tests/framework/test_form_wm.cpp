@@ -125,6 +125,29 @@ TEST_F(FormUnderWindowManager, HiddenFormSetToMaximisedOpensMaximisedAndComesBac
   EXPECT_EQ(Settled(*form), normal);
 }
 
+TEST(FormFirstShownMaximised, CentredFormOpensMaximisedAndComesBackCentred) {
+  // As the main window at its start: created hidden, its state restored, centred when shown.
+  fw::TForm form(nullptr);
+  form.SetScaled(false);
+  form.SetCaption("Mitte");
+  form.SetPosition(fw::poScreenCenter);
+  form.SetWindowState(fw::wsNormal);
+  form.SetBounds(150, 120, 380, 300);
+  form.SetWindowState(fw::wsMaximized);
+  form.SetVisible(false);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  QTest::qWait(300);
+  EXPECT_EQ(form.WindowState(), fw::wsMaximized);
+  QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_GE(Settled(form).Width, screen.width() - 2);
+  form.SetWindowState(fw::wsNormal);
+  Bounds back = Settled(form);
+  EXPECT_EQ(back.Width, 380);
+  EXPECT_EQ(back.Height, 300);
+  EXPECT_NEAR(back.Left + back.Width / 2, screen.center().x(), 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

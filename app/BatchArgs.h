@@ -1,0 +1,37 @@
+// The batch command's command line: options, the paths to convert, and its German help.
+//
+// Options begin with "-" (the window program's rule); "--" ends them, so a path that begins with
+// "-" can still be named. Paths are taken as the window program takes its file argument
+// (TakeArg). Any fault in the command line is a usage error: ParseBatchArgs raises
+// EBatchUsage with a German text, which the command prints with a hint at --help and exit code 2.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct TBatchArgs {
+  int Jobs = 0;          // worker threads; 0 until parsed, then at least 1
+  bool DryRun = false;   // everything but the save
+  bool Help = false;     // --help was given: print BatchHelpText, convert nothing
+  std::vector<std::string> Paths;  // files and folders, in command-line order
+};
+
+class EBatchUsage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The most worker threads -j takes; more only costs memory (each holds a whole drawing).
+inline constexpr int kMaxBatchJobs = 256;
+
+// defaultJobs is what -j defaults to (the machine's cores). Raises EBatchUsage.
+TBatchArgs ParseBatchArgs(const std::vector<std::string>& args, int defaultJobs);
+
+// The cores of this machine, at least 1.
+int DefaultBatchJobs();
+
+std::string BatchHelpText(int defaultJobs);
+
+// The one-line reminder printed after a usage error.
+std::string BatchUsageLine();

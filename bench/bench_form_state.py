@@ -1,0 +1,82 @@
+#!/usr/bin/python3
+"""What the window's state between runs costs a run of the program on a tiny drawing.
+
+Usage: bench_form_state.py <build dir> [--rounds N] [--drawing FILE]
+
+Runs the real executable on Qt's offscreen platform, start to exit, converting a fresh copy of a
+tiny drawing (examples/teil.dxf unless given) N times with the form-state store and N times with
+it switched off (PELKO_BENCH_OHNE_FENSTERZUSTAND=1, read only by the program's two store hooks),
+alternating, so that both see the same machine load. The store works on a hive file of its own
+in a temporary XDG_CONFIG_HOME that persists across the rounds, as a user's does: every run with
+the store restores the window from it and saves it back. Prints both medians, their difference
+and ratio.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run_once(program, master, target, env):
+    shutil.copyfile(master, target)
+    start = time.perf_counter()
+    res = subprocess.run([program, target], env=env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE)
+    seconds = time.perf_counter() - start
+    if res.returncode != 0:
+        sys.exit(f"the program failed ({res.returncode}): {res.stderr.decode(errors='replace')}")
+    if open(target, "rb").read() == open(master, "rb").read():
+        sys.exit("the program left the drawing unchanged")
+    return seconds
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--rounds", type=int, default=20)
+    ap.add_argument("--drawing", default=os.path.join(HERE, "..", "examples", "teil.dxf"))
+    args = ap.parse_args()
+
+    program = os.path.join(args.build, "app", "Pelko_DXF_Umwandlung")
+    if not os.access(program, os.X_OK):
+        sys.exit(f"missing {program}: build the project first")
+    work = tempfile.mkdtemp(prefix="pelko-bench-state-")
+    try:
+        target = os.path.join(work, "teil.dxf")
+        base = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=work,
+                    XDG_CONFIG_HOME=os.path.join(work, "config"))
+        base.pop("PELKO_BENCH_OHNE_FENSTERZUSTAND", None)
+        envs = {"with store": base, "store off": dict(base, PELKO_BENCH_OHNE_FENSTERZUSTAND="1")}
+        times = {name: [] for name in envs}
+        # One warm-up run each: page cache, and the hive file the later runs restore from.
+        for env in envs.values():
+            run_once(program, args.drawing, target, env)
+        for r in range(args.rounds):
+            names = list(envs) if r % 2 == 0 else list(reversed(envs))
+            for name in names:
+                times[name].append(run_once(program, args.drawing, target, envs[name]))
+        hive = os.path.join(work, "config", "registry", "HKEY_CURRENT_USER.reg")
+        if not os.path.exists(hive):
+            sys.exit("no hive file was written: the store did not run")
+        med = {name: statistics.median(t) for name, t in times.items()}
+        print(f"drawing: {os.path.abspath(args.drawing)} ({os.path.getsize(args.drawing)} bytes), "
+              f"{args.rounds} runs each")
+        for name, t in times.items():
+            print(f"{name:10} median {med[name] * 1000:7.1f} ms   min {min(t) * 1000:7.1f} ms   "
+                  f"max {max(t) * 1000:7.1f} ms")
+        diff = med["with store"] - med["store off"]
+        print(f"the store adds {diff * 1000:.1f} ms to a run "
+              f"({med['with store'] / med['store off']:.3f}x)")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

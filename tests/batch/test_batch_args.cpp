@@ -1,0 +1,100 @@
+// The batch command's command line: what each form of an option means, and that every fault in
+// it is a usage error with its German text (the command then exits with 2).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/BatchArgs.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct ParsedCase {
+  const char* Name;
+  Args Given;
+  int Jobs;
+  bool DryRun;
+  bool Help;
+  Args Paths;
+};
+
+class BatchArgsParsed : public testing::TestWithParam<ParsedCase> {};
+
+TEST_P(BatchArgsParsed, OptionsAndPaths) {
+  const ParsedCase& c = GetParam();
+  const TBatchArgs a = ParseBatchArgs(c.Given, 6);
+  EXPECT_EQ(a.Jobs, c.Jobs);
+  EXPECT_EQ(a.DryRun, c.DryRun);
+  EXPECT_EQ(a.Help, c.Help);
+  EXPECT_EQ(a.Paths, c.Paths);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchArgsParsed,
+    testing::Values(
+        ParsedCase{"paths_in_order_default_jobs", {"b.dxf", "ordner", "a.dxf"}, 6, false, false,
+                   {"b.dxf", "ordner", "a.dxf"}},
+        ParsedCase{"jobs_separate", {"-j", "3", "x"}, 3, false, false, {"x"}},
+        ParsedCase{"jobs_joined", {"-j12", "x"}, 12, false, false, {"x"}},
+        ParsedCase{"jobs_long_equals", {"--jobs=2", "x"}, 2, false, false, {"x"}},
+        ParsedCase{"jobs_long_separate", {"--jobs", "256", "x"}, 256, false, false, {"x"}},
+        ParsedCase{"last_jobs_wins", {"-j", "2", "x", "-j4"}, 4, false, false, {"x"}},
+        ParsedCase{"dry_run_short_and_long", {"-n", "x", "--dry-run"}, 6, true, false, {"x"}},
+        ParsedCase{"help_needs_no_path", {"--help"}, 6, false, true, {}},
+        ParsedCase{"help_short", {"x", "-h"}, 6, false, true, {"x"}},
+        // Blanks around an argument go, as in the window program; an option stays an option.
+        ParsedCase{"trimmed", {" --dry-run ", "  teil.dxf "}, 6, true, false, {"teil.dxf"}},
+        ParsedCase{"double_dash_ends_options", {"--", "-n", "--help"}, 6, false, false,
+                   {"-n", "--help"}}),
+    [](const testing::TestParamInfo<ParsedCase>& info) { return info.param.Name; });
+
+struct UsageCase {
+  const char* Name;
+  Args Given;
+  const char* Message;
+};
+
+class BatchArgsUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(BatchArgsUsage, IsAUsageErrorWithItsText) {
+  const UsageCase& c = GetParam();
+  try {
+    ParseBatchArgs(c.Given, 6);
+    FAIL() << "no usage error";
+  } catch (const EBatchUsage& e) {
+    EXPECT_EQ(std::string(e.what()), c.Message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchArgsUsage,
+    testing::Values(
+        UsageCase{"nothing", {}, "keine Datei und kein Ordner angegeben"},
+        UsageCase{"options_only", {"-n", "-j", "2"}, "keine Datei und kein Ordner angegeben"},
+        UsageCase{"unknown_option", {"-x", "a.dxf"}, "unbekannte Option „-x“"},
+        UsageCase{"lone_dash", {"-"}, "unbekannte Option „-“"},
+        UsageCase{"jobs_missing", {"a.dxf", "-j"}, "nach „-j“ fehlt die Zahl"},
+        UsageCase{"jobs_zero", {"-j", "0", "a"},
+                  "ungültige Zahl gleichzeitiger Umwandlungen „0“ (erlaubt: 1 bis 256)"},
+        UsageCase{"jobs_negative", {"-j-2", "a"},
+                  "ungültige Zahl gleichzeitiger Umwandlungen „-2“ (erlaubt: 1 bis 256)"},
+        UsageCase{"jobs_too_many", {"--jobs=257", "a"},
+                  "ungültige Zahl gleichzeitiger Umwandlungen „257“ (erlaubt: 1 bis 256)"},
+        UsageCase{"jobs_not_a_number", {"-j", "vier", "a"},
+                  "ungültige Zahl gleichzeitiger Umwandlungen „vier“ (erlaubt: 1 bis 256)"},
+        UsageCase{"jobs_trailing_text", {"-j", "4x", "a"},
+                  "ungültige Zahl gleichzeitiger Umwandlungen „4x“ (erlaubt: 1 bis 256)"},
+        UsageCase{"jobs_empty", {"--jobs=", "a"},
+                  "ungültige Zahl gleichzeitiger Umwandlungen „“ (erlaubt: 1 bis 256)"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.Name; });
+
+TEST(BatchArgsHelp, GermanAndNamesEveryOptionAndTheDefault) {
+  const std::string help = BatchHelpText(7);
+  for (const char* part : {"Aufruf: pelko-dxf-batch", "-j N, --jobs=N", "--dry-run", "--help",
+                           "Prozessorkerne, hier 7", "Rückgabewert: 0", "2 bei einem Fehler"})
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+}  // namespace

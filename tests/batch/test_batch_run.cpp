@@ -1,0 +1,177 @@
+// The batch run in process: one report line per file in the list's order whatever the number of
+// workers, the converted bytes, a dry run that writes nothing, and the progress line only when
+// asked for (the command asks for it on a terminal only).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/BatchFiles.h"
+#include "app/BatchRun.h"
+#include "tests/dxf/TempDir.h"
+
+namespace {
+
+std::string Crlf(std::initializer_list<const char*> lines) {
+  std::string s;
+  for (const char* l : lines) s.append(l).append("\r\n");
+  return s;
+}
+
+// A reference POINT at (5, 7, 0) and a LINE from (6, 7, 0) to (5, 9, 0).
+const std::string kGood = Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "8", "0", "10",
+                                "5.0", "20", "7.0", "30", "0.0", "0", "LINE", "8", "0", "10",
+                                "6.0", "20", "7.0", "30", "0.0", "11", "5.0", "21", "9.0", "31",
+                                "0.0", "0", "ENDSEC", "0", "EOF"});
+const std::string kGoodOut =
+    Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "8", "0", "10", "0.00000000", "20",
+          "0.00000000", "30", "0.00000000", "0", "LINE", "8", "0", "10", "1.00000000", "20",
+          "0.00000000", "30", "0.00000000", "11", "0.00000000", "21", "2.00000000", "31",
+          "0.00000000", "0", "ENDSEC", "0", "EOF"});
+const std::string kNoPoint = Crlf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"});
+const std::string kNoEndSec =
+    Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1", "20", "2", "30", "3"});
+const std::string kOpenLine =
+    Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1", "20", "2", "30", "3", "0",
+          "LINE", "10", "4", "20", "5", "30", "6", "0", "ENDSEC", "0", "EOF"});
+
+struct TDrawing {
+  const char* Name;
+  const std::string* Bytes;
+  const char* Report;  // the text after "<path>: "
+};
+
+const std::vector<TDrawing> kDrawings = {
+    {"a_gut.dxf", &kGood, "OK"},
+    {"b_leer.dxf", nullptr, "Fehlerhafte Datei"},
+    {"c_ohne_punkt.dxf", &kNoPoint, "Justierpunkt nicht gefunden"},
+    {"d_ohne_endsec.dxf", &kNoEndSec, "ENTITIES nicht gefunden"},
+    {"e_offen.dxf", &kOpenLine, "Listenindex überschreitet das Maximum (12)"},
+    {"f_auch_gut.DXF", &kGood, "OK"},
+};
+
+class BatchRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const TDrawing& d : kDrawings) WriteRaw(dir.File(d.Name), d.Bytes ? *d.Bytes : "");
+  }
+  // A file of the folder as the report names it: Windows joins with "\", which the report
+  // writes as "\\".
+  std::string Reported(const char* name) const {
+#ifdef _WIN32
+    return LineSafe(dir.Path() + "\\" + name);
+#else
+    return dir.File(name);
+#endif
+  }
+  std::string Expected(bool dryRun) const {
+    std::string out;
+    for (const TDrawing& d : kDrawings) out += Reported(d.Name) + ": " + d.Report + "\n";
+    return out + (dryRun ? "6 Dateien: 2 umwandelbar, 4 nicht umwandelbar; Probelauf, nichts "
+                           "gespeichert\n"
+                         : "6 Dateien: 2 umgewandelt, 4 nicht umgewandelt\n");
+  }
+  TTempDir dir;
+};
+
+TEST_F(BatchRunTest, ReportInListOrderAndTheSameBytesForAnyNumberOfWorkers) {
+  for (int jobs : {1, 3, 16}) {
+    SetUp();  // fresh drawings for each round
+    std::ostringstream out;
+    const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), {jobs, false, false}, out);
+    EXPECT_EQ(out.str(), Expected(false)) << jobs << " workers";
+    EXPECT_EQ(s.Converted, 2);
+    EXPECT_EQ(s.Failed, 4);
+    EXPECT_EQ(BatchExitCode(s), 1);
+    for (const TDrawing& d : kDrawings) {
+      const std::string want = d.Report == std::string("OK") ? kGoodOut : d.Bytes ? *d.Bytes : "";
+      EXPECT_EQ(ReadRaw(dir.File(d.Name)), want) << d.Name << ", " << jobs << " workers";
+    }
+  }
+}
+
+TEST_F(BatchRunTest, DryRunReportsTheSameAndWritesNothing) {
+  struct stat before[6], after;
+  std::filesystem::file_time_type beforeTimes[6];
+  for (std::size_t i = 0; i < kDrawings.size(); ++i) {
+    ASSERT_EQ(::stat(dir.File(kDrawings[i].Name).c_str(), &before[i]), 0);
+    beforeTimes[i] = std::filesystem::last_write_time(dir.File(kDrawings[i].Name));
+  }
+  const std::string listing = dir.Listing();
+  std::ostringstream out;
+  const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), {4, true, false}, out);
+  EXPECT_EQ(out.str(), Expected(true));
+  EXPECT_EQ(BatchExitCode(s), 1);
+  EXPECT_EQ(dir.Listing(), listing);  // no temporary file left behind either
+  for (std::size_t i = 0; i < kDrawings.size(); ++i) {
+    const TDrawing& d = kDrawings[i];
+    EXPECT_EQ(ReadRaw(dir.File(d.Name)), d.Bytes ? *d.Bytes : "") << d.Name;
+    ASSERT_EQ(::stat(dir.File(d.Name).c_str(), &after), 0);
+    EXPECT_EQ(std::filesystem::last_write_time(dir.File(d.Name)), beforeTimes[i]) << d.Name;
+    // Windows' C runtime has no inodes in its stat, and times only in seconds.
+#ifndef _WIN32
+    EXPECT_EQ(after.st_ino, before[i].st_ino) << d.Name;
+    EXPECT_EQ(after.st_mtim.tv_sec, before[i].st_mtim.tv_sec) << d.Name;
+    EXPECT_EQ(after.st_mtim.tv_nsec, before[i].st_mtim.tv_nsec) << d.Name;
+#endif
+  }
+}
+
+TEST_F(BatchRunTest, ProgressLineOnlyWhenAskedAndClearedBeforeEveryReportLine) {
+  std::ostringstream plain;
+  RunBatch(CollectBatchFiles({dir.Path()}), {2, true, false}, plain);
+  EXPECT_EQ(plain.str().find_first_of("\r\033"), std::string::npos);
+
+  std::ostringstream terminal;
+  RunBatch(CollectBatchFiles({dir.Path()}), {2, true, true}, terminal);
+  std::string shown = terminal.str();
+  EXPECT_EQ(shown.rfind("Fortschritt: 0 von 6 Dateien (0 %)\r\033[K", 0), 0u) << shown;
+  // What stays on the screen: each clear wipes the progress text written since the last line.
+  std::string screen, pending;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown.compare(i, 4, "\r\033[K") == 0) {
+      pending.clear();
+      i += 3;
+    } else if (shown[i] == '\n') {
+      screen += pending + "\n";
+      pending.clear();
+    } else {
+      pending += shown[i];
+    }
+  }
+  EXPECT_EQ(screen, Expected(true));
+  EXPECT_EQ(pending, "");
+}
+
+TEST(BatchRunAlone, SafeLinesAndSummaries) {
+  EXPECT_EQ(LineSafe("a\nb.dxf: OK\r\tc\\d\x01\x7f" "ä"), "a\\nb.dxf: OK\\r\\tc\\\\d\\x01\\x7f" "ä");
+  EXPECT_EQ(SummaryLine({1, 0, 0}, false), "1 Datei: 1 umgewandelt, 0 nicht umgewandelt");
+  EXPECT_EQ(SummaryLine({0, 0, 0}, false), "0 Dateien: 0 umgewandelt, 0 nicht umgewandelt");
+  EXPECT_EQ(SummaryLine({3, 1, 1}, false),
+            "4 Dateien: 3 umgewandelt, 1 nicht umgewandelt; 1 Datei mehrfach erreicht und nur "
+            "einmal umgewandelt");
+  EXPECT_EQ(SummaryLine({3, 0, 2}, true),
+            "3 Dateien: 3 umwandelbar, 0 nicht umwandelbar; 2 Dateien mehrfach erreicht und nur "
+            "einmal geprüft; Probelauf, nichts gespeichert");
+  EXPECT_EQ(BatchExitCode({5, 0, 2}), 0);
+  EXPECT_EQ(BatchExitCode({0, 0, 0}), 0);
+  EXPECT_EQ(BatchExitCode({5, 1, 0}), 1);
+}
+
+TEST(BatchRunAlone, FileNameCannotForgeAReportLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names cannot hold line breaks";
+#endif
+  TTempDir dir;
+  const std::string name = dir.File("x.dxf\ny.dxf: OK\nz.dxf");
+  WriteRaw(name, "");
+  std::ostringstream out;
+  RunBatch(CollectBatchFiles({dir.Path()}), {1, false, false}, out);
+  EXPECT_EQ(out.str(), LineSafe(name) + ": Fehlerhafte Datei\n"
+                       "1 Datei: 0 umgewandelt, 1 nicht umgewandelt\n");
+}
+
+}  // namespace
