@@ -29,13 +29,20 @@ bool HasDxfExtension(std::string_view path) {
 
 #ifdef _WIN32
 bool IsExistingFile(const std::string& path) {
-  // The name as UTF-16 (stat would take it in the ANSI code page); folders and devices do not
-  // count, as on Linux.
+  // The name as UTF-16 (stat would take it in the ANSI code page). Folders, pipes and devices do
+  // not count, as on Linux; the file is opened to ask, since names like "con.dxf" or
+  // "\\.\pipe\x" reach a device or a pipe that reading would wait on.
   const auto wide = fw::win32::Utf8ToWide(path);
   if (path.empty() || !wide) return false;
-  const DWORD attributes = ::GetFileAttributesW(fw::win32::LongPathForm(*wide).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+  const HANDLE h = ::CreateFileW(fw::win32::LongPathForm(*wide).c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool file = ::GetFileType(h) == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info) &&
+                    !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  ::CloseHandle(h);
+  return file;
 }
 #else
 bool IsExistingFile(const std::string& path) {

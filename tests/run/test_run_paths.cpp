@@ -108,6 +108,14 @@ TEST(RunPaths, DriveLetterPathsAndARefusedReplacementOnWindows) {
                              fw::win32::ErrorText(ERROR_ACCESS_DENIED));
   EXPECT_EQ(ReadRaw(name), kDrawing);
   EXPECT_EQ(dir.Listing(), "teil.dxf;");
+
+  // Names that reach a device or a pipe are no drawing files, and nothing waits on them.
+  for (const char* device : {"NUL", "nul.dxf", "\\\\.\\pipe\\pelko.dxf", "\\\\.\\NUL"}) {
+    SCOPED_TRACE(device);
+    const TConversionResult r = ConvertDxfFile(device);
+    EXPECT_EQ(r.Outcome, TRunOutcome::CheckFailed);
+    EXPECT_EQ(r.Status, "Datei nicht gefunden");
+  }
 }
 #endif
 
