@@ -1,10 +1,16 @@
 #include "app/ConversionRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/DxfPath.h"
+#include "app/EntityTypes.h"
+#include "dxf/StrUtils.h"
 #include "framework/core/Errors.h"
 
 namespace {
@@ -12,25 +18,72 @@ namespace {
 constexpr std::string_view kEntities = "ENTITIES";
 constexpr std::string_view kEndSec = "ENDSEC";
 constexpr std::string_view kPoint = "POINT";
-constexpr std::string_view kLine = "LINE";
 
-// Entities whose shift ends at their Z (code 30); LINE ends at its second Z (31) instead.
-bool IsShiftedAtZ(std::string_view text) {
-  return text == "POINT" || text == "VERTEX" || text == "ARC" || text == "CIRCLE" ||
-         text == "INSERT";
+struct TVec {
+  double X = 0, Y = 0, Z = 0;
+};
+
+TVec Cross(const TVec& a, const TVec& b) {
+  return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
+}
+double Dot(const TVec& a, const TVec& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
+TVec Unit(const TVec& v) {
+  const double n = std::sqrt(Dot(v, v));
+  return {v.X / n, v.Y / n, v.Z / n};
 }
 
-// One run's walk over the records. RecIndex only grows: every record is visited once by the
-// shift, which goes on after the record where one entity's shift stopped.
+// A world vector expressed in the object coordinate system of the extrusion n (the arbitrary-axis
+// algorithm of DXF). An extrusion along +Z, and one that is no direction at all, leave it as it
+// is: bit for bit, so drawings without extrusions keep their exact numbers.
+TVec ToObject(const TVec& n, const TVec& v) {
+  if (n.X == 0 && n.Y == 0 && n.Z == 1) return v;  // nearly every entity: no work
+  const double len = std::sqrt(Dot(n, n));
+  if (!(len > 0) || !std::isfinite(len)) return v;
+  const TVec az{n.X / len, n.Y / len, n.Z / len};
+  if (az.X == 0 && az.Y == 0 && az.Z > 0) return v;
+  constexpr double kLimit = 1.0 / 64;
+  const TVec ax = std::fabs(az.X) < kLimit && std::fabs(az.Y) < kLimit
+                      ? Unit(Cross({0, 1, 0}, az))
+                      : Unit(Cross({0, 0, 1}, az));
+  const TVec ay = Unit(Cross(az, ax));
+  return {Dot(v, ax), Dot(v, ay), Dot(v, az)};
+}
+
+// A flag or kind number read from its text; one beyond the integers is no flag at all.
+int ToInt(double v) { return v >= -2147483648.0 && v <= 2147483647.0 ? static_cast<int>(v) : 0; }
+
+// The POLYLINE whose VERTEX entities are being walked.
+struct TPolylineContext {
+  bool Active = false;
+  bool ThreeD = false;  // 3-D polyline, polygon mesh or polyface mesh: world vertices
+  bool PolyfaceMesh = false;
+  bool PaperSpace = false;
+  TVec Extrusion{0, 0, 1};
+};
+
+// What one entity's records say about it before anything moves: the extrusion comes after the
+// coordinates in the file, so it is read first.
+struct TEntityFacts {
+  TVec Extrusion{0, 0, 1};
+  bool PaperSpace = false;
+  int Flags = 0;  // code 70
+};
+
+// One run's walk over the records. Every coordinate record is rewritten at most once; records
+// that must be added (a Z a 2-D entity left out) are collected and go in after the walk, in one
+// pass, so that the walk's row numbers hold throughout.
 class TShiftRun {
  public:
   TShiftRun(TDXFDaten& daten, TConversionResult& result) : FDaten(daten), FResult(result) {}
 
-  // Finds the last ENTITIES span and its last POINT, marking what a view colours.
+  // Finds the last ENTITIES span and its last POINT entity, marking what a view colours. Section
+  // names are recognised by their text, entity types only as the text of a group-code-0 record:
+  // a layer or block named "POINT" is no reference point.
   void ScanSections() {
     bool inEntities = false;
     const int count = FDaten.Count();
     for (int i = 0; i < count; ++i) {
+      if (FDaten.GetCode(i) == 2) FResult.NameRows.push_back(i);
       const std::string_view text = FDaten.TextView(i);
       if (!inEntities && text == kEntities) {
         inEntities = true;
@@ -40,71 +93,489 @@ class TShiftRun {
         inEntities = false;
         FResult.EndSecRow = i;
         FResult.SpanRows.push_back(i);
-      } else if (inEntities && text == kPoint) {
+      } else if (inEntities && text == kPoint && FDaten.GetCode(i) == 0) {
         FResult.PointRows.push_back(i);
         FResult.RefRow = i;
       }
     }
   }
 
-  // Reads up to the next code 30 after the reference POINT, whatever comes first; raises
-  // fw::EListError with Count when there is none before the end.
+  // Reads the reference POINT up to its code 30 or to its last record, whichever comes first;
+  // what it leaves out is 0.
   void ReadReferencePoint() {
-    FRecIndex = FResult.RefRow;
-    for (;;) {
-      ++FRecIndex;
-      const int code = FDaten.GetCode(FRecIndex);
-      if (code == 10) FResult.RefX = FDaten.GetCoord(FRecIndex);
-      else if (code == 20) FResult.RefY = FDaten.GetCoord(FRecIndex);
+    const int end = EntityEnd(FResult.RefRow, FDaten.Count());
+    for (int i = FResult.RefRow + 1; i < end; ++i) {
+      const int code = FDaten.GetCode(i);
+      if (code == 10) FResult.RefX = FDaten.GetCoord(i);
+      else if (code == 20) FResult.RefY = FDaten.GetCoord(i);
       else if (code == 30) {
-        FResult.RefZ = FDaten.GetCoord(FRecIndex);
+        FResult.RefZ = FDaten.GetCoord(i);
         break;
       }
     }
   }
 
+  // The first entity of the span whose type cannot be moved, or "" when all can; entities in
+  // paper space are not moved, so they are not asked.
+  std::string_view UnmovableType() const {
+    for (int i = FResult.EntitiesRow + 1; i < FResult.EndSecRow; ++i) {
+      if (FDaten.GetCode(i) != 0) continue;
+      const std::string_view type = FDaten.TextView(i);
+      const TEntityRule* rule = FindEntityRule(type);
+      if (rule && rule->Kind != TShiftKind::Refuse) continue;
+      if (ReadFacts(i, EntityEnd(i, FResult.EndSecRow)).PaperSpace) continue;
+      return type;
+    }
+    return {};
+  }
+
   void ShiftEntities() {
-    FRecIndex = FResult.EntitiesRow;
-    do {
-      ++FRecIndex;
-      std::string_view text = FDaten.TextView(FRecIndex);
-      if (IsShiftedAtZ(text)) {
-        ShiftCoords(30);
-        text = FDaten.TextView(FRecIndex);  // the shift moved on and rewrote texts
-      }
-      if (text == kLine) ShiftCoords(31);
-    } while (FRecIndex < FResult.EndSecRow);
+    const TVec ref{FResult.RefX, FResult.RefY, FResult.RefZ};
+    int i = FResult.EntitiesRow + 1;
+    while (i < FResult.EndSecRow && FDaten.GetCode(i) != 0) ++i;
+    while (i < FResult.EndSecRow) {
+      const int end = EntityEnd(i, FResult.EndSecRow);
+      ShiftEntity(i, end, ref, /*inSpan=*/true);
+      i = end;
+    }
+    ShiftDimensionPictures(ref);
+    ApplyInserts();
   }
 
  private:
-  // Shifts the coordinate records after RecIndex up to and including the first one whose code is
-  // StopCode; leaves RecIndex on that record.
-  void ShiftCoords(int StopCode) {
-    int code;
-    do {
-      ++FRecIndex;
-      code = FDaten.GetCode(FRecIndex);
-      if (!TDXFDaten::IsCoordCode(code)) continue;
-      const double ref = code == 10 || code == 11   ? FResult.RefX
-                         : code == 20 || code == 21 ? FResult.RefY
-                                                    : FResult.RefZ;
-      const double value = FDaten.GetCoord(FRecIndex) - ref;
-      // 1e308 - (-1e308) is infinite: no CAD program reads "+Inf" back, so it is the overflow
-      // error, and the file stays as it was.
-      if (!std::isfinite(value)) throw fw::EOverflow();
-      FDaten.SetCoord(FRecIndex, value);
-      FResult.ChangedRows.push_back(FRecIndex);
-    } while (code != StopCode);
+  // The record after an entity's last one: the next group-code-0 record after row, or limit.
+  int EntityEnd(int row, int limit) const {
+    int i = row + 1;
+    while (i < limit && FDaten.GetCode(i) != 0) ++i;
+    return i;
   }
+
+  TEntityFacts ReadFacts(int row, int end) const {
+    TEntityFacts f;
+    bool extrusion = false;
+    for (int i = row + 1; i < end; ++i) {
+      const int code = FDaten.GetCode(i);
+      if (code == 101) break;  // an embedded object's records are its own
+      if (code >= 210 && code <= 230 && code % 10 == 0 && !extrusion) {
+        const double v = FDaten.GetNumber(i);
+        if (code == 210) f.Extrusion.X = v;
+        else if (code == 220) f.Extrusion.Y = v;
+        else f.Extrusion.Z = v;
+        if (code == 230) extrusion = true;  // the first extrusion counts
+      } else if (code == 67) {
+        f.PaperSpace = FDaten.GetNumber(i) == 1;
+      } else if (code == 70) {
+        f.Flags = ToInt(FDaten.GetNumber(i));
+      }
+    }
+    return f;
+  }
+
+  void ShiftEntity(int row, int end, const TVec& ref, bool inSpan) {
+    const std::string_view type = FDaten.TextView(row);
+    const TEntityRule* rule = FindEntityRule(type);
+    if (!rule) return;  // refused before anything moved (in the span); a block keeps it
+    if (rule->Kind != TShiftKind::Vertex && rule->Kind != TShiftKind::Leave)
+      FPolyline.Active = false;
+    if (rule->Kind == TShiftKind::Leave) {
+      if (type == "SEQEND") FPolyline.Active = false;
+      return;
+    }
+    const TEntityFacts facts = ReadFacts(row, end);
+    if (facts.PaperSpace) {
+      if (rule->Kind == TShiftKind::Polyline)
+        FPolyline = {true, false, false, true, facts.Extrusion};
+      return;
+    }
+    const TVec object = ToObject(facts.Extrusion, ref);
+    switch (rule->Kind) {
+      case TShiftKind::Points:
+      case TShiftKind::Text:
+        ShiftPoints(row, end, *rule, ref, object);
+        break;
+      case TShiftKind::Vertex:
+        ShiftVertex(row, end, *rule, facts, ref);
+        break;
+      case TShiftKind::LwPolyline:
+        ShiftLwPolyline(row, end, object);
+        break;
+      case TShiftKind::Polyline:
+        ShiftPolyline(row, end, facts, object);
+        break;
+      case TShiftKind::Hatch:
+        ShiftHatch(row, end, object);
+        break;
+      case TShiftKind::MultiLeader:
+        ShiftMultiLeader(row, end, ref);
+        break;
+      case TShiftKind::Leave:
+      case TShiftKind::Refuse:
+        break;
+    }
+    ShiftWorldXData(row, end, ref);
+    if (inSpan &&
+        (type == "DIMENSION" || type == "ARC_DIMENSION" || type == "LARGE_RADIAL_DIMENSION"))
+      NoteDimension(row, end);
+  }
+
+  // The point records of one entity: X, Y and Z of each masked point, up to the stop code or
+  // the entity's end. A point given with X and Y but without Z (2-D programs leave a zero Z
+  // out) gets one after its Y when its Z must move; one without Y gets a Y after its X.
+  void ShiftPoints(int row, int end, const TEntityRule& rule, const TVec& world,
+                   const TVec& object) {
+    TPointTracker points;
+    bool embedded = false;  // after a 101: an embedded MTEXT, 10 a world point, 11 a direction
+    for (int i = row + 1; i < end; ++i) {
+      const int code = FDaten.GetCode(i);
+      if (code == 101 && rule.Kind == TShiftKind::Text) {
+        Close(points);
+        embedded = true;
+        continue;
+      }
+      if (code >= 10 && code <= 38) {
+        const int k = code % 10;
+        const uint16_t bit = static_cast<uint16_t>(1u << k);
+        const bool inWorld = embedded ? k == 0 : (rule.WorldPoints & bit) != 0;
+        const bool inObject = !embedded && (rule.ObjectPoints & bit) != 0;
+        if (inWorld || inObject) Move(points, i, code, inWorld ? world : object);
+      }
+      if (code == rule.StopCode) break;
+    }
+    Close(points);
+  }
+
+  // A VERTEX is in the system of its POLYLINE: object coordinates for a 2-D polyline (whose
+  // vertices' Z follows the polyline's elevation and needs no record of its own), world ones for
+  // 3-D polylines and meshes, and for a VERTEX without a POLYLINE in front of it. A polyface
+  // mesh's face records (flag 128 without 64) hold vertex numbers, no location.
+  void ShiftVertex(int row, int end, const TEntityRule& rule, const TEntityFacts& facts,
+                   const TVec& world) {
+    if (FPolyline.Active && FPolyline.PaperSpace) return;
+    if (FPolyline.Active && FPolyline.PolyfaceMesh && (facts.Flags & (128 | 64)) == 128) return;
+    if (!FPolyline.Active || FPolyline.ThreeD) {
+      TEntityRule r = rule;
+      r.WorldPoints = static_cast<uint16_t>(r.WorldPoints | r.ObjectPoints);
+      r.ObjectPoints = 0;
+      ShiftPoints(row, end, r, world, world);
+      return;
+    }
+    const TVec object = ToObject(FPolyline.Extrusion, world);
+    for (int i = row + 1; i < end; ++i) {
+      const int code = FDaten.GetCode(i);
+      if (code == 10) MoveRecord(i, object.X);
+      else if (code == 20) MoveRecord(i, object.Y);
+      else if (code == 30) MoveRecord(i, object.Z);
+      if (code == rule.StopCode) break;
+    }
+  }
+
+  // Every 10/20 is a vertex in object coordinates; their common Z is the elevation 38, which a
+  // polyline at elevation 0 may leave out: it then goes in where the reference puts it, in front
+  // of the thickness or the first vertex.
+  void ShiftLwPolyline(int row, int end, const TVec& object) {
+    int elevation = -1, anchor = -1;
+    for (int i = row + 1; i < end; ++i) {
+      const int code = FDaten.GetCode(i);
+      if (code == 10) MoveRecord(i, object.X);
+      else if (code == 20) MoveRecord(i, object.Y);
+      else if (code == 38 && elevation < 0) {
+        elevation = i;
+        MoveRecord(i, object.Z);
+      }
+      if (anchor < 0 && (code == 39 || code == 10 || code == 210 || code >= 1000)) anchor = i;
+    }
+    if (elevation < 0 && object.Z != 0) QueueInsert(anchor < 0 ? end : anchor, 38, -object.Z);
+  }
+
+  // A 2-D POLYLINE keeps its elevation in its own 30 (its 10 and 20 are always 0); a 3-D one has
+  // nothing of its own to move. Its vertices follow.
+  void ShiftPolyline(int row, int end, const TEntityFacts& facts, const TVec& object) {
+    const bool threeD = (facts.Flags & (8 | 16 | 64)) != 0;
+    FPolyline = {true, threeD, (facts.Flags & 64) != 0, false, facts.Extrusion};
+    if (threeD) return;
+    int x = -1, y = -1, z = -1, anchor = -1;
+    for (int i = row + 1; i < end; ++i) {
+      const int code = FDaten.GetCode(i);
+      if (code == 10 && x < 0) x = i;
+      else if (code == 20 && y < 0) y = i;
+      else if (code == 30 && z < 0) {
+        z = i;
+        MoveRecord(i, object.Z);
+      }
+      if (anchor < 0 && (code == 70 || code == 40 || code == 210 || code >= 1000)) anchor = i;
+    }
+    if (z < 0 && object.Z != 0) {
+      const int after = y >= 0 ? y : x;
+      QueueInsert(after >= 0 ? after + 1 : (anchor < 0 ? end : anchor), 30, -object.Z);
+    }
+  }
+
+  // HATCH: its records mean different things by where they stand. In front of the boundary
+  // (code 91) 10/20/30 are the elevation point, whose X and Y are always 0: only its Z moves. In
+  // a boundary path every 10/20 is a point (polyline vertex, line end, arc or ellipse centre,
+  // spline control point), 11/21 a point too (line end, spline fit point) except in an ellipse
+  // edge, where it is the major axis; 12/13 are spline tangents. After the boundary the pattern
+  // lines' base points 43/44 move with the hatch, so the pattern stays where it lay on it, and
+  // after a 98 the 10/20 are seed points. Everything is in the hatch's object system.
+  void ShiftHatch(int row, int end, const TVec& object) {
+    enum { Head, Boundary, Pattern, Seeds } part = Head;
+    bool polylinePath = false;
+    int edgeType = 0, headY = -1, headZ = -1;
+    for (int i = row + 1; i < end; ++i) {
+      const int code = FDaten.GetCode(i);
+      switch (part) {
+        case Head:
+          if (code == 20 && headY < 0) headY = i;
+          else if (code == 30 && headZ < 0) {
+            headZ = i;
+            MoveRecord(i, object.Z);
+          } else if (code == 91) {
+            part = Boundary;
+          } else if (code == 98) {
+            part = Seeds;  // a hatch without boundary data
+          }
+          break;
+        case Boundary:
+          if (code == 92) {
+            polylinePath = (ToInt(FDaten.GetNumber(i)) & 2) != 0;
+            edgeType = 0;
+          } else if (code == 72 && !polylinePath) {
+            edgeType = ToInt(FDaten.GetNumber(i));
+          } else if (code == 10 || (code == 11 && edgeType != 3)) {
+            MoveRecord(i, object.X);
+          } else if (code == 20 || (code == 21 && edgeType != 3)) {
+            MoveRecord(i, object.Y);
+          } else if (code == 75 || code == 76) {
+            part = Pattern;
+          } else if (code == 98) {
+            part = Seeds;
+          }
+          break;
+        case Pattern:
+          if (code == 43) MoveRecord(i, object.X);
+          else if (code == 44) MoveRecord(i, object.Y);
+          else if (code == 98) part = Seeds;
+          break;
+        case Seeds:
+          if (code == 10) MoveRecord(i, object.X);
+          else if (code == 20) MoveRecord(i, object.Y);
+          break;
+      }
+    }
+    if (headZ < 0 && headY >= 0 && object.Z != 0) QueueInsert(headY + 1, 30, -object.Z);
+  }
+
+  // MULTILEADER: everything is in world coordinates, and what a code means depends on the part
+  // it stands in. Outside the context data (300 "CONTEXT_DATA{" to 301) nothing is a location
+  // (10 there is the block content's scale). In the context data 10 is the content base point,
+  // 12 the text location, 15 the block position and 110 the plane origin, while 11, 13, 14, 16,
+  // 111 and 112 are directions and scales; the block's matrix (sixteen 47s, stored by rows)
+  // moves by its translation column. In a leader (302 "LEADER{" to 303) 10 is its last point and
+  // 12/13 the ends of a break, 11 the dogleg direction; in a leader line (304 "LEADER_LINE{" to
+  // 305) 10 is a vertex and 11/12 the ends of a break.
+  void ShiftMultiLeader(int row, int end, const TVec& world) {
+    enum { Outside, Context, Leader, LeaderLine } part = Outside;
+    int matrix = 0;
+    for (int i = row + 1; i < end; ++i) {
+      const int code = FDaten.GetCode(i);
+      const int k = code % 10, axis = code / 10 % 10 - 1;  // 10..32 and 110..132 alike
+      const double by = axis == 0 ? world.X : axis == 1 ? world.Y : world.Z;
+      bool point = false;
+      switch (part) {
+        case Outside:
+          if (code == 300) part = Context;
+          break;
+        case Context:
+          if (code == 301) part = Outside;
+          else if (code == 302) part = Leader;
+          else if (code == 47 && matrix++ % 4 == 3 && matrix <= 12)
+            MoveRecord(i, matrix == 4 ? world.X : matrix == 8 ? world.Y : world.Z);
+          else
+            point = (code >= 10 && code <= 35 && (k == 0 || k == 2 || k == 5)) ||
+                    (code >= 110 && code <= 130 && k == 0);
+          break;
+        case Leader:
+          if (code == 303) part = Context;
+          else if (code == 304) part = LeaderLine;
+          else point = code >= 10 && code <= 33 && (k == 0 || k == 2 || k == 3);
+          break;
+        case LeaderLine:
+          if (code == 305) part = Leader;
+          else point = code >= 10 && code <= 32 && k <= 2;
+          break;
+      }
+      if (!point) continue;
+      MoveRecord(i, by);
+      // Points are written X, Y, Z in a row; a Y not followed by its Z left out a zero Z.
+      if (axis == 1 && world.Z != 0 && (i + 1 >= end || FDaten.GetCode(i + 1) != code + 10))
+        QueueInsert(i + 1, code + 10, -world.Z);
+    }
+  }
+
+  // Extended data keeps world points of its own: 1011 is the one kind that moves with its entity
+  // (1010 is a plain point, 1012 a displacement, 1013 a direction).
+  void ShiftWorldXData(int row, int end, const TVec& world) {
+    for (int i = row + 1; i < end; ++i) {
+      const int code = FDaten.GetCode(i);
+      if (code == 1011) MoveRecord(i, world.X);
+      else if (code == 1021) MoveRecord(i, world.Y);
+      else if (code == 1031) MoveRecord(i, world.Z);
+    }
+  }
+
+  // A DIMENSION's picture is an anonymous block drawn where it lies in the world; when the
+  // dimension has no clone insertion point (12), the block is the picture at its place and moves
+  // with the dimension.
+  void NoteDimension(int row, int end) {
+    std::string_view block;
+    for (int i = row + 1; i < end; ++i) {
+      const int code = FDaten.GetCode(i);
+      if (code == 12) return;
+      if (code == 2 && block.empty()) block = FDaten.TextView(i);
+    }
+    if (!block.empty()) FDimensionBlocks.emplace_back(block);
+  }
+
+  void ShiftDimensionPictures(const TVec& ref) {
+    if (FDimensionBlocks.empty()) return;
+    std::sort(FDimensionBlocks.begin(), FDimensionBlocks.end());
+    FDimensionBlocks.erase(std::unique(FDimensionBlocks.begin(), FDimensionBlocks.end()),
+                           FDimensionBlocks.end());
+    const int limit = FResult.EntitiesRow;
+    for (int i = 0; i < limit; ++i) {
+      if (FDaten.GetCode(i) != 0 || FDaten.TextView(i) != "BLOCK") continue;
+      const int blockEnd = EntityEnd(i, limit);
+      std::string_view name;
+      for (int k = i + 1; k < blockEnd; ++k)
+        if (FDaten.GetCode(k) == 2) {
+          name = FDaten.TextView(k);
+          break;
+        }
+      auto it = std::lower_bound(FDimensionBlocks.begin(), FDimensionBlocks.end(), name);
+      if (name.empty() || it == FDimensionBlocks.end() || *it != name) continue;
+      FDimensionBlocks.erase(it);  // each picture moves once
+      FPolyline.Active = false;
+      int e = blockEnd;
+      while (e < limit && !(FDaten.GetCode(e) == 0 && FDaten.TextView(e) == "ENDBLK")) {
+        const int next = EntityEnd(e, limit);
+        ShiftEntity(e, next, ref, /*inSpan=*/false);
+        e = next;
+      }
+      i = e;
+    }
+  }
+
+  // Per point (X code 10 + k): the rows of its X and Y and whether a Z came, for the records a
+  // point left out.
+  struct TPointTracker {
+    int X[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int Y[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    bool Z[9] = {};
+    TVec Shift[9];
+  };
+
+  void Move(TPointTracker& t, int row, int code, const TVec& shift) {
+    const int k = code % 10;
+    const int axis = code / 10 - 1;  // 0 X, 1 Y, 2 Z
+    if (axis == 0) {
+      Close(t, k);  // a repeated X starts the next point (vertices, control points)
+      t.X[k] = row;
+      t.Shift[k] = shift;
+    } else if (axis == 1) {
+      if (t.Y[k] >= 0 || t.Z[k]) Close(t, k);
+      t.Y[k] = row;
+      t.Shift[k] = shift;
+    } else {
+      t.Z[k] = true;
+      t.Shift[k] = shift;
+    }
+    MoveRecord(row, axis == 0 ? shift.X : axis == 1 ? shift.Y : shift.Z);
+  }
+
+  void Close(TPointTracker& t) {
+    for (int k = 0; k < 9; ++k) Close(t, k);
+  }
+
+  void Close(TPointTracker& t, int k) {
+    if (t.X[k] >= 0 || t.Y[k] >= 0) {
+      int after = t.Y[k];
+      if (after < 0 && t.Shift[k].Y != 0) {
+        QueueInsert(t.X[k] + 1, 20 + k, -t.Shift[k].Y);
+        after = t.X[k];
+      }
+      if (!t.Z[k] && after >= 0 && t.Shift[k].Z != 0) QueueInsert(after + 1, 30 + k, -t.Shift[k].Z);
+    }
+    t.X[k] = t.Y[k] = -1;
+    t.Z[k] = false;
+  }
+
+  // Subtracts the reference coordinate from one record.
+  void MoveRecord(int row, double by) {
+    const double value = FDaten.GetNumber(row) - by;
+    // 1e308 - (-1e308) is infinite: no CAD program reads "+Inf" back, so it is the overflow
+    // error, and the file stays as it was.
+    if (!std::isfinite(value)) throw fw::EOverflow();
+    FDaten.SetNumber(row, value);
+    FResult.ChangedRows.push_back(row);
+  }
+
+  void QueueInsert(int before, int code, double value) {
+    if (!std::isfinite(value)) throw fw::EOverflow();
+    char buf[kFloatTextCapacity];
+    const std::size_t n = FloatToChars(buf, value, 16, 8);
+    FInserts.push_back({before, code, FInsertText.size(), n});
+    FInsertText.append(buf, n);
+  }
+
+  // Puts the collected records in and renumbers the rows the result names.
+  void ApplyInserts() {
+    if (FInserts.empty()) return;
+    std::stable_sort(FInserts.begin(), FInserts.end(),
+                     [](const TInsert& a, const TInsert& b) { return a.Before < b.Before; });
+    std::vector<TDXFDaten::TNewPair> pairs;
+    pairs.reserve(FInserts.size());
+    for (const TInsert& in : FInserts)
+      pairs.push_back(
+          {in.Before, in.Code, std::string_view(FInsertText).substr(in.Offset, in.Length)});
+    FDaten.InsertPairs(pairs);
+
+    // A row r moves up by the number of records put in at r or in front of it.
+    auto moved = [&](int r) {
+      if (r < 0) return r;
+      auto it = std::upper_bound(FInserts.begin(), FInserts.end(), r,
+                                 [](int v, const TInsert& in) { return v < in.Before; });
+      return r + static_cast<int>(it - FInserts.begin());
+    };
+    for (int& r : FResult.NameRows) r = moved(r);
+    for (int& r : FResult.SpanRows) r = moved(r);
+    for (int& r : FResult.PointRows) r = moved(r);
+    for (int& r : FResult.ChangedRows) r = moved(r);
+    FResult.EntitiesRow = moved(FResult.EntitiesRow);
+    FResult.EndSecRow = moved(FResult.EndSecRow);
+    FResult.RefRow = moved(FResult.RefRow);
+    // The k-th record put in (in order) lands at its place plus the k put in before it.
+    for (std::size_t k = 0; k < FInserts.size(); ++k)
+      FResult.ChangedRows.push_back(FInserts[k].Before + static_cast<int>(k));
+    std::sort(FResult.ChangedRows.begin(), FResult.ChangedRows.end());
+  }
+
+  struct TInsert {
+    int Before;
+    int Code;
+    std::size_t Offset, Length;  // the text, in FInsertText
+  };
 
   TDXFDaten& FDaten;
   TConversionResult& FResult;
-  int FRecIndex = 0;
+  TPolylineContext FPolyline;
+  std::vector<std::string> FDimensionBlocks;
+  std::vector<TInsert> FInserts;
+  std::string FInsertText;  // the texts of all records to put in, one after another
 };
 
-bool Fail(TConversionResult& result, const char* status) {
+bool Fail(TConversionResult& result, std::string status) {
   result.Outcome = TRunOutcome::CheckFailed;
-  result.Status = status;
+  result.Status = std::move(status);
   return false;
 }
 
@@ -125,6 +596,10 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
   run.ReadReferencePoint();
   if (result.EntitiesRow <= 0 || result.EndSecRow <= result.EntitiesRow)
     return Fail(result, "ENTITIES nicht gefunden");
+  // Refused before anything moves: leaving such an entity where it was would displace it
+  // against the rest of the drawing without a word.
+  if (const std::string_view type = run.UnmovableType(); !type.empty())
+    return Fail(result, "Objekttyp " + std::string(type) + " kann nicht verschoben werden");
   run.ShiftEntities();
   // Last step: every failure above leaves the file as it was.
   if (!options.DryRun) daten.SaveToFile("");

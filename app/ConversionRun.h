@@ -1,5 +1,14 @@
 // The conversion of one drawing, without any window: path checks, load, the ENTITIES span and its
-// reference point, the shift of every shifted entity by that point, and the save in place.
+// reference point, the move of every entity by that point, and the save in place.
+//
+// An entity is a group-code-0 record whose text is its type, with the records up to the next
+// group-code-0 record; app/EntityTypes.h says what moves in each type. Every record of the
+// ENTITIES span that moves is rewritten with 8 decimals; a point that leaves out a Z (or Y) that
+// must move gets one right after its Y (X), so records can be put in: the rows the result names
+// are those of the list after the run. A span holding an entity that cannot be moved (an ACIS
+// body, a type the table does not know) fails its check before anything moves. Paper-space
+// entities (67 = 1) stay on their sheet, and entities inside blocks stay where their block puts
+// them, except a dimension's picture block, which is drawn where it lies and moves with it.
 //
 // A run on a pair list walks these steps and stops at the first that fails. A failed check ends
 // the run with a German status text (the same texts the window shows in its status line) and a
@@ -28,11 +37,14 @@ struct TConversionResult {
   bool Loaded = false;    // the file gave records (a view shows them)
   int EntitiesRow = -1;   // the record that opened the last ENTITIES span
   int EndSecRow = -1;     // the record that closed it
-  int RefRow = -1;        // the reference POINT: the last "POINT" record inside a span
+  int RefRow = -1;        // the reference POINT: the last POINT entity inside a span
   double RefX = 0, RefY = 0, RefZ = 0;
+  std::vector<int> NameRows;     // every record with group code 2 (section, table, block names)
   std::vector<int> SpanRows;     // every "ENTITIES" that opened a span and "ENDSEC" that closed one
-  std::vector<int> PointRows;    // every "POINT" record inside a span
-  std::vector<int> ChangedRows;  // every coordinate record the shift rewrote, in order
+  std::vector<int> PointRows;    // every POINT entity's type record inside a span
+  // Every record the shift rewrote or put in, in ascending order (rows before the records were
+  // put in, when an error ended the run first).
+  std::vector<int> ChangedRows;
 };
 
 struct TConversionOptions {

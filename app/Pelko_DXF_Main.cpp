@@ -157,8 +157,7 @@ void TPelko_DXF_Main::ShowResult(const TConversionResult& result) {
   grid.SetRowCount(count);
   PairCells = std::make_unique<TPairCells>(data);
   grid.SetCellSource(PairCells.get());
-  for (int i = 0; i < count; ++i)
-    if (data.GetCode(i) == 2) grid.SetColorCell(0, i, fw::clOlive);
+  for (int row : result.NameRows) grid.SetColorCell(0, row, fw::clOlive);
   for (int row : result.SpanRows) grid.SetColorCell(1, row, fw::clLime);
   for (int row : result.PointRows) grid.SetColorCell(1, row, fw::clRed);
   for (int row : result.ChangedRows) grid.SetColorCell(1, row, fw::clYellow);

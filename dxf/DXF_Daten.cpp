@@ -315,6 +315,39 @@ void TDXFDaten::AddPair(int32_t code, std::string_view text) {
   Add(r);
 }
 
+void TDXFDaten::InsertPair(int index, int32_t code, std::string_view text) {
+  InsertPairs({TNewPair{index, code, text}});
+}
+
+void TDXFDaten::InsertPairs(const std::vector<TNewPair>& pairs) {
+  if (pairs.empty()) return;
+  const int count = Count();
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    const int at = pairs[k].Index;
+    if (at < 0 || at > count) throw fw::EListError::IndexOutOfBounds(at);
+    if (k > 0 && at < pairs[k - 1].Index) throw std::invalid_argument("InsertPairs: unsorted");
+  }
+  // The new records' texts go to the arena first, so a failing allocation changes nothing.
+  std::vector<TDXFDatenSatz> made;
+  made.reserve(pairs.size());
+  for (const TNewPair& p : pairs) {
+    uint64_t pos = ArenaAlloc(p.Text.size());
+    TDXFDatenSatz r = MakeRecord(p.Code, pos, p.Text.size());
+    if (!p.Text.empty()) std::memcpy(const_cast<char*>(Bytes(r)), p.Text.data(), p.Text.size());
+    made.push_back(r);
+  }
+  // One pass from the back: each old record moves up by the number of new ones in front of it.
+  std::vector<TDXFDatenSatz>& records = Storage();
+  records.resize(records.size() + made.size(), made.front());
+  std::size_t from = static_cast<std::size_t>(count);  // old records not yet moved: [0, from)
+  std::size_t to = records.size();
+  for (std::size_t k = made.size(); k-- > 0;) {
+    const std::size_t at = static_cast<std::size_t>(pairs[k].Index);
+    while (from > at) records[--to] = records[--from];
+    records[--to] = made[k];
+  }
+}
+
 std::string TDXFDaten::GetText(int index) const { return std::string(TextView(index)); }
 
 std::string_view TDXFDaten::TextView(int index) const { return View(Items(index)); }
@@ -332,6 +365,15 @@ double TDXFDaten::GetCoord(int index) const {
 void TDXFDaten::SetCoord(int index, double value) {
   TDXFDatenSatz& r = Items(index);
   if (!IsCoordCode(r.Code)) return;
+  char buf[kFloatTextCapacity];
+  std::size_t n = FloatToChars(buf, value, 16, 8);
+  StoreText(r, index, std::string_view(buf, n));
+}
+
+double TDXFDaten::GetNumber(int index) const { return TextToFloat(View(Items(index))); }
+
+void TDXFDaten::SetNumber(int index, double value) {
+  TDXFDatenSatz& r = Items(index);
   char buf[kFloatTextCapacity];
   std::size_t n = FloatToChars(buf, value, 16, 8);
   StoreText(r, index, std::string_view(buf, n));

@@ -85,6 +85,23 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   // Appends a record; the text is copied.
   void AddPair(int32_t code, std::string_view text);
 
+  // A record to insert with InsertPairs: it goes in front of the record that stood at Index
+  // before any of the batch went in (Index == Count() appends). The text is copied.
+  struct TNewPair {
+    int Index;
+    int32_t Code;
+    std::string_view Text;
+  };
+  // Inserts one record in front of index (0 <= index <= Count(), else fw::EListError); every
+  // record from index on moves one place up. Moves all later records: for many inserts use
+  // InsertPairs.
+  void InsertPair(int index, int32_t code, std::string_view text);
+  // Inserts a batch in one pass over the records. pairs must be sorted by Index (pairs with the
+  // same Index go in in their order); an Index outside 0 to Count() raises fw::EListError before
+  // anything changes. The record that stood at i afterwards stands at i plus the number of pairs
+  // whose Index is i or less.
+  void InsertPairs(const std::vector<TNewPair>& pairs);
+
   // Inline: callers walk every record's code, and a call per record showed in the profile.
   int32_t GetCode(int index) const { return Items(index).Code; }
   std::string GetText(int index) const;  // a copy of the value text
@@ -98,6 +115,10 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   double GetCoord(int index) const;
   // For a coordinate code, replaces the text by the value with 8 decimals; otherwise nothing.
   void SetCoord(int index, double value);
+  // The same for a record of any code: DXF keeps numbers under many codes besides the six
+  // coordinate codes (elevation 38, the points 12 to 17, a hatch pattern's base point 43/44).
+  double GetNumber(int index) const;
+  void SetNumber(int index, double value);
 
   // Releases all records and their texts.
   void Clear() override;

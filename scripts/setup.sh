@@ -6,6 +6,8 @@ set -euo pipefail
 # qt6-base-dev carries Qt's SQL module too; libqt6sql6-sqlite is its SQLite driver (data grids).
 packages=(
   cmake g++ make pkg-config
+  # the fuzz targets: clang and its runtimes (libFuzzer, the sanitizers)
+  clang libclang-rt-dev
   qt6-base-dev libgl-dev libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick xclip openbox wmctrl

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs the whole test suite: the Linux build, then
-# the Windows build (cross-built with mingw-w64) with its tests under Wine.
+# Installs what is needed, builds everything and runs the whole test suite, the fuzz targets'
+# regression runs over their corpora included, then the Windows build (cross-built with
+# mingw-w64) with its tests under Wine.
 #
 # PELKO_WINDOWS=0 leaves the Windows build out.
 set -euo pipefail
@@ -9,8 +10,17 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)"
-cd "$build"
+# The fuzz targets need clang (libFuzzer): a build folder of their own, in which only they are built.
+fuzzbuild="$top/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$top" -B "$fuzzbuild" -DCMAKE_BUILD_TYPE=Release \
+  -DPELKO_BUILD_TESTS=OFF -DPELKO_BUILD_BENCH=OFF -DPELKO_BUILD_FUZZ=ON >/dev/null
+cmake --build "$fuzzbuild" -j"$(nproc)" --target fuzz_targets
+# CTest's summary lines come last, after the label and timing lines, so that CI logs end with them:
+# the fuzz regression runs first, the suite's own line at the very end.
 set +e
+ctest --test-dir "$fuzzbuild" --output-on-failure -j"$(nproc)" -L fuzz 2>&1 | tee "$fuzzbuild/ctest.log"
+fuzzrc=${PIPESTATUS[0]}
+cd "$build"
 ctest --output-on-failure -j"$(nproc)" 2>&1 | tee "$build/ctest.log"
 rc=${PIPESTATUS[0]}
 set -e
@@ -49,8 +59,10 @@ if [ "${PELKO_WINDOWS:-1}" != 0 ]; then
   [ -n "$win_summary" ] || { win_summary="no summary (the Windows tests did not run)"; rc=1; }
 fi
 
-# The Windows tests' summary, then CTest's summary line of the Linux build, so that CI logs end
-# with it.
+# The fuzz runs' and the Windows tests' summaries, then CTest's summary line of the Linux build,
+# so that CI logs end with it.
+echo "fuzz regression runs: $(grep -E '^[0-9]+% tests passed' "$fuzzbuild/ctest.log" | tail -n 1)"
 [ -z "$win_summary" ] || echo "Windows build under Wine: $win_summary"
 grep -E '^[0-9]+% tests passed' "$build/ctest.log" | tail -n 1
-exit "$rc"
+[ "$rc" -ne 0 ] && exit "$rc"
+exit "$fuzzrc"

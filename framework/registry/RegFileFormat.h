@@ -15,7 +15,9 @@
 // Reading accepts what the writer produces, LF or CR LF line ends, a UTF-8 byte order mark,
 // a file saved as UTF-16LE with its byte order mark, ";" comment lines and blank lines. It
 // refuses (returns nothing) anything it cannot take in exactly, so that the caller never writes
-// back a tree that silently lost part of the file.
+// back a tree that silently lost part of the file, and any key deeper or name longer than the
+// registry allows (RegTree.h). Both directions take time in proportion to the text and a constant
+// amount of stack, however deep the keys.
 #pragma once
 
 #include <optional>

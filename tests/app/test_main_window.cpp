@@ -52,7 +52,7 @@ Lines Cat(std::initializer_list<Lines> parts) {
   return out;
 }
 
-// The reference POINT at (5, 7, 0), a TEXT (not shifted) and a LINE from (6, 7, 0) to (5, 9, 0).
+// The reference POINT at (5, 7, 0), a TEXT at (3, 4, 0) and a LINE from (6, 7, 0) to (5, 9, 0).
 const Lines kGoodEntities = {
     "0", "SECTION", "2", "ENTITIES",
     "0", "TEXT", "8", "0", "10", "3.0", "20", "4.0", "30", "0.0", "1", "Hallo",
@@ -60,9 +60,11 @@ const Lines kGoodEntities = {
     "0", "LINE", "8", "0", "10", "6.0", "20", "7.0", "30", "0.0",
     "11", "5.0", "21", "9.0", "31", "0.0",
     "0", "ENDSEC", "0", "EOF"};
+// The TEXT moves with the drawing like every entity with a location.
 const Lines kGoodEntitiesShifted = {
     "0", "SECTION", "2", "ENTITIES",
-    "0", "TEXT", "8", "0", "10", "3.0", "20", "4.0", "30", "0.0", "1", "Hallo",
+    "0", "TEXT", "8", "0", "10", "-2.00000000", "20", "-3.00000000", "30", "0.00000000",
+    "1", "Hallo",
     "0", "POINT", "8", "0", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
     "0", "LINE", "8", "0", "10", "1.00000000", "20", "0.00000000", "30", "0.00000000",
     "11", "0.00000000", "21", "2.00000000", "31", "0.00000000",
@@ -77,10 +79,6 @@ std::string ReadFile(const fs::path& p) {
 
 void WriteFile(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string IndexError(std::size_t count) {
-  return "Listenindex überschreitet das Maximum (" + std::to_string(count) + ")";
 }
 
 struct ErrorBox {
@@ -290,6 +288,27 @@ const Lines kLowerCaseNames = {"0", "SECTION", "2", "entities", "0", "point", "1
                                "20", "2.0", "30", "3.0", "0", "endsec", "0", "EOF"};
 const Lines kPaddedNames = {"0", "SECTION", "2", "ENTITIES", "0", " POINT", "10", "1.0",
                             "20", "2.0", "30", "3.0", "0", "ENDSEC", "0", "EOF"};
+// The reference POINT is the list's last record, and there is no ENDSEC: its reading ends with
+// it (all 0), and then the span is found open.
+const Lines kPointLast = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1.0", "20", "1.0",
+                          "30", "1.0", "11", "2.0", "21", "2.0", "31", "2.0", "0", "POINT"};
+// No code 30 after the reference point, and no ENDSEC either.
+const Lines kPointNoZNoEndSec = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0",
+                                 "20", "2.0"};
+// A layer named "POINT" is no reference point: only the text of a group-code-0 record names a type.
+const Lines kLayerNamedPoint = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "POINT",
+                                "10", "1.0", "20", "1.0", "30", "1.0", "11", "2.0", "21", "2.0",
+                                "31", "2.0", "0", "ENDSEC", "0", "EOF"};
+// ACIS bodies cannot be moved by their text: the drawing is refused, not half moved.
+const Lines kSolid = {"0", "SECTION", "2", "ENTITIES", "0", "3DSOLID", "8", "0", "70", "1",
+                      "1", "ACIS-Daten", "0", "LINE", "10", "1.0", "20", "1.0", "30", "1.0",
+                      "11", "2.0", "21", "2.0", "31", "2.0",
+                      "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
+                      "0", "ENDSEC", "0", "EOF"};
+// A type no table knows might have a location too; it is refused the same way.
+const Lines kUnknownType = {"0", "SECTION", "2", "ENTITIES", "0", "ACAD_PROXY_ENTITY", "8", "0",
+                            "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
+                            "0", "ENDSEC", "0", "EOF"};
 
 const std::string kGood = Crlf(Cat({kHead, kGoodEntities}));
 
@@ -360,7 +379,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"no_endsec", {{"a.dxf", Crlf(kNoEndSec)}}, {"@/a.dxf"},
                  "ENTITIES nicht gefunden", kNoEndSec},
         FailCase{"entities_is_record_0", {{"a.dxf", Crlf(kEntitiesFirst)}}, {"@/a.dxf"},
-                 "ENTITIES nicht gefunden", kEntitiesFirst}),
+                 "ENTITIES nicht gefunden", kEntitiesFirst},
+        FailCase{"point_is_last_record", {{"a.dxf", Crlf(kPointLast)}}, {"@/a.dxf"},
+                 "ENTITIES nicht gefunden", kPointLast},
+        FailCase{"reference_without_z_and_endsec", {{"a.dxf", Crlf(kPointNoZNoEndSec)}},
+                 {"@/a.dxf"}, "ENTITIES nicht gefunden", kPointNoZNoEndSec},
+        FailCase{"layer_named_point", {{"a.dxf", Crlf(kLayerNamedPoint)}}, {"@/a.dxf"},
+                 "Justierpunkt nicht gefunden", kLayerNamedPoint},
+        FailCase{"acis_body", {{"a.dxf", Crlf(kSolid)}}, {"@/a.dxf"},
+                 "Objekttyp 3DSOLID kann nicht verschoben werden", kSolid},
+        FailCase{"unknown_type", {{"a.dxf", Crlf(kUnknownType)}}, {"@/a.dxf"},
+                 "Objekttyp ACAD_PROXY_ENTITY kann nicht verschoben werden", kUnknownType}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- errors: the error box, the window stays, nothing is written -------------------------------
@@ -375,14 +404,12 @@ struct ErrorCase {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
-const Lines kPointLast = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1.0", "20", "1.0",
-                          "30", "1.0", "11", "2.0", "21", "2.0", "31", "2.0", "0", "POINT"};
-// No code 30 after the reference point, and no ENDSEC either: reading the point comes first.
-const Lines kPointNoZNoEndSec = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0",
-                                 "20", "2.0"};
-const Lines kLineWithoutEnd = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0",
+// The LINE's end is beyond a double: the overflow comes after the POINT and the LINE's start
+// were shifted.
+const Lines kOverflowInLine = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0",
                                "20", "2.0", "30", "3.0", "0", "LINE", "10", "4.0", "20", "5.0",
-                               "30", "6.0", "11", "7.0", "21", "8.0", "0", "ENDSEC", "0", "EOF"};
+                               "30", "6.0", "11", "-1e999", "21", "8.0", "31", "9.0",
+                               "0", "ENDSEC", "0", "EOF"};
 const Lines kHugeCoordinate = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1e999",
                                "20", "2.0", "30", "3.0", "0", "ENDSEC", "0", "EOF"};
 
@@ -406,12 +433,8 @@ TEST_P(RunError, ErrorBoxAndUntouchedFile) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunError,
     testing::Values(
-        ErrorCase{"point_is_last_record", Crlf(kPointLast), IndexError(kPointLast.size() / 2),
+        ErrorCase{"overflow_in_a_later_entity", Crlf(kOverflowInLine), "Gleitkommaüberlauf.",
                   true},
-        ErrorCase{"reference_read_before_endsec_check", Crlf(kPointNoZNoEndSec),
-                  IndexError(kPointNoZNoEndSec.size() / 2), true},
-        ErrorCase{"shift_past_last_record", Crlf(kLineWithoutEnd),
-                  IndexError(kLineWithoutEnd.size() / 2), true},
         ErrorCase{"bad_code_line", "0\r\nSECTION\r\nabc\r\nENTITIES\r\n",
                   "'abc' ist kein gültiger Integerwert.", false},
         ErrorCase{"coordinate_overflow", Crlf(kHugeCoordinate), "Gleitkommaüberlauf.", true}),
@@ -441,20 +464,22 @@ TEST_F(MainWindow, DrawingOpenForWritingIsLeftAlone) {
   ExpectEmptyGrid();
 }
 
-TEST_F(MainWindow, ShiftPastTheEndKeepsTheCellsShiftedSoFar) {
-  const std::string path = Write("teil.dxf", Crlf(kLineWithoutEnd));
+TEST_F(MainWindow, ErrorKeepsTheCellsShiftedSoFar) {
+  const std::string path = Write("teil.dxf", Crlf(kOverflowInLine));
   Start({path});
   ASSERT_EQ(boxes.size(), 1u);
-  // Reference (1, 2, 3): the LINE's five coordinates were shifted in the grid before the shift
-  // ran past the last record; ENDSEC keeps its text and its lime.
-  const int line = RowOf(kLineWithoutEnd, "LINE");
-  const Lines want = {"3.00000000", "3.00000000", "3.00000000", "6.00000000", "6.00000000"};
-  for (int k = 0; k < 5; ++k) {
+  // Reference (1, 2, 3): the LINE's start was shifted in the grid before its end overflowed; the
+  // end keeps its text; ENDSEC keeps its text and its lime.
+  const int line = RowOf(kOverflowInLine, "LINE");
+  const Lines want = {"3.00000000", "3.00000000", "3.00000000"};
+  for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(Grid().Cells(1, line + 1 + k), want[k]) << k;
     EXPECT_EQ(Grid().ColorCell(1, line + 1 + k), fw::clYellow) << k;
   }
-  EXPECT_EQ(Grid().Cells(1, line + 6), "ENDSEC");
-  EXPECT_EQ(Grid().ColorCell(1, line + 6), fw::clLime);
+  EXPECT_EQ(Grid().Cells(1, line + 4), "-1e999");
+  EXPECT_EQ(Grid().ColorCell(1, line + 4), fw::clNone);
+  EXPECT_EQ(Grid().Cells(1, line + 7), "ENDSEC");
+  EXPECT_EQ(Grid().ColorCell(1, line + 7), fw::clLime);
 }
 
 // ---- successful runs on unusual files ------------------------------------------------------------
@@ -503,8 +528,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "40", "2.0",
                    "0", "POINT", "10", "0.00000000", "30", "0.00000000",
                    "0", "ENDSEC", "0", "EOF"}},
-        // A layer named "LINE" starts a shift up to the next code 31, through the TEXT and the
-        // ARC after it; the ARC's own shift does not start again.
+        // A layer named "LINE" starts nothing: the TEXT on it moves as a TEXT, the ARC as an
+        // ARC, up to its Z (its later 11/21/31 are no point of an ARC and stay).
         ShiftCase{"layer_named_line",
                   {"0", "SECTION", "2", "ENTITIES",
                    "0", "POINT", "10", "1.0", "20", "1.0", "30", "1.0",
@@ -518,12 +543,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "0", "TEXT", "8", "LINE", "10", "1.00000000", "20", "1.00000000",
                    "30", "1.00000000",
                    "0", "ARC", "10", "2.00000000", "20", "2.00000000", "30", "2.00000000",
-                   "11", "0.00000000", "21", "0.00000000", "31", "0.00000000",
-                   "0", "TEXT", "10", "7.0", "20", "7.0", "30", "7.0",
+                   "11", "1.0", "21", "1.0", "31", "1.0",
+                   "0", "TEXT", "10", "6.00000000", "20", "6.00000000", "30", "6.00000000",
                    "0", "ENDSEC", "0", "EOF"}},
-        // A 2-D VERTEX runs on across ENDSEC into the next section until a code 30; the file is
-        // still saved.
-        ShiftCase{"shift_runs_past_endsec",
+        // A VERTEX without Z ends with its entity: it gets the Z the reference gives it (-3), and
+        // nothing after ENDSEC changes.
+        ShiftCase{"vertex_without_z_ends_with_its_entity",
                   {"0", "SECTION", "2", "ENTITIES",
                    "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
                    "0", "VERTEX", "10", "5.0", "20", "5.0",
@@ -532,13 +557,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "0", "ENDSEC", "0", "EOF"},
                   {"0", "SECTION", "2", "ENTITIES",
                    "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
-                   "0", "VERTEX", "10", "4.00000000", "20", "3.00000000",
+                   "0", "VERTEX", "10", "4.00000000", "20", "3.00000000", "30", "-3.00000000",
                    "0", "ENDSEC",
-                   "0", "SECTION", "2", "OBJECTS", "0", "X", "11", "0.00000000",
-                   "30", "0.00000000", "10", "9.0",
+                   "0", "SECTION", "2", "OBJECTS", "0", "X", "11", "1.0", "30", "3.0", "10", "9.0",
                    "0", "ENDSEC", "0", "EOF"}},
-        // Only the last ENTITIES span counts; INSERT shifts, LWPOLYLINE does not; a non-number
-        // coordinate reads as 0.
+        // A LINE without its second Z gets one after its second Y.
+        ShiftCase{"line_without_end_z",
+                  {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0",
+                   "20", "2.0", "30", "3.0", "0", "LINE", "10", "4.0", "20", "5.0",
+                   "30", "6.0", "11", "7.0", "21", "8.0", "0", "ENDSEC", "0", "EOF"},
+                  {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "0.00000000",
+                   "20", "0.00000000", "30", "0.00000000", "0", "LINE", "10", "3.00000000",
+                   "20", "3.00000000", "30", "3.00000000", "11", "6.00000000", "21", "6.00000000",
+                   "31", "-3.00000000", "0", "ENDSEC", "0", "EOF"}},
+        // Only the last ENTITIES span counts; INSERT and LWPOLYLINE move, the polyline's
+        // elevation 38 going in in front of its first vertex; a non-number coordinate reads as 0.
         ShiftCase{"second_span_and_untouched_types",
                   {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "8.0", "0", "ENDSEC",
                    "0", "SECTION", "2", "ENTITIES",
@@ -550,10 +583,38 @@ INSTANTIATE_TEST_SUITE_P(
                    "0", "SECTION", "2", "ENTITIES",
                    "0", "INSERT", "2", "B1", "10", "-1.00000000", "20", "0.00000000",
                    "30", "0.00000000",
-                   "0", "LWPOLYLINE", "10", "5.0", "20", "5.0", "10", "6.0", "20", "6.0",
+                   "0", "LWPOLYLINE", "38", "-1.00000000", "10", "4.00000000", "20", "4.00000000",
+                   "10", "5.00000000", "20", "5.00000000",
                    "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
                    "0", "ENDSEC", "0", "EOF"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, RecordsPutInShowYellowAndLaterColoursFollowThem) {
+  // Reference Z 3: the CIRCLE and the INSERT without Z get one each (rows 5 and 11), and the rows
+  // after them move on, the INSERT's block name (olive) too.
+  const Lines in = {"0", "SECTION", "2", "ENTITIES",
+                    "0", "CIRCLE", "10", "4.0", "20", "4.0", "40", "2.0",
+                    "0", "INSERT", "2", "B1", "10", "2.0", "20", "2.0",
+                    "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
+                    "0", "ENDSEC", "0", "EOF"};
+  const Lines out = {"0", "SECTION", "2", "ENTITIES",
+                     "0", "CIRCLE", "10", "3.00000000", "20", "2.00000000", "30", "-3.00000000",
+                     "40", "2.0",
+                     "0", "INSERT", "2", "B1", "10", "1.00000000", "20", "0.00000000",
+                     "30", "-3.00000000",
+                     "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
+                     "0", "ENDSEC", "0", "EOF"};
+  const std::string path = Write("teil.dxf", Crlf(in));
+  Start({path});
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadFile(path), Crlf(out));
+  ExpectRows(out);
+  std::map<std::pair<int, int>, fw::TColor> colours = {
+      {{0, 1}, fw::clOlive}, {{0, 8}, fw::clOlive}, {{1, 1}, fw::clLime},
+      {{1, 16}, fw::clLime}, {{1, 12}, fw::clRed}};
+  for (int row : {3, 4, 5, 9, 10, 11, 13, 14, 15}) colours[{1, row}] = fw::clYellow;  // 5, 11: put in
+  ExpectColours(colours);
+}
 
 TEST_F(MainWindow, FirstFileArgumentTrimmedIsConvertedOthersIgnored) {
   const std::string first = Write("erste.dxf", kGood);

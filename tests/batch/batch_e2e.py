@@ -53,8 +53,6 @@ DRAWINGS = [
     ("leer.dxf", b"", "Fehlerhafte Datei", False),
     ("ohne_punkt.dxf", NO_POINT, "Justierpunkt nicht gefunden", False),
     ("ohne_endsec.Dxf", e2e.NO_ENDSEC, "ENTITIES nicht gefunden", False),
-    ("offen.dxf", e2e.SHIFT_PAST_END,
-     f"Listenindex überschreitet das Maximum ({e2e.SHIFT_PAST_END_COUNT})", False),
     ("kaputt.dxf", BAD_CODE, "'x' ist kein gültiger Integerwert", False),
     ("ueberlauf.dxf", OVERFLOW, "Gleitkommaüberlauf", False),
 ]

@@ -34,9 +34,11 @@ const std::string kGoodOut =
 const std::string kNoPoint = Crlf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"});
 const std::string kNoEndSec =
     Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1", "20", "2", "30", "3"});
-const std::string kOpenLine =
-    Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1", "20", "2", "30", "3", "0",
-          "LINE", "10", "4", "20", "5", "30", "6", "0", "ENDSEC", "0", "EOF"});
+// 1e308 shifted by -1e308 is beyond a double.
+const std::string kOverflow =
+    Crlf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1e308", "20", "0", "30", "0", "11",
+          "0", "21", "0", "31", "0", "0", "POINT", "10", "-1e308", "20", "0", "30", "0", "0",
+          "ENDSEC", "0", "EOF"});
 
 struct TDrawing {
   const char* Name;
@@ -49,7 +51,7 @@ const std::vector<TDrawing> kDrawings = {
     {"b_leer.dxf", nullptr, "Fehlerhafte Datei"},
     {"c_ohne_punkt.dxf", &kNoPoint, "Justierpunkt nicht gefunden"},
     {"d_ohne_endsec.dxf", &kNoEndSec, "ENTITIES nicht gefunden"},
-    {"e_offen.dxf", &kOpenLine, "Listenindex überschreitet das Maximum (12)"},
+    {"e_ueberlauf.dxf", &kOverflow, "Gleitkommaüberlauf"},
     {"f_auch_gut.DXF", &kGood, "OK"},
 };
 

@@ -443,3 +443,59 @@ TEST_F(DXFDatenTest, VeryLongTextsKeepTheirLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DXFDatenTest, InsertPairsPutsABatchInFrontOfTheRecordsNamed) {
+  ASSERT_EQ(Load("0\r\nA\r\n10\r\n1.0\r\n20\r\n2.0\r\n0\r\nB\r\n"), "");
+  // Two in front of record 0, one in front of 2, two at the end (Index == Count).
+  Daten.InsertPairs({{0, 999, "eins"}, {0, 999, "zwei"}, {2, 30, "-3.00000000"},
+                     {4, 0, "EOF"}, {4, 999, ""}});
+  const Pairs want = {{999, "eins"}, {999, "zwei"}, {0, "A"},  {10, "1.0"}, {30, "-3.00000000"},
+                      {20, "2.0"},   {0, "B"},      {0, "EOF"}, {999, ""}};
+  EXPECT_EQ(PairsOf(Daten), want);
+  EXPECT_EQ(Saved(), "999\r\neins\r\n999\r\nzwei\r\n0\r\nA\r\n10\r\n1.0\r\n30\r\n-3.00000000\r\n"
+                     "20\r\n2.0\r\n0\r\nB\r\n0\r\nEOF\r\n999\r\n\r\n");
+  Daten.InsertPair(1, 5, "x");
+  EXPECT_EQ(Daten.GetText(1), "x");
+  EXPECT_EQ(Daten.GetText(2), "zwei");
+  EXPECT_EQ(Daten.Count(), 10);
+}
+
+TEST_F(DXFDatenTest, InsertedRecordsKeepTheirTextsWhenNeighboursGrow) {
+  // Texts rewritten in place may use the room their line had in the file; a record put in
+  // between must not be overwritten by a neighbour that grows.
+  ASSERT_EQ(Load("10\r\n1\r\n20\r\n2\r\n"), "");
+  Daten.InsertPair(1, 30, "z");
+  Daten.SetCoord(0, 123456.125);
+  Daten.SetText(1, "zz");
+  Daten.SetCoord(2, -7);
+  const Pairs want = {{10, "123456.12500000"}, {30, "zz"}, {20, "-7.00000000"}};
+  EXPECT_EQ(PairsOf(Daten), want);
+}
+
+TEST_F(DXFDatenTest, InsertOutsideTheListOrUnsortedChangesNothing) {
+  ASSERT_EQ(Load("0\r\nA\r\n0\r\nB\r\n"), "");
+  EXPECT_EQ(ErrorText([&] { Daten.InsertPair(3, 0, "C"); }),
+            "Listenindex überschreitet das Maximum (3)");
+  EXPECT_EQ(ErrorText([&] { Daten.InsertPairs({{0, 0, "C"}, {-1, 0, "D"}}); }),
+            "Listenindex überschreitet das Maximum (-1)");
+  EXPECT_THROW(Daten.InsertPairs({{2, 0, "C"}, {1, 0, "D"}}), std::invalid_argument);
+  const Pairs want = {{0, "A"}, {0, "B"}};
+  EXPECT_EQ(PairsOf(Daten), want);
+}
+
+TEST_F(DXFDatenTest, NumbersOfAnyCode) {
+  ASSERT_EQ(Load("38\r\n  2.5\r\n43\r\nabc\r\n12\r\n-1e3\r\n"), "");
+  EXPECT_EQ(Daten.GetNumber(0), 2.5);
+  EXPECT_EQ(Daten.GetNumber(1), 0);  // not a number: 0, as for coordinates
+  EXPECT_EQ(Daten.GetNumber(2), -1000);
+  EXPECT_EQ(Daten.GetCoord(0), 0) << "GetCoord still reads the six coordinate codes only";
+  Daten.SetNumber(0, -1.0 / 3);
+  Daten.SetNumber(2, 12.5);
+  EXPECT_EQ(Daten.GetText(0), "-0.33333333");
+  EXPECT_EQ(Daten.GetText(2), "12.50000000");
+  EXPECT_EQ(ErrorText([&] { Daten.GetNumber(3); }), "Listenindex überschreitet das Maximum (3)");
+}
+
+}  // namespace

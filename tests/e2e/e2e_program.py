@@ -50,13 +50,13 @@ NO_ENDSEC = crlf("0", "SECTION", "2", "ENTITIES",
                  "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0", "0", "EOF")
 
 # The LINE has no code 31, so its shift runs past the last record.
-SHIFT_PAST_END_LINES = ("0", "SECTION", "2", "ENTITIES",
-                        "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
-                        "0", "LINE", "10", "4.0", "20", "5.0", "30", "6.0",
-                        "11", "7.0", "21", "8.0",
-                        "0", "ENDSEC", "0", "EOF")
-SHIFT_PAST_END = crlf(*SHIFT_PAST_END_LINES)
-SHIFT_PAST_END_COUNT = len(SHIFT_PAST_END_LINES) // 2
+# The LINE's end lies beyond what a double holds: the shift raises the overflow error after the
+# POINT was shifted, so nothing may be written.
+OVERFLOW = crlf("0", "SECTION", "2", "ENTITIES",
+                "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
+                "0", "LINE", "10", "4.0", "20", "5.0", "30", "6.0",
+                "11", "1e999", "21", "8.0", "31", "9.0",
+                "0", "ENDSEC", "0", "EOF")
 
 
 class Failure(Exception):
@@ -273,15 +273,15 @@ def case_failure_stays_open_until_quit(display, exe, folder):
         prog.kill()
 
 
-def case_index_error_box(display, exe, folder):
-    path = write_fixture(folder, "offen.dxf", SHIFT_PAST_END)
+def case_error_box(display, exe, folder):
+    path = write_fixture(folder, "offen.dxf", OVERFLOW)
     prog = Program(display, exe, [path], folder)
     try:
         box = find_window(display, APP_TITLE)
         display.run("xdotool", "windowfocus", "--sync", box)
         time.sleep(0.3)
         display.run("xdotool", "key", "--clearmodifiers", "ctrl+c")
-        want = f"Listenindex überschreitet das Maximum ({SHIFT_PAST_END_COUNT})"
+        want = "Gleitkommaüberlauf."
         text = ""
         deadline = time.monotonic() + 10
         while want not in text and time.monotonic() < deadline:
@@ -290,8 +290,8 @@ def case_index_error_box(display, exe, folder):
                                check_rc=False, timeout=5).decode(errors="replace")
         check(want in text, f"the error box's copied text is {text!r}")
         check(APP_TITLE in text, f"the error box's copied text lacks its title: {text!r}")
-        check(want + "." not in text, "a full stop was added after the closing bracket")
-        check(read(path) == SHIFT_PAST_END, "the file changed although the shift failed")
+        check(want + "." not in text, "a second full stop was added")
+        check(read(path) == OVERFLOW, "the file changed although the shift failed")
 
         display.run("xdotool", "key", "Return")
         wid = find_window(display, WINDOW_CAPTION)
@@ -300,7 +300,7 @@ def case_index_error_box(display, exe, folder):
         click_quit(display, wid)
         rc = prog.wait_exit(15)
         check(rc == 0, f"exit code {rc}, expected 0")
-        check(read(path) == SHIFT_PAST_END, "the file changed at shutdown")
+        check(read(path) == OVERFLOW, "the file changed at shutdown")
     finally:
         prog.kill()
 
@@ -504,7 +504,7 @@ CASES = {
     "qt_options_are_plain_arguments": case_qt_options_are_plain_arguments,
     "converts_and_quits": case_converts_and_quits,
     "failure_stays_open_until_quit": case_failure_stays_open_until_quit,
-    "index_error_box": case_index_error_box,
+    "error_box": case_error_box,
     "first_run_empty_hive": case_first_run_empty_hive,
     "maximised_window_comes_back": case_maximised_window_comes_back,
     "dword_x_error_box": case_dword_x_error_box,

@@ -1,0 +1,96 @@
+#include "app/EntityTypes.h"
+
+#include <initializer_list>
+#include <iterator>
+
+namespace {
+
+// Bits for the points whose X codes are given (10 to 18).
+constexpr uint16_t P(std::initializer_list<int> xCodes) {
+  uint16_t bits = 0;
+  for (int c : xCodes) bits = static_cast<uint16_t>(bits | (1u << (c - 10)));
+  return bits;
+}
+
+using K = TShiftKind;
+
+// clang-format off
+constexpr TEntityRule kRules[] = {
+  // type                    kind            world points          object points      stop code
+  // The six moved from the start: every coordinate record up to the stop code, as always.
+  {"POINT",                  K::Points,      P({10, 11}),          0,                 30},
+  {"VERTEX",                 K::Vertex,      P({10, 11}),          0,                 30},
+  {"ARC",                    K::Points,      0,                    P({10, 11}),       30},
+  {"CIRCLE",                 K::Points,      0,                    P({10, 11}),       30},
+  {"INSERT",                 K::Points,      0,                    P({10, 11}),       30},
+  {"LINE",                   K::Points,      P({10, 11}),          0,                 31},
+  // Insertion and alignment point; the 11 of an embedded MTEXT is its direction.
+  {"TEXT",                   K::Text,        0,                    P({10, 11}),       0},
+  {"ATTRIB",                 K::Text,        0,                    P({10, 11}),       0},
+  {"ATTDEF",                 K::Text,        0,                    P({10, 11}),       0},
+  {"MTEXT",                  K::Points,      P({10}),              0,                 0}, // 11 dir.
+  {"ELLIPSE",                K::Points,      P({10}),              0,                 0}, // 11 axis
+  // Control and fit points; 12, 13 tangents (HELIX: 10 axis base, 11 start, 12 axis).
+  {"SPLINE",                 K::Points,      P({10, 11}),          0,                 0},
+  {"HELIX",                  K::Points,      P({10, 11}),          0,                 0},
+  {"SOLID",                  K::Points,      0,                    P({10, 11, 12, 13}), 0},
+  {"TRACE",                  K::Points,      0,                    P({10, 11, 12, 13}), 0},
+  {"3DFACE",                 K::Points,      P({10, 11, 12, 13}),  0,                 0},
+  // 10, 13, 14, 15 definition points in world coordinates; 11 text middle, 12 clone insertion
+  // and 16 arc point in the dimension's object system; an arc dimension's 16, 17 leader points.
+  {"DIMENSION",              K::Points,      P({10, 13, 14, 15}),  P({11, 12, 16}),   0},
+  {"ARC_DIMENSION",          K::Points,      P({10, 13, 14, 15, 16, 17}), P({11, 12}), 0},
+  {"LARGE_RADIAL_DIMENSION", K::Points,      P({10, 13, 14, 15}),  P({11, 12}),       0},
+  // Vertices; 211, 212, 213 are directions and offsets.
+  {"LEADER",                 K::Points,      P({10}),              0,                 0},
+  // Start point and vertices; 12, 13 segment and miter directions.
+  {"MLINE",                  K::Points,      P({10, 11}),          0,                 0},
+  // Base point; 11 the direction.
+  {"RAY",                    K::Points,      P({10}),              0,                 0},
+  {"XLINE",                  K::Points,      P({10}),              0,                 0},
+  // Insertion point; 11, 12 pixel vectors, 13 size in pixels, 14 clip boundary in pixels.
+  {"IMAGE",                  K::Points,      P({10}),              0,                 0},
+  {"WIPEOUT",                K::Points,      P({10}),              0,                 0},
+  // Insertion point; the clip boundary 11 lies in the underlay's own coordinates.
+  {"PDFUNDERLAY",            K::Points,      P({10}),              0,                 0},
+  {"DWFUNDERLAY",            K::Points,      P({10}),              0,                 0},
+  {"DGNUNDERLAY",            K::Points,      P({10}),              0,                 0},
+  {"TOLERANCE",              K::Points,      P({10}),              0,                 0}, // 11 dir.
+  {"SHAPE",                  K::Points,      P({10}),              0,                 0},
+  {"OLE2FRAME",              K::Points,      P({10, 11}),          0,                 0}, // corners
+  {"MESH",                   K::Points,      P({10}),              0,                 0},
+  {"LIGHT",                  K::Points,      P({10, 11}),          0,                 0},  // target
+  // A table is a block reference: its insertion point in object coordinates; 11 the direction.
+  {"ACAD_TABLE",             K::Points,      0,                    P({10}),           0},
+  {"LWPOLYLINE",             K::LwPolyline,  0,                    P({10}),           0},
+  {"POLYLINE",               K::Polyline,    0,                    0,                 0},
+  {"HATCH",                  K::Hatch,       0,                    0,                 0},
+  {"MPOLYGON",               K::Hatch,       0,                    0,                 0},
+  {"MULTILEADER",            K::MultiLeader, 0,                    0,                 0},
+  {"MLEADER",                K::MultiLeader, 0,                    0,                 0},
+  {"SEQEND",                 K::Leave,       0,                    0,                 0},
+  {"VIEWPORT",               K::Leave,       0,                    0,                 0},
+  // Their geometry is ACIS data (or a binary body): no group code of it can be moved by text.
+  {"REGION",                 K::Refuse,      0,                    0,                 0},
+  {"3DSOLID",                K::Refuse,      0,                    0,                 0},
+  {"BODY",                   K::Refuse,      0,                    0,                 0},
+  {"SURFACE",                K::Refuse,      0,                    0,                 0},
+  {"EXTRUDEDSURFACE",        K::Refuse,      0,                    0,                 0},
+  {"LOFTEDSURFACE",          K::Refuse,      0,                    0,                 0},
+  {"NURBSURFACE",            K::Refuse,      0,                    0,                 0},
+  {"PLANESURFACE",           K::Refuse,      0,                    0,                 0},
+  {"REVOLVEDSURFACE",        K::Refuse,      0,                    0,                 0},
+  {"SWEPTSURFACE",           K::Refuse,      0,                    0,                 0},
+};
+// clang-format on
+
+}  // namespace
+
+const TEntityRule* FindEntityRule(std::string_view type) {
+  for (const TEntityRule& r : kRules)
+    if (r.Type == type) return &r;
+  return nullptr;
+}
+
+const TEntityRule* EntityRulesBegin() { return std::begin(kRules); }
+const TEntityRule* EntityRulesEnd() { return std::end(kRules); }

@@ -1,0 +1,27 @@
+// Test-only: converts the DXF file named on the command line in place through the conversion run
+// and prints the outcome on one line: "Converted", "CheckFailed" or "Error", a tab, and the status
+// or the error's text. Exit code 0 when converted, 1 for a failed check, 2 for an error, so that
+// scripts can drive the run without a window.
+#include <cstdio>
+
+#include "app/ConversionRun.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DRAWING.dxf\n", argv[0]);
+    return 64;
+  }
+  const TConversionResult r = ConvertDxfFile(argv[1]);
+  switch (r.Outcome) {
+    case TRunOutcome::Converted:
+      std::printf("Converted\t%s\n", r.Status.c_str());
+      return 0;
+    case TRunOutcome::CheckFailed:
+      std::printf("CheckFailed\t%s\n", r.Status.c_str());
+      return 1;
+    case TRunOutcome::Error:
+      std::printf("Error\t%s\n", r.ErrorText.c_str());
+      return 2;
+  }
+  return 2;
+}
