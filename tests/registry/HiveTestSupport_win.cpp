@@ -27,6 +27,8 @@ void HiveTest::TearDown() {
   if (FKey) ::RegCloseKey(static_cast<HKEY>(FKey));
   FKey = nullptr;
   EXPECT_EQ(::RegDeleteTreeW(HKEY_CURRENT_USER, FKeyPath.c_str()), ERROR_SUCCESS);
+  // The common parent goes with the last test's key; while others hold keys in it, it stays.
+  ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\PelkoTests");
 }
 
 void HiveTest::ResetHive() const {
