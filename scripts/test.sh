@@ -26,37 +26,39 @@ rc=${PIPESTATUS[0]}
 set -e
 
 win_summary=""
-if [ "${PELKO_WINDOWS:-1}" != 0 ]; then
-  win_build="$top/build-win"
+run_windows_tests() {
+  local win_build="$top/build-win"
   echo "== Windows build (mingw-w64), tests under Wine"
   # PELKO_HOST_BUILD_DIR: the Linux build's programs, for the tests that compare both builds.
   cmake -S "$top" -B "$win_build" -DCMAKE_BUILD_TYPE=Release -DPELKO_BUILD_BENCH=OFF \
         -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-        -DPELKO_HOST_BUILD_DIR="$build" >/dev/null
-  cmake --build "$win_build" -j"$(nproc)"
+        -DPELKO_HOST_BUILD_DIR="$build" >/dev/null || return 1
+  cmake --build "$win_build" -j"$(nproc)" || return 1
   # A fresh Wine prefix for every run, never the user's; removed afterwards.
   wine_tmp=$(mktemp -d "${TMPDIR:-/tmp}/pelko-wine.XXXXXX")
   export PELKO_WINEPREFIX="$wine_tmp/prefix"
-  cleanup_wine() {
-    WINEPREFIX="$PELKO_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
-    rm -rf "$wine_tmp"
-  }
-  trap cleanup_wine EXIT
+  trap 'WINEPREFIX="$PELKO_WINEPREFIX" wineserver -k >/dev/null 2>&1; rm -rf "$wine_tmp"' EXIT
   # Create the prefix now, and keep one Wine server for the whole run instead of one per program.
   # The server first, so that the helper processes the prefix's first run starts stay with it.
-  wine_start=$(date +%s)
+  local start
+  start=$(date +%s)
   mkdir -p "$PELKO_WINEPREFIX"
   WINEPREFIX="$PELKO_WINEPREFIX" wineserver -p
   "$win_build/wine-run.sh" cmd /c exit >/dev/null 2>&1
-  echo "Wine prefix ready in $(( $(date +%s) - wine_start )) s"
-  cd "$win_build"
+  echo "Wine prefix ready in $(( $(date +%s) - start )) s"
+  # A program that hangs under Wine must not stall the whole run.
+  (cd "$win_build" && ctest --output-on-failure --timeout 300 -j"$(nproc)") 2>&1 | tee "$win_build/ctest.log"
+  local win_rc=${PIPESTATUS[0]}
+  win_summary=$(grep -E '^[0-9]+% tests passed' "$win_build/ctest.log" | tail -n 1)
+  return "$win_rc"
+}
+if [ "${PELKO_WINDOWS:-1}" != 0 ]; then
   set +e
-  ctest --output-on-failure -j"$(nproc)" 2>&1 | tee "$win_build/ctest.log"
-  win_rc=${PIPESTATUS[0]}
+  run_windows_tests
+  win_rc=$?
   set -e
+  [ -n "$win_summary" ] || win_summary="no summary (the Windows build or its tests did not run)"
   [ "$win_rc" -eq 0 ] || rc=$win_rc
-  win_summary=$(grep -E '^[0-9]+% tests passed' "$win_build/ctest.log" | tail -n 1 || true)
-  [ -n "$win_summary" ] || { win_summary="no summary (the Windows tests did not run)"; rc=1; }
 fi
 
 # The fuzz runs' and the Windows tests' summaries, then CTest's summary line of the Linux build,
