@@ -1,6 +1,10 @@
 // pelko-dxf-batch: the window program's conversion for many drawings at once, without a window.
 // Exit code 0 when every file was converted, 1 when one was not, 2 for a usage error.
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <exception>
@@ -12,13 +16,29 @@
 #include "app/BatchFiles.h"
 #include "app/BatchRun.h"
 #include "framework/core/Errors.h"
+#include "framework/core/ProgramArgs.h"
+
+namespace {
+
+bool StdoutIsTerminal() {
+#ifdef _WIN32
+  return ::_isatty(::_fileno(stdout)) != 0;
+#else
+  return ::isatty(STDOUT_FILENO) == 1;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   const int defaultJobs = DefaultBatchJobs();
   TBatchArgs args;
   try {
-    args = ParseBatchArgs(std::vector<std::string>(argv + 1, argv + argc), defaultJobs);
+    // UTF-8 from the system's own form of the command line (UTF-16 on Windows).
+    const std::vector<std::string> given = fw::ProgramArguments(argc, argv);
+    args = ParseBatchArgs(std::vector<std::string>(given.begin() + (given.empty() ? 0 : 1), given.end()),
+                          defaultJobs);
   } catch (const EBatchUsage& e) {
     std::cerr << "pelko-dxf-batch: " << e.what() << "\n" << BatchUsageLine() << "\n";
     return 2;
@@ -29,7 +49,7 @@ int main(int argc, char** argv) {
   }
   try {
     const TBatchFileList files = CollectBatchFiles(args.Paths);
-    const TBatchRunOptions options{args.Jobs, args.DryRun, ::isatty(STDOUT_FILENO) == 1};
+    const TBatchRunOptions options{args.Jobs, args.DryRun, StdoutIsTerminal()};
     return BatchExitCode(RunBatch(files, options, std::cout));
   } catch (const std::exception& e) {
     // Out of memory for the list itself, or no thread to be had: nothing was converted.

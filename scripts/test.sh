@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the whole test suite, the fuzz targets'
-# regression runs over their corpora included.
+# regression runs over their corpora included, then the Windows build (cross-built with
+# mingw-w64) with its tests under Wine.
+#
+# PELKO_WINDOWS=0 leaves the Windows build out.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -21,7 +24,47 @@ cd "$build"
 ctest --output-on-failure -j"$(nproc)" 2>&1 | tee "$build/ctest.log"
 rc=${PIPESTATUS[0]}
 set -e
+
+win_summary=""
+run_windows_tests() {
+  local win_build="$top/build-win"
+  echo "== Windows build (mingw-w64), tests under Wine"
+  # PELKO_HOST_BUILD_DIR: the Linux build's programs, for the tests that compare both builds.
+  cmake -S "$top" -B "$win_build" -DCMAKE_BUILD_TYPE=Release -DPELKO_BUILD_BENCH=OFF \
+        -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+        -DPELKO_HOST_BUILD_DIR="$build" >/dev/null || return 1
+  cmake --build "$win_build" -j"$(nproc)" || return 1
+  # A fresh Wine prefix for every run, never the user's; removed afterwards.
+  wine_tmp=$(mktemp -d "${TMPDIR:-/tmp}/pelko-wine.XXXXXX")
+  export PELKO_WINEPREFIX="$wine_tmp/prefix"
+  trap 'WINEPREFIX="$PELKO_WINEPREFIX" wineserver -k >/dev/null 2>&1; rm -rf "$wine_tmp"' EXIT
+  # Create the prefix now, and keep one Wine server for the whole run instead of one per program.
+  # The server first, so that the helper processes the prefix's first run starts stay with it.
+  local start
+  start=$(date +%s)
+  mkdir -p "$PELKO_WINEPREFIX"
+  WINEPREFIX="$PELKO_WINEPREFIX" wineserver -p
+  "$win_build/wine-run.sh" cmd /c exit >/dev/null 2>&1
+  echo "Wine prefix ready in $(( $(date +%s) - start )) s"
+  # A program that hangs under Wine must not stall the whole run.
+  (cd "$win_build" && ctest --output-on-failure --timeout 300 -j"$(nproc)") 2>&1 | tee "$win_build/ctest.log"
+  local win_rc=${PIPESTATUS[0]}
+  win_summary=$(grep -E '^[0-9]+% tests passed' "$win_build/ctest.log" | tail -n 1)
+  return "$win_rc"
+}
+if [ "${PELKO_WINDOWS:-1}" != 0 ]; then
+  set +e
+  run_windows_tests
+  win_rc=$?
+  set -e
+  [ -n "$win_summary" ] || win_summary="no summary (the Windows build or its tests did not run)"
+  [ "$win_rc" -eq 0 ] || rc=$win_rc
+fi
+
+# The fuzz runs' and the Windows tests' summaries, then CTest's summary line of the Linux build,
+# so that CI logs end with it.
 echo "fuzz regression runs: $(grep -E '^[0-9]+% tests passed' "$fuzzbuild/ctest.log" | tail -n 1)"
+[ -z "$win_summary" ] || echo "Windows build under Wine: $win_summary"
 grep -E '^[0-9]+% tests passed' "$build/ctest.log" | tail -n 1
 [ "$rc" -ne 0 ] && exit "$rc"
 exit "$fuzzrc"

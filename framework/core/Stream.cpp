@@ -2,6 +2,12 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+
+#include "framework/core/Win32Text.h"
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -69,13 +75,28 @@ void TMemoryStream::Clear() noexcept {
 // ---- TFileStream ----
 
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : FFileName(fileName) {
+#ifdef _WIN32
+  // Binary: the C runtime would turn "\n" into "\r\n" otherwise.
+  int flags = O_BINARY | O_NOINHERIT;
+#else
   int flags = O_CLOEXEC;
+#endif
   switch (mode) {
     case fmCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case fmOpenRead: flags |= O_RDONLY; break;
     case fmOpenWrite: flags |= O_WRONLY; break;
     case fmOpenReadWrite: flags |= O_RDWR; break;
   }
+#ifdef _WIN32
+  // The name as UTF-16 (open would take it in the ANSI code page), the system's own error text.
+  const auto wide = win32::Utf8ToWide(fileName);
+  FHandle = wide ? ::_wopen(wide->c_str(), flags, _S_IREAD | _S_IWRITE) : -1;
+  if (FHandle < 0) {
+    const std::string text = win32::ErrorText(wide ? _doserrno : 1113 /* no Unicode mapping */);
+    if (mode == fmCreate) throw EFCreateError::CannotCreate(fileName, text);
+    throw EFOpenError::CannotOpen(fileName, text);
+  }
+#else
   do {
     FHandle = ::open(fileName.c_str(), flags, 0666);
   } while (FHandle < 0 && errno == EINTR);
@@ -84,6 +105,7 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : FFileNam
     if (mode == fmCreate) throw EFCreateError::CannotCreate(fileName, SystemErrorText(err));
     throw EFOpenError::CannotOpen(fileName, SystemErrorText(err));
   }
+#endif
 }
 
 TFileStream::~TFileStream() {
@@ -117,7 +139,11 @@ int TFileStream::Write(const void* buffer, int count) {
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   const int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
+#ifdef _WIN32
+  const std::int64_t pos = ::_lseeki64(FHandle, offset, whence);
+#else
   const off_t pos = ::lseek(FHandle, static_cast<off_t>(offset), whence);
+#endif
   if (pos < 0) throw EStreamError("Ungültige Stream-Position");
   return pos;
 }

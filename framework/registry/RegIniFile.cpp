@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "framework/core/Errors.h"
+#ifdef _WIN32
+#include "framework/registry/Win32Hive.h"
+#else
 #include "framework/registry/FileHive.h"
+#endif
 
 namespace fw {
 namespace {
@@ -36,8 +40,20 @@ std::optional<int32_t> ParseDecimal(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+std::unique_ptr<THive> CurrentUserHive() {
+#ifdef _WIN32
+  return std::make_unique<TWin32Hive>();
+#else
+  return std::make_unique<TFileHive>(TFileHive::DefaultPath());
+#endif
+}
+
+}  // namespace
+
 TRegIniFile::TRegIniFile(const std::string& fileName)
-    : FOwnedHive(std::make_unique<TFileHive>(TFileHive::DefaultPath())), FHive(FOwnedHive.get()), FFileName(fileName) {
+    : FOwnedHive(CurrentUserHive()), FHive(FOwnedHive.get()), FFileName(fileName) {
   OpenKey(fileName, true);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,9 +60,18 @@ class BatchRunTest : public testing::Test {
   void SetUp() override {
     for (const TDrawing& d : kDrawings) WriteRaw(dir.File(d.Name), d.Bytes ? *d.Bytes : "");
   }
+  // A file of the folder as the report names it: Windows joins with "\", which the report
+  // writes as "\\".
+  std::string Reported(const char* name) const {
+#ifdef _WIN32
+    return LineSafe(dir.Path() + "\\" + name);
+#else
+    return dir.File(name);
+#endif
+  }
   std::string Expected(bool dryRun) const {
     std::string out;
-    for (const TDrawing& d : kDrawings) out += dir.File(d.Name) + ": " + d.Report + "\n";
+    for (const TDrawing& d : kDrawings) out += Reported(d.Name) + ": " + d.Report + "\n";
     return out + (dryRun ? "6 Dateien: 2 umwandelbar, 4 nicht umwandelbar; Probelauf, nichts "
                            "gespeichert\n"
                          : "6 Dateien: 2 umgewandelt, 4 nicht umgewandelt\n");
@@ -87,8 +97,11 @@ TEST_F(BatchRunTest, ReportInListOrderAndTheSameBytesForAnyNumberOfWorkers) {
 
 TEST_F(BatchRunTest, DryRunReportsTheSameAndWritesNothing) {
   struct stat before[6], after;
-  for (std::size_t i = 0; i < kDrawings.size(); ++i)
+  std::filesystem::file_time_type beforeTimes[6];
+  for (std::size_t i = 0; i < kDrawings.size(); ++i) {
     ASSERT_EQ(::stat(dir.File(kDrawings[i].Name).c_str(), &before[i]), 0);
+    beforeTimes[i] = std::filesystem::last_write_time(dir.File(kDrawings[i].Name));
+  }
   const std::string listing = dir.Listing();
   std::ostringstream out;
   const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), {4, true, false}, out);
@@ -99,9 +112,13 @@ TEST_F(BatchRunTest, DryRunReportsTheSameAndWritesNothing) {
     const TDrawing& d = kDrawings[i];
     EXPECT_EQ(ReadRaw(dir.File(d.Name)), d.Bytes ? *d.Bytes : "") << d.Name;
     ASSERT_EQ(::stat(dir.File(d.Name).c_str(), &after), 0);
+    EXPECT_EQ(std::filesystem::last_write_time(dir.File(d.Name)), beforeTimes[i]) << d.Name;
+    // Windows' C runtime has no inodes in its stat, and times only in seconds.
+#ifndef _WIN32
     EXPECT_EQ(after.st_ino, before[i].st_ino) << d.Name;
     EXPECT_EQ(after.st_mtim.tv_sec, before[i].st_mtim.tv_sec) << d.Name;
     EXPECT_EQ(after.st_mtim.tv_nsec, before[i].st_mtim.tv_nsec) << d.Name;
+#endif
   }
 }
 
@@ -147,6 +164,9 @@ TEST(BatchRunAlone, SafeLinesAndSummaries) {
 }
 
 TEST(BatchRunAlone, FileNameCannotForgeAReportLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names cannot hold line breaks";
+#endif
   TTempDir dir;
   const std::string name = dir.File("x.dxf\ny.dxf: OK\nz.dxf");
   WriteRaw(name, "");

@@ -2,7 +2,13 @@
 // seeking, and the file stream's errors.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "framework/core/Win32Text.h"
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +21,15 @@
 
 namespace {
 
+// The system's texts for a missing file and a missing folder.
+#ifdef _WIN32
+const std::string kNoSuchFile = fw::win32::ErrorText(ERROR_FILE_NOT_FOUND);
+const std::string kNoSuchFolder = fw::win32::ErrorText(ERROR_PATH_NOT_FOUND);
+#else
+const std::string kNoSuchFile = fw::SystemErrorText(ENOENT);
+const std::string kNoSuchFolder = kNoSuchFile;
+#endif
+
 std::string Contents(fw::TMemoryStream& s) {
   return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
 }
@@ -22,9 +37,16 @@ std::string Contents(fw::TMemoryStream& s) {
 class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    FDir = std::filesystem::temp_directory_path() /
+           ("stream_test_" + std::to_string(::GetCurrentProcessId()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_TRUE(std::filesystem::create_directory(FDir));
+#else
     char tmpl[] = "/tmp/stream_test_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     FDir = tmpl;
+#endif
   }
   void TearDown() override { std::filesystem::remove_all(FDir); }
   std::string Path(const char* name) const { return (FDir / name).string(); }
@@ -99,8 +121,8 @@ TEST_F(TempFolder, FileStreamWritesReadsAndSeeks) {
 TEST_F(TempFolder, FileStreamOpenAndCreateErrorsNameThePath) {
   const std::string missing = Path("missing.bin");
   EXPECT_EQ(ErrorText<fw::EFOpenError>([&] { fw::TFileStream s(missing, fw::fmOpenRead); }),
-            "Datei " + missing + " kann nicht geöffnet werden. " + fw::SystemErrorText(ENOENT));
+            "Datei " + missing + " kann nicht geöffnet werden. " + kNoSuchFile);
   const std::string inMissingFolder = Path("no/such.bin");
   EXPECT_EQ(ErrorText<fw::EFCreateError>([&] { fw::TFileStream s(inMissingFolder, fw::fmCreate); }),
-            "Datei \"" + inMissingFolder + "\" kann nicht erstellt werden. " + fw::SystemErrorText(ENOENT));
+            "Datei \"" + inMissingFolder + "\" kann nicht erstellt werden. " + kNoSuchFolder);
 }

@@ -1,7 +1,13 @@
 #include "dxf/DXF_Daten.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "framework/core/Win32Text.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <filesystem>
@@ -22,6 +28,17 @@
 namespace {
 
 using Pairs = std::vector<std::pair<int32_t, std::string>>;
+
+// The system's texts the messages quote.
+#ifdef _WIN32
+const std::string kNoSuchFile = fw::win32::ErrorText(ERROR_FILE_NOT_FOUND);
+const std::string kNoSuchFolder = fw::win32::ErrorText(ERROR_PATH_NOT_FOUND);
+const std::string kIsAFolder = fw::win32::ErrorText(ERROR_ACCESS_DENIED);
+#else
+const std::string kNoSuchFile = "No such file or directory";
+const std::string kNoSuchFolder = kNoSuchFile;
+const std::string kIsAFolder = "Is a directory";
+#endif
 
 Pairs PairsOf(const TDXFDaten& d) {
   Pairs out;
@@ -156,17 +173,18 @@ TEST_F(DXFDatenTest, FileThatCannotBeReadLeavesListEmpty) {
   ASSERT_EQ(Load("1\r\nfirst\r\n"), "");
   std::string missing = Dir.File("fehlt.dxf");
   EXPECT_EQ(ErrorText([&] { Daten.LoadFromFile(missing); }),
-            "Datei " + missing + " kann nicht geöffnet werden. No such file or directory");
+            "Datei " + missing + " kann nicht geöffnet werden. " + kNoSuchFile);
   EXPECT_EQ(Daten.Count(), 0);
   EXPECT_EQ(Daten.FileName, missing);
 
   ASSERT_EQ(Load("1\r\nfirst\r\n"), "");
   EXPECT_EQ(ErrorText([&] { Daten.LoadFromFile(Dir.Path()); }),
-            "Datei " + Dir.Path() + " kann nicht geöffnet werden. Is a directory");
+            "Datei " + Dir.Path() + " kann nicht geöffnet werden. " + kIsAFolder);
   EXPECT_EQ(Daten.Count(), 0);
   EXPECT_EQ(Daten.FileName, Dir.Path());
 }
 
+#ifndef _WIN32
 void LoadInChild(const std::string& path) {
   TDXFDaten d;
   d.LoadFromFile(path);
@@ -179,6 +197,7 @@ TEST_F(DXFDatenTest, UnreadableFileCannotBeOpened) {
   if (msg == "<no setuid>") GTEST_SKIP() << "cannot drop privileges here";
   EXPECT_EQ(msg, "Datei " + Path() + " kann nicht geöffnet werden. Permission denied");
 }
+#endif
 
 TEST_F(DXFDatenTest, SaveWithoutPathWritesFileNameAndKeepsTheList) {
   ASSERT_EQ(Load(" 10\n1.5\n"), "");
@@ -195,11 +214,12 @@ TEST_F(DXFDatenTest, FailedSaveLeavesTheFileAsItWas) {
   ASSERT_EQ(Load(original), "");
   std::string target = Dir.File("kein/ordner.dxf");
   EXPECT_EQ(ErrorText([&] { Daten.SaveToFile(target); }),
-            "Datei \"" + target + "\" kann nicht erstellt werden. No such file or directory");
+            "Datei \"" + target + "\" kann nicht erstellt werden. " + kNoSuchFolder);
   EXPECT_EQ(ReadRaw(Path()), original);
   EXPECT_EQ(Dir.Listing(), "teil.dxf;");
 }
 
+#ifndef _WIN32
 void LoadAndSaveInChild(const std::string& path) {
   TDXFDaten d;
   d.LoadFromFile(path);
@@ -229,6 +249,7 @@ TEST_F(DXFDatenTest, SaveKeepsPermissionBitsAndSymlink) {
   ASSERT_EQ(::stat(Path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
+#endif
 
 TEST_F(DXFDatenTest, GetCoordReadsOnlyCoordinateCodes) {
   struct Case {

@@ -274,9 +274,17 @@ TEST(TextToFloat, RoundTripsWhatFloatToTextWrites) {
 
 // A German locale uses "," as decimal separator; the conversions must not notice.
 TEST(Conversions, IgnoreTheLocale) {
+#ifdef _WIN32
+  // The C runtime's German locale; the C++ library of this compiler knows only the "C" locale.
+  // (Setting the global C++ locale sets the C one as well, so it comes first.)
+  std::locale previous = std::locale::global(std::locale::classic());
+  const char* name = "German_Germany.1252";
+  if (!std::setlocale(LC_ALL, name)) GTEST_SKIP() << name << " is not available";
+#else
   const char* name = "de_DE.UTF-8";
   if (!std::setlocale(LC_ALL, name)) GTEST_SKIP() << name << " is not installed";
   std::locale previous = std::locale::global(std::locale(name));
+#endif
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");  // the locale really is in force
   EXPECT_EQ(FloatToText(1234.5678, 16, 8), "1234.56780000");
   EXPECT_EQ(FloatToText(-0.5, 16, -8), "-0.5");

@@ -33,6 +33,8 @@ void HiveTest::TearDown() {
 
 std::string HiveTest::HivePath() const { return fw::TFileHive::DefaultPath(); }
 
+void HiveTest::ResetHive() const { std::filesystem::remove(HivePath()); }
+
 std::string HiveTest::HiveText() const { return ReadAll(HivePath()); }
 
 void HiveTest::WriteHiveText(const std::string& text) const {

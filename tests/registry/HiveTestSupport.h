@@ -1,5 +1,7 @@
-// A private XDG config folder per test, so that the current user's hive lives in a temporary
-// folder and every test starts with no hive file.
+// A private hive per test. On Linux: a private XDG config folder, so that the current user's hive
+// lives in a temporary folder and every test starts with no hive file. On Windows: a fresh key of
+// its own under HKEY_CURRENT_USER\Software\PelkoTests, which stands in for HKEY_CURRENT_USER
+// itself in this process while the test runs (RegOverridePredefKey) and is deleted afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,10 +13,43 @@
 
 #include "framework/registry/RegTree.h"
 
+#ifdef _WIN32
+#include "framework/registry/Win32Hive.h"
+using TTestHive = fw::TWin32Hive;
+#else
+#include "framework/registry/FileHive.h"
+using TTestHive = fw::TFileHive;
+#endif
+
+#ifdef _WIN32
+
 class HiveTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+  // The current user's hive, which is the test's own key.
+  TTestHive TestHive() const { return TTestHive(); }
+  // Empties the test's key: no values, no subkeys.
+  void ResetHive() const;
+  // The test's key below the real HKEY_CURRENT_USER, "\"-separated.
+  const std::wstring& RealKeyPath() const { return FKeyPath; }
+
+ private:
+  std::wstring FKeyPath;
+  void* FKey = nullptr;  // HKEY
+};
+
+#else
+
+class HiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  TTestHive TestHive() const { return TTestHive(HivePath()); }
+  // Removes the hive file: the hive is empty again.
+  void ResetHive() const;
 
   std::string HivePath() const;
   std::string HiveText() const;
@@ -29,5 +64,7 @@ class HiveTest : public ::testing::Test {
  private:
   std::optional<std::string> FOldXdg;
 };
+
+#endif
 
 std::string ReadAll(const std::filesystem::path& p);

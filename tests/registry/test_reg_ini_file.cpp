@@ -1,4 +1,5 @@
-// TRegIniFile's semantics on the current user's hive in a temporary config folder.
+// TRegIniFile's semantics on the current user's hive: on Linux the hive file in a temporary config
+// folder, on Windows the real registry on a key of the test's own.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,7 +12,6 @@
 
 #include "HiveTestSupport.h"
 #include "framework/core/Errors.h"
-#include "framework/registry/FileHive.h"
 #include "framework/registry/RegIniFile.h"
 #include "tests/support/ErrorText.h"
 
@@ -36,7 +36,7 @@ std::string LittleEndian(uint64_t v, int bytes) {
 
 class RegIniFileTest : public HiveTest {
  protected:
-  fw::TFileHive Hive() const { return fw::TFileHive(HivePath()); }
+  TTestHive Hive() const { return TestHive(); }
 
   std::optional<TRegValue> Stored(const TKeyPath& key, const std::string& name) const {
     return Hive().QueryValue(key, name);
@@ -167,7 +167,7 @@ TEST_F(RegIniFileTest, ReadsGiveStoredValueDefaultOrError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    std::filesystem::remove(HivePath());
+    ResetHive();
     if (c.stored) Store({"Base", "Sec"}, "V", *c.stored);
     TRegIniFile reg("Base");
     std::string got;
@@ -262,7 +262,7 @@ TEST_F(RegIniFileTest, ReadFloatErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    std::filesystem::remove(HivePath());
+    ResetHive();
     if (c.stored) Store({"Base"}, "F", *c.stored);
     TRegIniFile reg("Base");
     EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadFloat("F"); }), c.error);
@@ -277,11 +277,14 @@ TEST_F(RegIniFileTest, SectionThatCannotBeCreatedRaisesWithTheSectionPath) {
   EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteString(longSection, "V", "x"); }),
             "Erzeugung von Schlüssel " + longSection + " misslungen");
   EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteInteger("a\\\\b", "V", 1); }), "Erzeugung von Schlüssel a\\\\b misslungen");
+#ifndef _WIN32
   EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteBool("Line\nBreak", "V", true); }),
             "Erzeugung von Schlüssel Line\nBreak misslungen");
+#endif
   EXPECT_FALSE(Hive().KeyExists({"Base", "Sub"}));
 }
 
+#ifndef _WIN32
 TEST_F(RegIniFileTest, HiveFolderThatCannotBeMadeFailsCreationWithoutError) {
   // A plain file where the hive's folder should be.
   std::ofstream(FConfigDir / "registry") << "not a folder";
@@ -291,15 +294,21 @@ TEST_F(RegIniFileTest, HiveFolderThatCannotBeMadeFailsCreationWithoutError) {
             "Erzeugung von Schlüssel Pelko_DXF_Main misslungen");
   EXPECT_EQ(reg.ReadInteger("Pelko_DXF_Main", "X", 9), 9);
 }
+#endif
 
 TEST_F(RegIniFileTest, ValueThatCannotBeStoredRaisesWithTheValueName) {
   TRegIniFile reg("Base");
+#ifndef _WIN32
+  // The file's quoted names cannot carry a line break; the Windows registry can.
   EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteString("Sec", "two\nlines", "x"); }),
             "Fehler beim Setzen der Daten für 'two\nlines'");
+#endif
   // Not UTF-8: the file could not carry it.
   EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteString("Sec", "Name", "Gr\xF6\xDF" "e"); }),
             "Fehler beim Setzen der Daten für 'Name'");
+#ifndef _WIN32
   EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteFloat("bad\rname", 1.0); }), "Fehler beim Setzen der Daten für 'bad\rname'");
+#endif
   // The key was made, nothing was written into it.
   EXPECT_TRUE(Hive().KeyExists({"Base", "Sec"}));
   EXPECT_TRUE(Hive().ValueNames({"Base", "Sec"}).empty());
@@ -323,10 +332,15 @@ TEST_F(RegIniFileTest, NamesIgnoreAsciiCaseAndKeepTheirFirstCase) {
   EXPECT_EQ(hive.SubKeyNames({"nimo-programme", "PELKO_DXF"}), std::vector<std::string>{"Pelko_DXF_Main"});
   EXPECT_EQ(hive.ValueNames(kMain), std::vector<std::string>{"Width"});
 
-  // Only ASCII letters fold.
   reg.WriteString("\\Umlaut", "Größe", "klein");
-  EXPECT_EQ(reg.ReadString("\\Umlaut", "GRÖßE", "-"), "-");
   EXPECT_EQ(reg.ReadString("\\umlaut", "gRöße", "-"), "klein");
+#ifdef _WIN32
+  // The registry folds every letter.
+  EXPECT_EQ(reg.ReadString("\\Umlaut", "GRÖßE", "-"), "klein");
+#else
+  // Only ASCII letters fold.
+  EXPECT_EQ(reg.ReadString("\\Umlaut", "GRÖßE", "-"), "-");
+#endif
 }
 
 }  // namespace

@@ -32,8 +32,13 @@ TEST(FileBaseName, CutsDirectoryAndEverythingFromTheFirstDot) {
 TEST(RegKeyPath, StartsAtTheMakersKeyAndStartUpAddsTheExecutablesName) {
   EXPECT_EQ(RegKeyPath, "\\Software\\Vardel");
   InitRegKeyPath();
+#ifdef _WIN32
+  // The name of the module the process runs (settings_tests.exe).
+  EXPECT_EQ(RegKeyPath, "\\Software\\Vardel\\settings_tests");
+#else
   // The test program's own name, as the C library took it from the command line.
   EXPECT_EQ(RegKeyPath, "\\Software\\Vardel\\" + FileBaseName(program_invocation_name));
+#endif
   EXPECT_NE(RegKeyPath, "\\Software\\Vardel\\");
 }
 

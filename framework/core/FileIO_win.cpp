@@ -1,0 +1,457 @@
+// FileIO.h on Windows. The same promises as on Linux, with Win32 calls:
+//
+// - Paths are UTF-8 and become UTF-16 only for the call; a path that is not valid UTF-8 names no
+//   file and is refused. "\", "/" and a drive's ":" all end a folder part, and a long absolute
+//   path is passed in its "\\?\" form, so that MAX_PATH is no limit.
+// - The save writes a new file beside the target (".<name>.<pid>.<n>.<hex>.tmp"), flushes it
+//   (FlushFileBuffers) and then puts it in place: ReplaceFileW over an existing file, which keeps
+//   that file's attributes, ACL and creation time as the Linux writer keeps the permission bits;
+//   MoveFileExW with MOVEFILE_WRITE_THROUGH for a new one.
+// - A file marked read-only is refused as opening it for writing would be (access denied), and a
+//   folder at the path likewise.
+// - The temporary file is opened without sharing, so nobody else can open it, and a live
+//   writer's file cannot be deleted; each new writer for a target deletes the temporary files
+//   of that target that can be deleted: those that writers which died left behind. Its name is
+//   cut short (at a character boundary) where the whole would exceed 255 UTF-16 units.
+// - A claim (TFileClaim) holds the file's identity: its volume and file index, size and last
+//   write time. A read with a claim opens the file without letting others write, so a file
+//   another program has open for writing is not read (EFileInUseError::BeingWritten); Commit
+//   compares the identity just before the replacement (EFileInUseError::ChangedMeanwhile).
+// - Messages quote the system's text for the Win32 error, in German where the system has it.
+//
+// Not carried over from Linux: Windows has no read lease, so a program that opens the file for
+// writing after our read and has not written yet goes unnoticed; symbolic links and junctions are
+// not followed to their target (Windows replaces the link's own entry); there is no file size
+// signal to switch off. The owner and the ACL are kept by ReplaceFileW itself.
+#include "framework/core/FileIO.h"
+
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <utility>
+
+#include "framework/core/Errors.h"
+#include "framework/core/Win32Text.h"
+
+namespace fw {
+
+namespace {
+
+// Closes a handle on every way out of a scope.
+class THandle {
+ public:
+  explicit THandle(HANDLE h) noexcept : FHandle(h) {}
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+  ~THandle() {
+    if (FHandle != INVALID_HANDLE_VALUE) ::CloseHandle(FHandle);
+  }
+  HANDLE Get() const noexcept { return FHandle; }
+
+ private:
+  HANDLE FHandle;
+};
+
+[[noreturn]] void ThrowCannotOpen(const std::string& path, DWORD err) {
+  throw EFOpenError::CannotOpen(path, win32::ErrorText(err));
+}
+
+[[noreturn]] void ThrowCannotCreate(const std::string& path, DWORD err) {
+  throw EFCreateError::CannotCreate(path, win32::ErrorText(err));
+}
+
+// The path as the Win32 calls want it; nothing when it is not valid UTF-8.
+std::optional<std::wstring> WidePath(const std::string& path) {
+  auto wide = win32::Utf8ToWide(path);
+  if (!wide) return std::nullopt;
+  return win32::LongPathForm(*wide);
+}
+
+// ReadFile takes a 32-bit count; pieces stay well below it.
+constexpr std::size_t kLargestRead = std::size_t{1} << 30;
+// Pieces of this size stay in the processor's cache between the read and the observer.
+constexpr std::size_t kObservedPiece = std::size_t{512} << 10;
+
+std::size_t ReadFully(HANDLE h, char* data, std::size_t size, const std::string& path,
+                      const TPieceObserver& onPiece) {
+  const std::size_t most = onPiece ? kObservedPiece : kLargestRead;
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD n = 0;
+    if (!::ReadFile(h, data + done, static_cast<DWORD>(std::min(most, size - done)), &n, nullptr)) {
+      const DWORD err = ::GetLastError();
+      if (err == ERROR_HANDLE_EOF || err == ERROR_BROKEN_PIPE) break;
+      ThrowCannotOpen(path, err);
+    }
+    if (n == 0) break;
+    if (onPiece) onPiece(data + done, n);
+    done += n;
+  }
+  return done;
+}
+
+// Everything up to and including the last "\", "/" or drive ":"; "" for a bare name.
+std::string FolderPrefix(const std::string& path) {
+  const std::size_t sep = path.find_last_of("\\/:");
+  return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t sep = path.find_last_of("\\/:");
+  return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+std::string UniqueSuffix() {
+  static std::atomic<unsigned> counter{0};
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  char buf[64];
+  std::snprintf(buf, sizeof buf, ".%lu.%u.%08llx.tmp", static_cast<unsigned long>(::GetCurrentProcessId()),
+                counter.fetch_add(1), static_cast<unsigned long long>(rng() & 0xffffffffu));
+  return buf;
+}
+
+// The writer keeps its file as a C runtime descriptor (the header's int); the handle is behind it.
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+TFileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  TFileIdentity id;
+  id.Device = info.dwVolumeSerialNumber;
+  id.Inode = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  id.Size = static_cast<long long>((static_cast<unsigned long long>(info.nFileSizeHigh) << 32) |
+                                   info.nFileSizeLow);
+  const unsigned long long ticks =
+      (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+      info.ftLastWriteTime.dwLowDateTime;
+  id.ModifiedSeconds = static_cast<long long>(ticks / 10000000);
+  id.ModifiedNanoseconds = static_cast<long>(ticks % 10000000) * 100;
+  return id;
+}
+
+std::optional<TFileIdentity> IdentityOfPath(const std::string& path) {
+  const auto wide = WidePath(path);
+  if (!wide) return std::nullopt;
+  THandle h(::CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h.Get() == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(h.Get(), &info))
+    return std::nullopt;
+  return IdentityOf(info);
+}
+
+int FlushToDisk(int fd) { return ::FlushFileBuffers(HandleOf(fd)) ? 0 : -1; }
+
+// Puts the finished file in place; 0, or -1 with the reason in GetLastError.
+int PutInPlace(const char* from, const char* to) {
+  const auto temp = WidePath(from);
+  const auto target = WidePath(to);
+  if (!temp || !target) {
+    ::SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return -1;
+  }
+  if (::ReplaceFileW(target->c_str(), temp->c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                     nullptr, nullptr))
+    return 0;
+  const DWORD err = ::GetLastError();
+  // No file to replace (a new file, or one removed meanwhile), or ReplaceFileW took the old one
+  // away but could not move ours in: a plain move finishes the job.
+  if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND &&
+      err != ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+    ::SetLastError(err);
+    return -1;
+  }
+  if (::MoveFileExW(temp->c_str(), target->c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return 0;
+  return -1;
+}
+
+// The temporary file's name part: ".<name><suffix>", the name cut so that the whole stays
+// within 255 UTF-16 units, the longest name a folder entry may have.
+std::string TempName(const std::string& baseName, const std::string& suffix) {
+  constexpr std::size_t kLongestName = 255;
+  std::wstring base = win32::Utf8ToWide(baseName).value_or(std::wstring());
+  const std::size_t room = kLongestName - 1 - suffix.size();
+  if (base.size() > room) {
+    base.resize(room);
+    // Not half a surrogate pair.
+    if (!base.empty() && base.back() >= 0xD800 && base.back() <= 0xDBFF) base.pop_back();
+  }
+  std::string name = ".";
+  name += win32::WideToUtf8(base);
+  name += suffix;
+  return name;
+}
+
+// Deletes the temporary files a target's writers left behind when they died. A live writer's
+// file is open without sharing and cannot be deleted, so it stays.
+void RemoveLeftTempFiles(const std::string& folderPrefix, const std::string& baseName) {
+  const auto pattern = WidePath(folderPrefix + TempName(baseName, "") + ".*.tmp");
+  if (!pattern) return;
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(pattern->c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = win32::WideToUtf8(found.cFileName);
+    // ".<name>.<pid>.<n>.<8 hex digits>.tmp": three parts between the name and ".tmp".
+    const std::string head = TempName(baseName, "");
+    std::string_view rest(name);
+    if (!rest.starts_with(head) || !rest.ends_with(".tmp")) continue;
+    rest.remove_prefix(head.size());
+    rest.remove_suffix(4);
+    int parts = 0;
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < rest.size();) {
+      std::size_t j = i + 1;
+      while (j < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[j]))) ++j;
+      ok = rest[i] == '.' && j > i + 1;
+      ++parts;
+      i = j;
+    }
+    if (ok && parts == 3)
+      if (const auto path = WidePath(folderPrefix + name)) ::DeleteFileW(path->c_str());
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+}  // namespace
+
+TDiskCalls& DiskCalls() noexcept {
+  static TDiskCalls calls{FlushToDisk, PutInPlace};
+  return calls;
+}
+
+TFileClaim::TFileClaim(TFileClaim&& other) noexcept { *this = std::move(other); }
+
+TFileClaim& TFileClaim::operator=(TFileClaim&& other) noexcept {
+  if (this != &other) {
+    Release();
+    FPath = std::move(other.FPath);
+    FIdentity = other.FIdentity;
+    FLeaseFd = std::exchange(other.FLeaseFd, -1);
+    FHolds = std::exchange(other.FHolds, false);
+  }
+  return *this;
+}
+
+bool TFileClaim::HasLease() const noexcept { return false; }
+
+void TFileClaim::Check(const std::string& target, const std::string& shownPath) const {
+  if (!FHolds) return;
+  const auto now = IdentityOfPath(target);
+  if (!now || !(*now == FIdentity)) throw EFileInUseError::ChangedMeanwhile(shownPath);
+}
+
+void TFileClaim::Release() noexcept {
+  FLeaseFd = -1;
+  FHolds = false;
+  FPath.clear();
+  FIdentity = TFileIdentity();
+}
+
+// Reads the whole of an open file: fd is a C runtime descriptor over the file's handle (the
+// stat is not used on Windows, whose stat cannot carry sizes beyond 2 GiB).
+TFileBuffer ReadOpenFile(int fd, const struct stat&, const std::string& path,
+                         const TPieceObserver& onPiece);
+
+TFileBuffer ReadFileBuffer(const std::string& path) { return ReadFileBuffer(path, nullptr); }
+
+TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece,
+                           TFileClaim* claim) {
+  if (claim) claim->Release();
+  const auto wide = WidePath(path);
+  if (!wide) ThrowCannotOpen(path, ERROR_NO_UNICODE_TRANSLATION);
+  // Without a claim others may go on reading, writing and even replacing the file while we read
+  // it, as on Linux. With one, nobody may have it open for writing: such a file is half-written.
+  const DWORD share = claim ? FILE_SHARE_READ | FILE_SHARE_DELETE
+                            : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE h = ::CreateFileW(wide->c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD err = ::GetLastError();
+    if (claim && err == ERROR_SHARING_VIOLATION) throw EFileInUseError::BeingWritten(path);
+    ThrowCannotOpen(path, err);
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(h);
+    ThrowCannotOpen(path, ERROR_TOO_MANY_OPEN_FILES);
+  }
+  struct TCloser {
+    int Fd;
+    ~TCloser() { ::_close(Fd); }
+  } closer{fd};
+
+  TFileClaim taken;
+  if (claim) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h, &info)) ThrowCannotOpen(path, ::GetLastError());
+    taken.FPath = path;
+    taken.FIdentity = IdentityOf(info);
+    taken.FHolds = true;
+  }
+  // The claim is handed over only with the content: a read that fails leaves none.
+  struct stat unused{};
+  TFileBuffer result = ReadOpenFile(fd, unused, path, onPiece);
+  if (claim) *claim = std::move(taken);
+  return result;
+}
+
+TFileBuffer ReadOpenFile(int fd, const struct stat&, const std::string& path,
+                         const TPieceObserver& onPiece) {
+  const HANDLE file = HandleOf(fd);
+  LARGE_INTEGER size{};
+  if (::GetFileType(file) == FILE_TYPE_DISK && !::GetFileSizeEx(file, &size))
+    ThrowCannotOpen(path, ::GetLastError());
+
+  TFileBuffer result;
+  const std::size_t capacity = size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) : 0;
+  result.FData = std::make_unique_for_overwrite<char[]>(capacity + 1);
+  result.FSize = ReadFully(file, result.FData.get(), capacity, path, onPiece);
+  if (result.FSize < capacity) return result;
+  // The file grew since its size was taken, or it has none (a device): read on.
+  for (;;) {
+    char probe[65536];
+    const std::size_t n = ReadFully(file, probe, sizeof probe, path, nullptr);
+    if (n == 0) return result;
+    const std::size_t newCapacity = (result.FSize + n) * 2;
+    auto bigger = std::make_unique_for_overwrite<char[]>(newCapacity);
+    std::memcpy(bigger.get(), result.FData.get(), result.FSize);
+    std::memcpy(bigger.get() + result.FSize, probe, n);
+    if (onPiece) onPiece(bigger.get() + result.FSize, n);
+    result.FSize += n;
+    result.FSize += ReadFully(file, bigger.get() + result.FSize, newCapacity - result.FSize, path,
+                              onPiece);
+    result.FData = std::move(bigger);
+    if (result.FSize < newCapacity) return result;
+  }
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  TFileBuffer buffer = ReadFileBuffer(path);
+  return std::string(buffer.Data(), buffer.Size());
+}
+
+TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
+    : FPath(path), FTarget(path), FClaim(claim) {
+  if (path.empty()) ThrowCannotCreate(path, ERROR_PATH_NOT_FOUND);
+  const auto target = WidePath(FTarget);
+  if (!target) ThrowCannotCreate(path, ERROR_NO_UNICODE_TRANSLATION);
+
+  const DWORD attributes = ::GetFileAttributesW(target->c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+    ThrowCannotCreate(path, ERROR_ACCESS_DENIED);
+  // ReplaceFileW carries these over by itself on Windows, Wine's does not; the new file gets
+  // them from the start, so the replaced file keeps them either way.
+  const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES
+                         ? 0
+                         : attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+
+  const std::string folder = FolderPrefix(FTarget);
+  const std::string base = BaseName(FTarget);
+  RemoveLeftTempFiles(folder, base);
+  for (int attempt = 0;; ++attempt) {
+    FTemp = folder + TempName(base, UniqueSuffix());
+    const auto temp = WidePath(FTemp);
+    if (!temp) {
+      FTemp.clear();
+      ThrowCannotCreate(path, ERROR_NO_UNICODE_TRANSLATION);
+    }
+    // No sharing: nobody else sees the file until it is complete and in place.
+    HANDLE h = ::CreateFileW(temp->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      FFd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+      if (FFd < 0) {
+        ::CloseHandle(h);
+        ::DeleteFileW(temp->c_str());
+        FTemp.clear();
+        ThrowCannotCreate(path, ERROR_TOO_MANY_OPEN_FILES);
+      }
+      return;
+    }
+    const DWORD err = ::GetLastError();
+    if ((err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) || attempt >= 100) {
+      FTemp.clear();
+      ThrowCannotCreate(path, err);
+    }
+  }
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+  if (!FCommitted) Discard();
+}
+
+void TAtomicFileWriter::Discard() noexcept {
+  if (FFd >= 0) {
+    ::_close(FFd);
+    FFd = -1;
+  }
+  if (!FTemp.empty()) {
+    if (auto temp = WidePath(FTemp)) ::DeleteFileW(temp->c_str());
+    FTemp.clear();
+  }
+}
+
+void TAtomicFileWriter::Write(const char* data, std::size_t size) {
+  if (FFd < 0) throw EWriteError();
+  const HANDLE h = HandleOf(FFd);
+  while (size > 0) {
+    DWORD n = 0;
+    if (!::WriteFile(h, data, static_cast<DWORD>(std::min(size, kLargestRead)), &n, nullptr) || n == 0)
+      throw EWriteError();
+    data += n;
+    size -= n;
+  }
+}
+
+void TAtomicFileWriter::Commit() {
+  if (FFd < 0 || FCommitted) throw EWriteError();
+  // On disk before the name points to it: a power cut after the replacement must not leave an
+  // empty or partial file under the old name.
+  if (DiskCalls().Sync(FFd) != 0) throw EWriteError();
+  BY_HANDLE_FILE_INFORMATION written;
+  if (!::GetFileInformationByHandle(HandleOf(FFd), &written)) throw EWriteError();
+  const int fd = FFd;
+  FFd = -1;
+  if (::_close(fd) != 0) throw EWriteError();
+
+  // As late as possible before the replacement.
+  if (FClaim) FClaim->Check(FTarget, FPath);
+  if (DiskCalls().Rename(FTemp.c_str(), FTarget.c_str()) != 0) {
+    const DWORD err = ::GetLastError();
+    // ReplaceFileW may have taken the old file away before it failed; then the temporary file
+    // holds the only copy and stays.
+    const auto target = WidePath(FTarget);
+    if (target && ::GetFileAttributesW(target->c_str()) == INVALID_FILE_ATTRIBUTES) FTemp.clear();
+    ThrowCannotCreate(FPath, err);
+  }
+  FCommitted = true;
+  FTemp.clear();
+  if (FClaim) {
+    TFileClaim renewed;
+    renewed.FPath = FClaim->Path();
+    // The replacement keeps the new file's index; its times and size are as written.
+    renewed.FIdentity = IdentityOfPath(FTarget).value_or(IdentityOf(written));
+    renewed.FHolds = true;
+    *FClaim = std::move(renewed);
+  }
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view data) {
+  TAtomicFileWriter writer(path);
+  writer.Write(data.data(), data.size());
+  writer.Commit();
+}
+
+}  // namespace fw

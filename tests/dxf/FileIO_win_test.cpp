@@ -1,0 +1,328 @@
+// The Windows file I/O: whole-file reads and the durable in-place save, with Win32 paths (drive
+// letters, "\", UTF-16 names, paths beyond MAX_PATH) and the system's German error texts.
+#include "framework/core/FileIO.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/Errors.h"
+#include "framework/core/Win32Text.h"
+#include "tests/dxf/TempDir.h"
+#include "tests/support/ErrorText.h"
+
+namespace {
+
+using fw::win32::ErrorText;
+
+std::string OpenMessage(const std::string& path, DWORD err) {
+  return "Datei " + path + " kann nicht geöffnet werden. " + ErrorText(err);
+}
+std::string CreateMessage(const std::string& path, DWORD err) {
+  return "Datei \"" + path + "\" kann nicht erstellt werden. " + ErrorText(err);
+}
+std::string ReadMessage(const std::string& path) {
+  return ::ErrorText<fw::EFOpenError>([&] { fw::ReadWholeFile(path); });
+}
+std::string SaveMessage(const std::string& path, const std::string& data) {
+  return ::ErrorText<fw::EStreamError>([&] { fw::WriteFileAtomically(path, data); });
+}
+
+std::wstring Wide(const std::string& s) { return *fw::win32::Utf8ToWide(s); }
+
+bool UnderWine() {
+  return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// The temporary folder with "\" separators, as Windows programs write paths.
+std::string Backslashed(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+TEST(Win32ErrorText, IsTheSystemsGermanTextWithoutLineBreak) {
+  const std::string text = ErrorText(ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+  // Wine has German message tables; a Windows without them gives its own language instead.
+  if (UnderWine()) {
+    EXPECT_EQ(text, "Datei nicht gefunden.");
+    EXPECT_EQ(ErrorText(ERROR_ACCESS_DENIED), "Zugriff verweigert.");
+  }
+  EXPECT_EQ(ErrorText(0x2000FFFF), "Unbekannter Fehler 536936447");
+}
+
+TEST(ReadWholeFile, ReturnsEveryByteOfFilesNamedEveryWindowsWay) {
+  TTempDir dir;
+  const std::string bytes("a\0b\r\nc\n\r\xff\x1a", 10);
+  const std::string names[] = {dir.File("plain.dxf"), Backslashed(dir.File("back.dxf")),
+                               dir.File("Zeichnung Größe €.dxf"), dir.File("\xE6\x97\xA5\xE6\x9C\xAC.dxf")};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    WriteRaw(name, bytes);
+    EXPECT_EQ(fw::ReadWholeFile(name), bytes);
+    // The name reached the file system as UTF-16, not in the ANSI code page.
+    EXPECT_NE(::GetFileAttributesW(Wide(name).c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+  WriteRaw(dir.File("empty"), "");
+  EXPECT_EQ(fw::ReadWholeFile(dir.File("empty")), "");
+}
+
+TEST(ReadWholeFile, ObserverSeesEveryByteOnceInOrder) {
+  TTempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 3 * 512 * 1024 + 77; ++i) bytes += static_cast<char>('a' + i % 23);
+  WriteRaw(dir.File("big"), bytes);
+  std::string seen;
+  int pieces = 0;
+  fw::TFileBuffer buf = fw::ReadFileBuffer(dir.File("big"), [&](const char* p, std::size_t n) {
+    seen.append(p, n);
+    ++pieces;
+  });
+  EXPECT_EQ(std::string(buf.Data(), buf.Size()), bytes);
+  EXPECT_EQ(seen, bytes);
+  EXPECT_GE(pieces, 4);
+}
+
+TEST(ReadWholeFile, FailuresRaiseCannotOpenWithTheSystemsText) {
+  TTempDir dir;
+  EXPECT_EQ(ReadMessage(dir.File("fehlt.dxf")), OpenMessage(dir.File("fehlt.dxf"), ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(ReadMessage(dir.File("kein\\ordner.dxf")),
+            OpenMessage(dir.File("kein\\ordner.dxf"), ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(ReadMessage(dir.Path()), OpenMessage(dir.Path(), ERROR_ACCESS_DENIED));
+  // A name that is not UTF-8 spells no file name; it must not be guessed at.
+  const std::string latin1 = dir.File("Gr\xF6\xDF" "e.dxf");
+  EXPECT_EQ(ReadMessage(latin1), OpenMessage(latin1, ERROR_NO_UNICODE_TRANSLATION));
+}
+
+TEST(ReadWholeFile, FileHeldOpenForWritingByAnotherProgramIsRead) {
+  TTempDir dir;
+  WriteRaw(dir.File("f.dxf"), "0\r\nEOF\r\n");
+  HANDLE other = ::CreateFileW(Wide(dir.File("f.dxf")).c_str(), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fw::ReadWholeFile(dir.File("f.dxf")), "0\r\nEOF\r\n");
+  ::CloseHandle(other);
+}
+
+TEST(WriteFileAtomically, CreatesAndReplacesLeavingNoTemporaryFile) {
+  TTempDir dir;
+  const std::string names[] = {dir.File("neu.dxf"), Backslashed(dir.File("Größe.dxf"))};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    fw::WriteFileAtomically(name, "first\r\n");
+    EXPECT_EQ(ReadRaw(name), "first\r\n");
+    fw::WriteFileAtomically(name, std::string("second\0\r\n", 9));
+    EXPECT_EQ(ReadRaw(name), std::string("second\0\r\n", 9));
+    fw::WriteFileAtomically(name, "");
+    EXPECT_EQ(ReadRaw(name), "");
+  }
+  EXPECT_EQ(dir.Listing(), "Größe.dxf;neu.dxf;");
+}
+
+TEST(WriteFileAtomically, PathsLongerThanMaxPathWork) {
+  TTempDir dir;
+  std::string folder = dir.Path();
+  for (int i = 0; i < 3; ++i) {
+    folder += "\\" + std::string(100, static_cast<char>('a' + i));
+    ASSERT_TRUE(::CreateDirectoryW(fw::win32::LongPathForm(Wide(folder)).c_str(), nullptr)) << folder;
+  }
+  const std::string file = folder + "\\teil.dxf";
+  ASSERT_GT(file.size(), static_cast<std::size_t>(MAX_PATH));
+  fw::WriteFileAtomically(file, "0\r\nEOF\r\n");
+  fw::WriteFileAtomically(file, "0\r\nEOF2\r\n");
+  EXPECT_EQ(fw::ReadWholeFile(file), "0\r\nEOF2\r\n");
+}
+
+TEST(WriteFileAtomically, ReplacementKeepsTheOldFilesAttributes) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  WriteRaw(name, "old");
+  ASSERT_TRUE(::SetFileAttributesW(Wide(name).c_str(), FILE_ATTRIBUTE_HIDDEN));
+  fw::WriteFileAtomically(name, "new");
+  EXPECT_EQ(ReadRaw(name), "new");
+  const DWORD attributes = ::GetFileAttributesW(Wide(name).c_str());
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << std::hex << attributes;
+}
+
+// Every failure leaves the old file exactly as it was, and no temporary file beside it.
+TEST(WriteFileAtomically, FailuresKeepTheOldFileAndRaiseCannotCreate) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  WriteRaw(name, "old");
+
+  ASSERT_TRUE(::SetFileAttributesW(Wide(name).c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(SaveMessage(name, "new"), CreateMessage(name, ERROR_ACCESS_DENIED)) << "read-only file";
+  ASSERT_TRUE(::SetFileAttributesW(Wide(name).c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(ReadRaw(name), "old");
+
+  EXPECT_EQ(SaveMessage(dir.Path(), "new"), CreateMessage(dir.Path(), ERROR_ACCESS_DENIED)) << "a folder";
+  const std::string noFolder = dir.File("kein\\teil.dxf");
+  EXPECT_EQ(SaveMessage(noFolder, "new"), CreateMessage(noFolder, ERROR_PATH_NOT_FOUND));
+  const std::string latin1 = dir.File("Gr\xF6\xDF" "e.dxf");
+  EXPECT_EQ(SaveMessage(latin1, "new"), CreateMessage(latin1, ERROR_NO_UNICODE_TRANSLATION));
+  EXPECT_EQ(SaveMessage("", "new"), CreateMessage("", ERROR_PATH_NOT_FOUND));
+
+  // Another program holds the file open without letting it be replaced.
+  HANDLE other = ::CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  const std::string held = SaveMessage(name, "new");
+  ::CloseHandle(other);
+  EXPECT_TRUE(held.starts_with("Datei \"" + name + "\" kann nicht erstellt werden. ")) << held;
+  EXPECT_EQ(ReadRaw(name), "old");
+  EXPECT_EQ(dir.Listing(), "teil.dxf;");
+}
+
+TEST(TAtomicFileWriter, NothingChangesUntilCommitAndAnAbandonedWriterLeavesNoTrace) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  WriteRaw(name, "old");
+  {
+    fw::TAtomicFileWriter writer(name);
+    writer.Write("new", 3);
+    EXPECT_EQ(ReadRaw(name), "old");
+    EXPECT_NE(dir.Listing(), "teil.dxf;") << "the new content goes to a file of its own";
+    // Beside the target, and closed to others until it is in place.
+    EXPECT_EQ(writer.TempPath().rfind(dir.Path(), 0), 0u) << writer.TempPath();
+    EXPECT_NE(::GetFileAttributesW(Wide(writer.TempPath()).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadRaw(writer.TempPath()), "<missing>");
+  }
+  EXPECT_EQ(ReadRaw(name), "old");
+  EXPECT_EQ(dir.Listing(), "teil.dxf;");
+
+  fw::TAtomicFileWriter writer(name);
+  writer.Write("new", 3);
+  writer.Commit();
+  EXPECT_EQ(ReadRaw(name), "new");
+  EXPECT_EQ(::ErrorText<fw::EWriteError>([&] { writer.Commit(); }), "Stream-Schreibfehler");
+  EXPECT_EQ(::ErrorText<fw::EWriteError>([&] { writer.Write("x", 1); }), "Stream-Schreibfehler");
+  EXPECT_EQ(dir.Listing(), "teil.dxf;");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the claim: the file as it was read, checked before it is replaced ----
+
+TEST(FileClaim, FileOpenForWritingElsewhereIsNotReadWithAClaim) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  WriteRaw(name, "0\r\nEOF\r\n");
+  HANDLE writer = ::CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  fw::TFileClaim claim;
+  EXPECT_EQ(::ErrorText<fw::EFileInUseError>([&] { fw::ReadFileBuffer(name, nullptr, &claim); }),
+            "Die Datei " + name + " wird gerade von einem anderen Programm geschrieben");
+  EXPECT_FALSE(claim.Holds());
+  // Without a claim the read goes ahead, as on Linux.
+  EXPECT_EQ(fw::ReadWholeFile(name), "0\r\nEOF\r\n");
+  ::CloseHandle(writer);
+  fw::ReadFileBuffer(name, nullptr, &claim);
+  EXPECT_TRUE(claim.Holds());
+  EXPECT_EQ(claim.Path(), name);
+  EXPECT_FALSE(claim.HasLease());
+}
+
+// Sets the file's last write time far back, so that a later write shows in the time as well.
+void Backdate(const std::string& name) {
+  FILETIME old{};
+  old.dwHighDateTime = 0x01d00000;
+  HANDLE h = ::CreateFileW(Wide(name).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ::SetFileTime(h, nullptr, nullptr, &old);
+  ::CloseHandle(h);
+}
+
+TEST(FileClaim, ReplacingAFileChangedSinceTheReadIsRefusedAndTheChangeStays) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  struct Change {
+    const char* label;
+    void (*apply)(const std::string& name);
+  };
+  const Change changes[] = {
+      {"written with the same length", [](const std::string& n) { WriteRaw(n, "other"); }},
+      {"written longer", [](const std::string& n) { WriteRaw(n, "other, longer"); }},
+      {"replaced by another file", [](const std::string& n) {
+         WriteRaw(n + ".neu", "first");
+         ::MoveFileExW(Wide(n + ".neu").c_str(), Wide(n).c_str(), MOVEFILE_REPLACE_EXISTING);
+       }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.label);
+    WriteRaw(name, "first");
+    Backdate(name);
+    fw::TFileClaim claim;
+    fw::ReadFileBuffer(name, nullptr, &claim);
+    c.apply(name);
+    const std::string changed = ReadRaw(name);
+    fw::TAtomicFileWriter writer(name, &claim);
+    writer.Write("mine", 4);
+    EXPECT_EQ(::ErrorText<fw::EFileInUseError>([&] { writer.Commit(); }),
+              "Die Datei " + name + " wurde während der Umwandlung geändert");
+    EXPECT_EQ(ReadRaw(name), changed);
+  }
+  EXPECT_EQ(dir.Listing(), "teil.dxf;");
+}
+
+TEST(FileClaim, AfterASaveTheClaimIsOnTheNewFile) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  WriteRaw(name, "first");
+  fw::TFileClaim claim;
+  fw::ReadFileBuffer(name, nullptr, &claim);
+  for (const std::string content : {"second", "third, longer"}) {
+    fw::TAtomicFileWriter writer(name, &claim);
+    writer.Write(content.data(), content.size());
+    writer.Commit();
+    EXPECT_EQ(ReadRaw(name), content);
+    EXPECT_TRUE(claim.Holds());
+  }
+}
+
+// ---- temporary files: writers that died leave theirs, the next writer removes them ----
+
+TEST(WriteFileAtomically, RemovesWhatDeadWritersLeftButNotALiveWritersFile) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  WriteRaw(name, "old");
+  WriteRaw(dir.File(".teil.dxf.4711.0.0000beef.tmp"), "left by a writer that died");
+  WriteRaw(dir.File(".teil.dxf.notes.tmp"), "not a writer's file");
+  WriteRaw(dir.File(".andere.dxf.4711.0.0000beef.tmp"), "another target's");
+  fw::TAtomicFileWriter live(name);
+  live.Write("x", 1);
+  fw::WriteFileAtomically(name, "new");
+  EXPECT_EQ(ReadRaw(name), "new");
+  const std::string livePath = live.TempPath();
+  std::vector<std::string> expected = {".andere.dxf.4711.0.0000beef.tmp", ".teil.dxf.notes.tmp",
+                                       livePath.substr(livePath.find_last_of("\\/") + 1), "teil.dxf"};
+  std::sort(expected.begin(), expected.end());
+  std::string listing;
+  for (const auto& e : expected) listing += e + ";";
+  EXPECT_EQ(dir.Listing(), listing);
+}
+
+TEST(WriteFileAtomically, LongestNamesStillGetATemporaryFileBesideThem) {
+  TTempDir dir;
+  // 255 units, the most a name may have (in ASCII, so that Wine's Linux file system, which counts
+  // bytes, takes it too).
+  const std::string longName = std::string(251, 'a') + ".dxf";
+  ASSERT_EQ(Wide(longName).size(), 255u);
+  const std::string name = dir.File(longName);
+  fw::WriteFileAtomically(name, "first");
+  fw::WriteFileAtomically(name, "second");
+  EXPECT_EQ(ReadRaw(name), "second");
+  EXPECT_EQ(dir.Listing(), longName + ";");
+}
+
+}  // namespace
