@@ -116,9 +116,9 @@ class TFileClaim {
 
 // Replaces one file atomically. Construction creates the temporary file; Write appends to it
 // (unbuffered: callers that write small pieces should gather them first); Commit flushes it and
-// renames it over the target. From a few megabytes on, a helper thread starts the writeback of
-// what is written while the caller goes on; Commit's flush still waits for all of it and raises
-// any error of it, before the rename. Without a successful Commit the destructor removes the temporary
+// renames it over the target. On Linux, from a few megabytes on, a helper thread starts the
+// writeback of what is written while the caller goes on; Commit's flush still waits for all of it
+// and raises any error of it, before the rename. Without a successful Commit the destructor removes the temporary
 // file, so an exception anywhere on the way leaves the target untouched.
 //
 // The new file keeps the permission bits of the file it replaces, and its owner and group as

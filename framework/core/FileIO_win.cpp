@@ -340,6 +340,10 @@ std::string ReadWholeFile(const std::string& path) {
   return std::string(buffer.Data(), buffer.Size());
 }
 
+// The Linux writer starts the writeback of a large file on a helper thread; here the flush before
+// the rename does it all, and no helper is ever made.
+class TWriteback {};
+
 TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
     : FPath(path), FTarget(path), FClaim(claim) {
   if (path.empty()) ThrowCannotCreate(path, ERROR_PATH_NOT_FOUND);
