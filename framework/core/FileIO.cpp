@@ -427,19 +427,6 @@ TDiskCalls& DiskCalls() noexcept {
   return calls;
 }
 
-TFileClaim::TFileClaim(TFileClaim&& other) noexcept { *this = std::move(other); }
-
-TFileClaim& TFileClaim::operator=(TFileClaim&& other) noexcept {
-  if (this != &other) {
-    Release();
-    FPath = std::move(other.FPath);
-    FIdentity = other.FIdentity;
-    FLeaseFd = std::exchange(other.FLeaseFd, -1);
-    FHolds = std::exchange(other.FHolds, false);
-  }
-  return *this;
-}
-
 bool TFileClaim::HasLease() const noexcept {
   return FLeaseFd >= 0 && ::fcntl(FLeaseFd, F_GETLEASE) == F_RDLCK;
 }
