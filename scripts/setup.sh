@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  clang llvm libclang-rt-dev
+  # the fuzz targets: clang and its runtimes (libFuzzer, the sanitizers); llvm for
+  # llvm-profdata and llvm-cov when measuring their coverage
+  clang libclang-rt-dev llvm
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick xclip

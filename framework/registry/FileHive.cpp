@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 #include "framework/core/Errors.h"
 #include "framework/core/FileIO.h"
@@ -82,6 +84,54 @@ bool IsWritersTempName(std::string_view name, std::string_view hiveName) {
   return parts == 3;
 }
 
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The same file with the same content as far as the file system tells: a rename puts a new inode
+// in place, a write in place moves the size or the times, and the change time cannot be set back
+// by anyone (a write followed by restoring the modification time still moves it).
+bool SameIdentity(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         SameTime(a.st_mtim, b.st_mtim) && SameTime(a.st_ctim, b.st_ctim);
+}
+
+// File systems keep times in steps (a few milliseconds on Linux, whole seconds or two on some
+// network and foreign file systems), so a change within the same step as the one we saw can leave
+// every time as it was. Only a file whose last change lies further back than the coarsest step at
+// the moment we began reading it is known by its identity alone; any later change gets a later
+// time.
+constexpr time_t kSettledSeconds = 2;
+
+bool Earlier(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+bool SettledBefore(const struct stat& st, const timespec& readStart) {
+  // The modification time can be set into the future, so the later of the two counts.
+  timespec changed = Earlier(st.st_ctim, st.st_mtim) ? st.st_mtim : st.st_ctim;
+  changed.tv_sec += kSettledSeconds;
+  return !Earlier(readStart, changed);
+}
+
+// The last tree read from a hive file, for reads of a file that has not changed since. One hive
+// per process is the rule, so one entry is enough.
+struct TParsedFile {
+  std::string Path;
+  struct stat Identity {};
+  std::shared_ptr<const TRegKey> Tree;
+  // The bytes the tree was parsed from, kept while the identity alone cannot tell a change.
+  std::string Content;
+  bool Settled = false;
+};
+
+std::mutex gParsedMutex;
+TParsedFile gParsed;
+std::atomic<uint64_t> gParseCount{0};
+
+std::optional<TRegKey> ParseCounted(std::string_view content) {
+  ++gParseCount;
+  return ParseRegFile(content);
+}
+
 }  // namespace
 
 TFileHive::TFileHive(std::string filePath) : FPath(std::move(filePath)) {}
@@ -96,25 +146,39 @@ std::string TFileHive::DefaultPath() {
   return base + "/registry/HKEY_CURRENT_USER.reg";
 }
 
-TFileHive::TLoad TFileHive::ReadFile(std::string& content, bool& exists) const {
+uint64_t TFileHive::ParseCount() { return gParseCount.load(); }
+
+TFileHive::TLoad TFileHive::ReadFile(std::string& content, bool& exists, TStamp* stamp) const {
   content.clear();
   exists = false;
+  timespec readStart{};
+  ::clock_gettime(CLOCK_REALTIME, &readStart);
   // O_NONBLOCK: something other than a file at the path (a FIFO) must not hang the program.
   TFd fd(::open(FPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) return errno == ENOENT ? TLoad::Ok : TLoad::Unreadable;
   struct stat st;
   if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return TLoad::Unreadable;
   exists = true;
+  if (st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd.Get(), buf, sizeof buf);
-    if (n == 0) return TLoad::Ok;
+    if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       return TLoad::Unreadable;
     }
     content.append(buf, static_cast<size_t>(n));
   }
+  if (stamp) {
+    // What was read belongs to this identity only when nothing changed the file meanwhile.
+    struct stat after;
+    stamp->Identity = st;
+    stamp->Known = ::fstat(fd.Get(), &after) == 0 && SameIdentity(st, after) &&
+                   static_cast<size_t>(st.st_size) == content.size();
+    stamp->Settled = stamp->Known && SettledBefore(st, readStart);
+  }
+  return TLoad::Ok;
 }
 
 void TFileHive::RemoveStaleTempFiles() const {
@@ -147,23 +211,53 @@ TFileHive::TLoad TFileHive::LoadLocked(TRegKey& tree) {
   tree = TRegKey();
   // An empty file holds nothing that could be lost.
   if (!exists || content.empty()) return TLoad::Ok;
-  if (auto parsed = ParseRegFile(content)) {
+  if (auto parsed = ParseCounted(content)) {
     tree = std::move(*parsed);
     return TLoad::Ok;
   }
   return MoveAside() ? TLoad::Ok : TLoad::Unreadable;
 }
 
-TRegKey TFileHive::Snapshot() {
+std::shared_ptr<const TRegKey> TFileHive::Snapshot() {
+  // Unchanged since it was last parsed, as far as its identity tells: nothing to read.
+  struct stat st;
+  if (::stat(FPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    const std::lock_guard<std::mutex> guard(gParsedMutex);
+    if (gParsed.Settled && gParsed.Path == FPath && SameIdentity(gParsed.Identity, st)) return gParsed.Tree;
+  }
+
   std::string content;
   bool exists;
-  if (ReadFile(content, exists) != TLoad::Ok || !exists || content.empty()) return TRegKey();
-  if (auto parsed = ParseRegFile(content)) return std::move(*parsed);
+  TStamp stamp;
+  if (ReadFile(content, exists, &stamp) != TLoad::Ok || !exists || content.empty())
+    return std::make_shared<const TRegKey>();
+  {
+    // Read again: the same bytes as last time need no parsing.
+    const std::lock_guard<std::mutex> guard(gParsedMutex);
+    if (gParsed.Path == FPath && gParsed.Tree && !gParsed.Content.empty() && gParsed.Content == content) {
+      if (stamp.Known) {
+        gParsed.Identity = stamp.Identity;
+        gParsed.Settled = stamp.Settled;
+        if (stamp.Settled) std::string().swap(gParsed.Content);
+      }
+      return gParsed.Tree;
+    }
+  }
+  if (auto parsed = ParseCounted(content)) {
+    auto tree = std::make_shared<const TRegKey>(std::move(*parsed));
+    const std::lock_guard<std::mutex> guard(gParsedMutex);
+    gParsed.Path = FPath;
+    gParsed.Tree = tree;
+    gParsed.Identity = stamp.Identity;
+    gParsed.Settled = stamp.Known && stamp.Settled;
+    gParsed.Content = gParsed.Settled || !stamp.Known ? std::string() : std::move(content);
+    return tree;
+  }
   // Look again under the lock: a writer may have fixed it meanwhile, and only then is it safe to
   // move the file aside.
-  TRegKey tree;
+  auto tree = std::make_shared<TRegKey>();
   Modify([&](TRegKey& current, bool& changed) {
-    tree = std::move(current);
+    *tree = std::move(current);
     changed = false;
     return true;
   });
@@ -191,11 +285,10 @@ bool TFileHive::Modify(const std::function<bool(TRegKey&, bool& changed)>& chang
   return true;  // the lock goes with the descriptor
 }
 
-bool TFileHive::KeyExists(const TKeyPath& key) { return Snapshot().Find(key) != nullptr; }
+bool TFileHive::KeyExists(const TKeyPath& key) { return Snapshot()->Find(key) != nullptr; }
 
 bool TFileHive::CreateKey(const TKeyPath& key) {
-  for (const auto& name : key)
-    if (!IsValidKeyName(name)) return false;
+  if (!IsValidKeyPath(key)) return false;
   if (KeyExists(key)) return true;
   return Modify([&](TRegKey& tree, bool& changed) {
     changed = tree.Find(key) == nullptr;
@@ -205,8 +298,8 @@ bool TFileHive::CreateKey(const TKeyPath& key) {
 }
 
 std::optional<TRegValue> TFileHive::QueryValue(const TKeyPath& key, std::string_view name) {
-  const TRegKey tree = Snapshot();
-  const TRegKey* k = tree.Find(key);
+  const auto tree = Snapshot();
+  const TRegKey* k = tree->Find(key);
   if (!k) return std::nullopt;
   const TRegValue* v = k->FindValue(name);
   if (!v) return std::nullopt;
@@ -225,16 +318,16 @@ bool TFileHive::SetValue(const TKeyPath& key, std::string_view name, const TRegV
 
 std::vector<std::string> TFileHive::SubKeyNames(const TKeyPath& key) {
   std::vector<std::string> names;
-  const TRegKey tree = Snapshot();
-  if (const TRegKey* k = tree.Find(key))
+  const auto tree = Snapshot();
+  if (const TRegKey* k = tree->Find(key))
     for (const auto& sub : k->SubKeys()) names.push_back(sub->Name());
   return names;
 }
 
 std::vector<std::string> TFileHive::ValueNames(const TKeyPath& key) {
   std::vector<std::string> names;
-  const TRegKey tree = Snapshot();
-  if (const TRegKey* k = tree.Find(key))
+  const auto tree = Snapshot();
+  if (const TRegKey* k = tree->Find(key))
     for (const auto& v : k->Values()) names.push_back(v.first);
   return names;
 }

@@ -2,8 +2,12 @@
 // format (see RegFileFormat.h), by default $XDG_CONFIG_HOME/registry/HKEY_CURRENT_USER.reg
 // ($XDG_CONFIG_HOME defaults to ~/.config).
 //
-// Nothing is cached: every call reads the file. Reads take no lock, because the file is only ever
-// replaced by a rename, which readers see whole or not at all. Every change takes an exclusive
+// Every call looks at the file. The tree last parsed is kept for reads of a file that has not
+// changed since: while its identity (device, inode, size, modification and change time to the
+// nanosecond) is the same and its last change lay more than two seconds back when it was read, a
+// read costs one stat; a file changed more recently is read again and parsed only when its bytes
+// differ. Reads take no lock, because the file is only ever replaced by a rename, which readers
+// see whole or not at all. Every change takes an exclusive
 // flock on the lock file beside it (HKEY_CURRENT_USER.reg.lock), reads the file again inside the
 // lock, applies the change and replaces the file atomically (new file, fsync, rename) before
 // letting go, so programs saving at the same time keep each other's keys and a crash part-way
@@ -13,10 +17,16 @@
 // A file that exists but cannot be parsed is moved aside to
 // HKEY_CURRENT_USER.reg.unlesbar-<UTC time> (never overwriting an earlier one) and the hive goes
 // on with an empty tree. A file that cannot be read at all (permissions, I/O) reads as empty and
-// makes every change fail, so it is never replaced by a tree that lacks its content.
+// makes every change fail, so it is never replaced by a tree that lacks its content. So does a
+// file with a key deeper or a name longer than the registry allows: it is moved aside as
+// unparseable.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/registry/Hive.h"
@@ -41,17 +51,27 @@ class TFileHive : public THive {
   std::vector<std::string> SubKeyNames(const TKeyPath& key) override;
   std::vector<std::string> ValueNames(const TKeyPath& key) override;
 
+  // How many times this process has parsed a hive file.
+  static uint64_t ParseCount();
+
  private:
   enum class TLoad { Ok, Unreadable };
+  // The file a read saw: Known when nothing changed it while it was read, Settled when besides
+  // its last change lay far enough back that a later one must show in its identity.
+  struct TStamp {
+    struct stat Identity {};
+    bool Known = false;
+    bool Settled = false;
+  };
 
   // The tree as the file holds it now, for a read.
-  TRegKey Snapshot();
+  std::shared_ptr<const TRegKey> Snapshot();
   // Runs change on the current tree under the lock; the file is rewritten when change returns
   // true. False when the lock, the file or the write fails (or change itself says no).
   bool Modify(const std::function<bool(TRegKey&, bool& changed)>& change);
   // Reads and parses the file; an unparseable one is moved aside (the caller holds the lock).
   TLoad LoadLocked(TRegKey& tree);
-  TLoad ReadFile(std::string& content, bool& exists) const;
+  TLoad ReadFile(std::string& content, bool& exists, TStamp* stamp = nullptr) const;
   bool MoveAside() const;
   void RemoveStaleTempFiles() const;
 

@@ -83,14 +83,13 @@ void AppendValue(std::string& out, const std::string& name, const TRegValue& v) 
   out += kEol;
 }
 
-void AppendKey(std::string& out, const TRegKey& key, const std::string& path) {
+void AppendKeyLine(std::string& out, std::string_view path, const TRegKey& key) {
   out += '[';
   out += path;
   out += ']';
   out += kEol;
   for (const auto& [name, v] : key.Values()) AppendValue(out, name, v);
   out += kEol;
-  for (const auto& sub : key.SubKeys()) AppendKey(out, *sub, path + '\\' + sub->Name());
 }
 
 // ---- reading ----
@@ -202,7 +201,7 @@ std::optional<TKeyPath> ParseKeyPath(std::string_view s) {
   for (;;) {
     const size_t sep = s.find('\\');
     const std::string_view name = s.substr(0, sep);
-    if (!IsValidKeyName(name)) return std::nullopt;
+    if (path.size() == kMaxKeyDepth || !IsValidKeyName(name)) return std::nullopt;
     path.emplace_back(name);
     if (sep == std::string_view::npos) return path;
     s.remove_prefix(sep + 1);
@@ -222,15 +221,29 @@ std::string FormatRegFile(const TRegKey& root) {
   std::string out(kRegFileHeader);
   out += kEol;
   out += kEol;
-  if (!root.Values().empty()) {
-    out += '[';
-    out += kRegRootName;
-    out += ']';
-    out += kEol;
-    for (const auto& [name, v] : root.Values()) AppendValue(out, name, v);
-    out += kEol;
+  std::string path(kRegRootName);
+  if (!root.Values().empty()) AppendKeyLine(out, path, root);
+  // Depth first in tree order, with a list of our own for the keys on the way down and one path
+  // that grows and shrinks with it.
+  struct TLevel {
+    const TRegKey* Key;
+    size_t Next;
+    size_t PathLength;
+  };
+  std::vector<TLevel> levels{{&root, 0, path.size()}};
+  while (!levels.empty()) {
+    TLevel& level = levels.back();
+    if (level.Next == level.Key->SubKeys().size()) {
+      levels.pop_back();
+      continue;
+    }
+    const TRegKey& sub = *level.Key->SubKeys()[level.Next++];
+    path.resize(level.PathLength);
+    path += '\\';
+    path += sub.Name();
+    AppendKeyLine(out, path, sub);
+    levels.push_back({&sub, 0, path.size()});
   }
-  for (const auto& sub : root.SubKeys()) AppendKey(out, *sub, std::string(kRegRootName) + '\\' + sub->Name());
   return out;
 }
 
