@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets and fuzzes each for a while, all at once (one process, one core,
+# per target; at most as many at a time as there are cores), then prints per target the
+# executions, libFuzzer's coverage figures and what it found.
+#
+#   scripts/fuzz.sh [seconds] [target...]     (default: 60 seconds, every target)
+#
+# FUZZ_OUT   where the logs, the grown corpora and the findings go (default build-fuzz/fuzz-out);
+#            a later run in the same folder goes on from the corpora there
+# FUZZ_BUILD the clang build folder (default build-fuzz, the one the test command uses)
+# FUZZ_JOBS  targets fuzzed at the same time (default: the number of cores)
+#
+# Per target <out>/<target>/ holds log.txt (libFuzzer's own output of every segment), corpus/
+# (the inputs that found new coverage; the seeds in fuzz/corpus stay as they are), findings/
+# (crash-*, leak-*, timeout-*, oom-* inputs) and summary.txt. A finding ends libFuzzer's run;
+# the target is then started again on its grown corpus for the rest of its time, so one shallow
+# fault does not end the search. The figures: "cov" is the number of code edges reached, "ft" the
+# features (edges with hit-count buckets and value profiles) that guide the search; both only
+# ever grow within a run, and "execs" counts every input run, the corpus's own included.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+shift || true
+build=${FUZZ_BUILD:-$top/build-fuzz}
+out=${FUZZ_OUT:-$build/fuzz-out}
+jobs=${FUZZ_JOBS:-$(nproc)}
+
+"$top/scripts/setup.sh"
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DPELKO_BUILD_TESTS=OFF -DPELKO_BUILD_BENCH=OFF -DPELKO_BUILD_FUZZ=ON >/dev/null
+cmake --build "$build" -j"$jobs" --target fuzz_targets >/dev/null
+
+if [ "$#" -gt 0 ]; then
+  targets=("$@")
+else
+  mapfile -t targets < <(cd "$build/fuzz" && find . -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x \
+    -printf '%f\n' | sort)
+fi
+mkdir -p "$out"
+
+# The dictionary of a target: fuzz/<name>.dict when there is one; the DXF words for the targets
+# that read drawings.
+dictionary() {
+  local short=${1#fuzz_}
+  if [ -f "$top/fuzz/$short.dict" ]; then echo "$top/fuzz/$short.dict"; return; fi
+  case $short in
+    dxf_daten|conversion_run) echo "$top/fuzz/dxf.dict" ;;
+  esac
+}
+
+# Fuzzes one target for its seconds, restarting it after each finding.
+run_target() {
+  local target=$1 seconds=$2
+  local dir="$out/$target" short=${target#fuzz_}
+  mkdir -p "$dir/corpus" "$dir/findings"
+  local args=(-print_final_stats=1 -timeout=30 -rss_limit_mb=2048 -artifact_prefix="$dir/findings/")
+  local dict
+  dict=$(dictionary "$target")
+  [ -n "$dict" ] && args+=(-dict="$dict")
+  local seeds=()
+  [ -d "$top/fuzz/corpus/$short" ] && seeds=("$top/fuzz/corpus/$short")
+  local end=$(( $(date +%s) + seconds )) segment=0
+  : >"$dir/log.txt"
+  while :; do
+    local left=$(( end - $(date +%s) ))
+    [ "$left" -gt 0 ] || break
+    segment=$((segment + 1))
+    echo "=== segment $segment: $left s, $(date -u +%FT%TZ)" >>"$dir/log.txt"
+    "$build/fuzz/$target" "${args[@]}" -max_total_time="$left" \
+      "$dir/corpus" "${seeds[@]}" >>"$dir/log.txt" 2>&1 || true
+  done
+  summarize "$target" >"$dir/summary.txt"
+}
+
+# One line of figures from a target's log: executions summed over its segments, the last cov and
+# ft figures, the corpus, the findings.
+summarize() {
+  local target=$1 dir="$out/$1"
+  local execs cov ft findings corpus
+  execs=$(awk '/^stat::number_of_executed_units:/ {s += $2} END {print s + 0}' "$dir/log.txt")
+  cov=$(grep -oE 'cov: [0-9]+' "$dir/log.txt" | tail -n 1 | cut -d' ' -f2)
+  ft=$(grep -oE 'ft: [0-9]+' "$dir/log.txt" | tail -n 1 | cut -d' ' -f2)
+  corpus=$(find "$dir/corpus" -type f | wc -l)
+  findings=$(find "$dir/findings" -type f | wc -l)
+  printf '%-22s execs %12s  cov %6s  ft %7s  corpus %6s  findings %s\n' \
+    "$target" "$execs" "${cov:-?}" "${ft:-?}" "$corpus" "$findings"
+  find "$dir/findings" -type f -printf '    %p\n' | sort
+  # the first report of each finding: the sanitizer's or the invariant's own line
+  grep -hE '^(invariant broken|fuzz_[a-z_]+:|==[0-9]+== ?ERROR|SUMMARY:)|runtime error:' "$dir/log.txt" |
+    sort -u |
+    head -n 10 | sed 's/^/    /'
+}
+
+export -f run_target summarize dictionary
+export top build out
+echo "fuzzing ${targets[*]} for $seconds s each, $jobs at a time; logs in $out"
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target "$1" "$2"' _ {} "$seconds"
+echo
+for t in "${targets[@]}"; do cat "$out/$t/summary.txt"; done | tee "$out/summary.txt"
+! grep -qE 'findings [1-9]' "$out/summary.txt"
