@@ -102,8 +102,19 @@ inline std::vector<std::string> FolderEntries(const std::string& path) {
 }
 
 // Reports a broken invariant with the detail and stops, so that libFuzzer records the input.
+// Bytes outside printable ASCII are shown as \xNN, so the line stays one line.
 [[noreturn]] inline void Fail(const std::string& what) {
-  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
+  std::string shown;
+  for (unsigned char c : what) {
+    if (c >= 32 && c < 127) {
+      shown += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      shown += buf;
+    }
+  }
+  std::fprintf(stderr, "invariant broken: %s\n", shown.c_str());
   std::fflush(stderr);
   std::abort();
 }
