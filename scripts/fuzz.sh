@@ -4,6 +4,8 @@
 # executions, libFuzzer's coverage figures and what it found.
 #
 #   scripts/fuzz.sh [seconds] [target...]     (default: 60 seconds, every target)
+#   scripts/fuzz.sh --coverage [target...]    the source lines and branches of our code that the
+#                                             seeds and grown corpora reach (llvm-cov), per target
 #
 # FUZZ_OUT   where the logs, the grown corpora and the findings go (default build-fuzz/fuzz-out);
 #            a later run in the same folder goes on from the corpora there
@@ -19,13 +21,58 @@
 # ever grow within a run, and "execs" counts every input run, the corpus's own included.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-60}
-shift || true
+coverage=0
+if [ "${1:-}" = "--coverage" ]; then
+  coverage=1
+  shift
+fi
+seconds=60
+if [ "$coverage" -eq 0 ] && [ "$#" -gt 0 ]; then
+  seconds=$1
+  shift
+fi
 build=${FUZZ_BUILD:-$top/build-fuzz}
 out=${FUZZ_OUT:-$build/fuzz-out}
 jobs=${FUZZ_JOBS:-$(nproc)}
 
 "$top/scripts/setup.sh"
+
+# Source coverage: the targets built once more with clang's profile instrumentation, each run
+# over its seeds and its grown corpus; llvm-cov's totals over our own sources (the fuzz targets
+# themselves left out).
+if [ "$coverage" -eq 1 ]; then
+  covbuild="$build-coverage"
+  profile="-fprofile-instr-generate -fcoverage-mapping"
+  CC=clang CXX=clang++ cmake -S "$top" -B "$covbuild" -DCMAKE_BUILD_TYPE=Release \
+    -DPELKO_BUILD_TESTS=OFF -DPELKO_BUILD_BENCH=OFF -DPELKO_BUILD_FUZZ=ON \
+    -DCMAKE_CXX_FLAGS="$profile" -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
+  cmake --build "$covbuild" -j"$jobs" --target fuzz_targets >/dev/null
+  if [ "$#" -gt 0 ]; then targets=("$@"); else
+    mapfile -t targets < <(cd "$covbuild/fuzz" && find . -maxdepth 1 -type f -name 'fuzz_*' \
+      -perm -u+x -printf '%f\n' | sort)
+  fi
+  printf '%-22s %8s %8s %8s %8s\n' target inputs lines branches functions
+  for t in "${targets[@]}"; do
+    short=${t#fuzz_}
+    dir="$covbuild/profiles/$t"
+    rm -rf "$dir" && mkdir -p "$dir"
+    inputs=()
+    for d in "$top/fuzz/corpus/$short" "$out/$t/corpus"; do [ -d "$d" ] && inputs+=("$d"); done
+    count=$(find "${inputs[@]}" -type f | wc -l)
+    LLVM_PROFILE_FILE="$dir/%p.profraw" "$covbuild/fuzz/$t" -runs=0 "${inputs[@]}" \
+      >"$dir/run.log" 2>&1 || echo "$t: the corpus run failed, see $dir/run.log"
+    llvm-profdata merge -sparse "$dir"/*.profraw -o "$dir/merged.profdata"
+    llvm-cov report "$covbuild/fuzz/$t" -instr-profile="$dir/merged.profdata" \
+      -ignore-filename-regex="(^/usr/|^$top/fuzz/)" >"$dir/report.txt"
+    # TOTAL  regions missed cover  functions missed exec  lines missed cover  branches missed cover
+    awk -v t="$t" -v n="$count" '
+      /^TOTAL/ {printf "%-22s %8s %8s %8s %8s\n", t, n, $10, $13, $7}
+      /^[a-z].*\.cpp / && $8 > 0 {files = files sprintf("  %-44s %8s %8s %8s\n", $1, $10, $13, $7)}
+      END {printf "%s", files}' "$dir/report.txt"
+  done
+  echo "per file: $covbuild/profiles/<target>/report.txt"
+  exit 0
+fi
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DPELKO_BUILD_TESTS=OFF -DPELKO_BUILD_BENCH=OFF -DPELKO_BUILD_FUZZ=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target fuzz_targets >/dev/null
