@@ -16,7 +16,7 @@
 # (the inputs that found new coverage; the seeds in fuzz/corpus stay as they are), findings/
 # (crash-*, leak-*, timeout-*, oom-* inputs) and summary.txt. A finding ends libFuzzer's run;
 # the target is then started again on its grown corpus for the rest of its time, so one shallow
-# fault does not end the search. The figures: "cov" is the number of code edges reached, "ft" the
+# fault does not end the search (unless that run finds nothing new: a seed that fails). The figures: "cov" is the number of code edges reached, "ft" the
 # features (edges with hit-count buckets and value profiles) that guide the search; both only
 # ever grow within a run, and "execs" counts every input run, the corpus's own included.
 set -euo pipefail
@@ -113,8 +113,14 @@ run_target() {
     [ "$left" -gt 0 ] || break
     segment=$((segment + 1))
     echo "=== segment $segment: $left s, $(date -u +%FT%TZ)" >>"$dir/log.txt"
-    "$build/fuzz/$target" "${args[@]}" -max_total_time="$left" \
-      "$dir/corpus" "${seeds[@]}" >>"$dir/log.txt" 2>&1 || true
+    local before
+    before=$(find "$dir/findings" -type f | wc -l)
+    if "$build/fuzz/$target" "${args[@]}" -max_total_time="$left" \
+      "$dir/corpus" "${seeds[@]}" >>"$dir/log.txt" 2>&1; then
+      break
+    fi
+    # A run that found nothing new (a seed that fails, say) would only fail again.
+    [ "$(find "$dir/findings" -type f | wc -l)" -gt "$before" ] || break
   done
   summarize "$target" >"$dir/summary.txt"
 }
@@ -134,7 +140,7 @@ summarize() {
   find "$dir/findings" -type f -printf '    %p\n' | sort
   # the first report of each finding: the sanitizer's or the invariant's own line
   grep -hE '^(invariant broken|fuzz_[a-z_]+:|==[0-9]+== ?ERROR|SUMMARY:)|runtime error:' "$dir/log.txt" |
-    sort -u |
+    sed -E 's/^==[0-9]+==/==/' | sort -u |
     head -n 10 | sed 's/^/    /'
 }
 
