@@ -3,13 +3,17 @@
 // One folder a process, made on first use under $TMPDIR, else /dev/shm (no disk behind the
 // flushes of a save: millions of saves stay fast), else /tmp, and removed with everything in it
 // when the process ends normally. A crashing input leaves it behind, which is what one wants to
-// look at then. Header only, so that every target stays one source file plus this.
+// look at then; its name carries the process id, so the next target to start there removes the
+// folders of processes that are gone. Header only, so that every target stays one source file
+// plus this.
 #pragma once
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -47,7 +51,8 @@ class TScratchFolder {
       base = "/dev/shm";
     else
       base = "/tmp";
-    std::string pattern = base + "/pelko-fuzz-XXXXXX";
+    RemoveFoldersOfEndedProcesses(base);
+    std::string pattern = base + "/" + kPrefix + std::to_string(getpid()) + "-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) {
@@ -60,6 +65,25 @@ class TScratchFolder {
   const std::string& Path() const { return FPath; }
 
  private:
+  static constexpr const char* kPrefix = "pelko-fuzz-";
+
+  static void RemoveFoldersOfEndedProcesses(const std::string& base) {
+    const std::string prefix = kPrefix;
+    std::vector<std::string> stale;
+    if (DIR* dir = opendir(base.c_str())) {
+      while (dirent* e = readdir(dir)) {
+        std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        char* end = nullptr;
+        long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || *end != '-') continue;
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(name);
+      }
+      closedir(dir);
+    }
+    for (const std::string& name : stale) RemoveTree(base + "/" + name);
+  }
+
   std::string FPath;
 };
 
