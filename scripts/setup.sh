@@ -6,8 +6,9 @@ set -euo pipefail
 # qt6-base-dev carries Qt's SQL module too; libqt6sql6-sqlite is its SQLite driver (data grids).
 packages=(
   cmake g++ make pkg-config
-  # the fuzz targets: clang and its runtimes (libFuzzer, the sanitizers)
-  clang libclang-rt-dev
+  # the fuzz targets: clang and its runtimes (libFuzzer, the sanitizers); llvm for
+  # llvm-profdata and llvm-cov when measuring their coverage
+  clang libclang-rt-dev llvm
   qt6-base-dev libgl-dev libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick xclip openbox wmctrl

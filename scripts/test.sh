@@ -3,10 +3,35 @@
 # regression runs over their corpora included, then the Windows build (cross-built with
 # mingw-w64) with its tests under Wine.
 #
+#   scripts/test.sh              the suite (Release), the fuzz regression runs, the Windows tests
+#   scripts/test.sh --sanitize   the whole suite built and run under AddressSanitizer and
+#                                UndefinedBehaviorSanitizer, leak checking on (build-sanitize)
+#
 # PELKO_WINDOWS=0 leaves the Windows build out.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
+if [ "${1:-}" = "--sanitize" ]; then
+  build="$top/build-sanitize"
+  flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  # Every test executable and the program the end-to-end tests start run with these, the
+  # test listing during the build included. Leaks are reported; only the system libraries' own
+  # (tests/lsan.supp) are suppressed. Any report fails the test that caused it.
+  export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+  export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELKO_BUILD_FUZZ=OFF \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
+  cmake --build "$build" -j"$(nproc)"
+  cd "$build"
+  set +e
+  ctest --output-on-failure -j"$(nproc)" 2>&1 | tee "$build/ctest.log"
+  rc=${PIPESTATUS[0]}
+  set -e
+  grep -E '^[0-9]+% tests passed' "$build/ctest.log" | tail -n 1
+  exit "$rc"
+fi
+
 build="$top/build"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)"
