@@ -216,6 +216,22 @@ def click_quit(display, wid):
     display.run("xdotool", "click", "1")
 
 
+def copied_error_box_text(display, want):
+    """Waits for the error box, copies its text with Ctrl+C (as a user would) and returns what
+    the clipboard holds once it contains want (or after 10 s)."""
+    box = find_window(display, APP_TITLE)
+    display.run("xdotool", "windowfocus", "--sync", box)
+    time.sleep(0.3)
+    display.run("xdotool", "key", "--clearmodifiers", "ctrl+c")
+    text = ""
+    deadline = time.monotonic() + 10
+    while want not in text and time.monotonic() < deadline:
+        time.sleep(0.2)
+        text = display.run("xclip", "-o", "-selection", "clipboard",
+                           check_rc=False, timeout=5).decode(errors="replace")
+    return text
+
+
 def write_fixture(folder, name, data):
     path = os.path.join(folder, name)
     with open(path, "wb") as f:
@@ -277,17 +293,8 @@ def case_error_box(display, exe, folder):
     path = write_fixture(folder, "offen.dxf", OVERFLOW)
     prog = Program(display, exe, [path], folder)
     try:
-        box = find_window(display, APP_TITLE)
-        display.run("xdotool", "windowfocus", "--sync", box)
-        time.sleep(0.3)
-        display.run("xdotool", "key", "--clearmodifiers", "ctrl+c")
         want = "Gleitkommaüberlauf."
-        text = ""
-        deadline = time.monotonic() + 10
-        while want not in text and time.monotonic() < deadline:
-            time.sleep(0.2)
-            text = display.run("xclip", "-o", "-selection", "clipboard",
-                               check_rc=False, timeout=5).decode(errors="replace")
+        text = copied_error_box_text(display, want)
         check(want in text, f"the error box's copied text is {text!r}")
         check(APP_TITLE in text, f"the error box's copied text lacks its title: {text!r}")
         check(want + "." not in text, "a second full stop was added")
@@ -436,17 +443,8 @@ def case_dword_x_error_box(display, exe, folder):
     path = write_fixture(folder, "teil.dxf", GOOD_IN)
     prog = Program(display, exe, [path], folder)
     try:
-        box = find_window(display, APP_TITLE)
-        display.run("xdotool", "windowfocus", "--sync", box)
-        time.sleep(0.3)
-        display.run("xdotool", "key", "--clearmodifiers", "ctrl+c")
         want = "Ungültiger Datentyp für 'X'"
-        text = ""
-        deadline = time.monotonic() + 10
-        while want not in text and time.monotonic() < deadline:
-            time.sleep(0.2)
-            text = display.run("xclip", "-o", "-selection", "clipboard",
-                               check_rc=False, timeout=5).decode(errors="replace")
+        text = copied_error_box_text(display, want)
         check(want in text, f"the error box's copied text is {text!r}")
         check(want + "." not in text, "a full stop was added after the closing quote")
         display.run("xdotool", "key", "Return")

@@ -248,11 +248,10 @@ TEST(ApplicationDeathTest, FormsLeftAtProcessEndDoNotCrashTheExit) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ErrorBox, ModalBoxHasTitleIconOkAndCopiesItsText) {
+// Shows e in the real modal error box and hands the box to look once it is up; look ends with
+// the box closed by its OK button.
+void ShowAndLookAtTheBox(const std::exception& e, const std::function<void(QMessageBox*)>& look) {
   fw::SetParams({"/opt/pelko/Pelko_DXF_Umwandlung"});
-  QString title, copied;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  bool hadOk = false;
   int tries = 0;
   QTimer poll;
   poll.setInterval(10);
@@ -263,16 +262,25 @@ TEST(ErrorBox, ModalBoxHasTitleIconOkAndCopiesItsText) {
       return;
     }
     poll.stop();
+    look(box);
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll.start();
+  fw::Application->ShowException(e);
+}
+
+TEST(ErrorBox, ModalBoxHasTitleIconOkAndCopiesItsText) {
+  QString title, copied;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool hadOk = false;
+  ShowAndLookAtTheBox(fw::Exception("Datei nicht gefunden"), [&](QMessageBox* box) {
     title = box->windowTitle();
     icon = box->icon();
     hadOk = box->button(QMessageBox::Ok) != nullptr;
     QApplication::clipboard()->clear();
     QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
     copied = QApplication::clipboard()->text();
-    box->button(QMessageBox::Ok)->click();
   });
-  poll.start();
-  fw::Application->ShowException(fw::Exception("Datei nicht gefunden"));
   EXPECT_EQ(title, QString::fromUtf8("Pelko_dxf_umwandlung"));
   EXPECT_EQ(icon, QMessageBox::Critical);
   EXPECT_TRUE(hadOk);
@@ -283,24 +291,10 @@ TEST(ErrorBox, ModalBoxHasTitleIconOkAndCopiesItsText) {
 // A message with a megabyte-long line (a bad code line quotes its whole text) once kept the
 // window busy for seconds laying it out: the box shows it cut short, with an ellipsis.
 TEST(ErrorBox, VeryLongMessageIsShownCutShort) {
-  fw::SetParams({"/opt/pelko/Pelko_DXF_Umwandlung"});
   const std::string line(10 * 1024 * 1024, 'x');
   QString shown;
-  int tries = 0;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) {
-      if (++tries > 500) poll.stop();
-      return;
-    }
-    poll.stop();
-    shown = box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
-  poll.start();
-  fw::Application->ShowException(fw::EConvertError::InvalidInteger(line));
+  ShowAndLookAtTheBox(fw::EConvertError::InvalidInteger(line),
+                      [&](QMessageBox* box) { shown = box->text(); });
   ASSERT_FALSE(shown.isEmpty());
   EXPECT_LE(shown.size(), static_cast<qsizetype>(fw::kMaxShownMessageBytes + 1));
   EXPECT_TRUE(shown.startsWith(QStringLiteral("'xxx")));
