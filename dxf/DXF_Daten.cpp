@@ -383,8 +383,6 @@ void TDXFDaten::InsertPairs(const std::vector<TNewPair>& pairs) {
 
 std::string TDXFDaten::GetText(int index) const { return std::string(TextView(index)); }
 
-std::string_view TDXFDaten::TextView(int index) const { return View(Items(index)); }
-
 void TDXFDaten::SetText(int index, std::string_view text) {
   StoreText(Items(index), index, text);
 }

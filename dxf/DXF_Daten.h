@@ -106,8 +106,8 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   int32_t GetCode(int index) const { return Items(index).Code; }
   std::string GetText(int index) const;  // a copy of the value text
   // The value text without a copy. Valid until the list changes (any SetText, SetCoord,
-  // AddPair, LoadFromFile, Clear or destruction).
-  std::string_view TextView(int index) const;
+  // AddPair, LoadFromFile, Clear or destruction). Inline for the same reason as GetCode.
+  std::string_view TextView(int index) const { return View(Items(index)); }
   void SetText(int index, std::string_view text);
 
   // The text as a number for the coordinate codes 10, 11, 20, 21, 30 and 31; 0 for any other
