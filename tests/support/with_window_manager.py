@@ -3,60 +3,20 @@
 
 Usage: with_window_manager.py <command> [args...]
 
-Xvfb picks a free display through -displayfd, so parallel ctest runs do not collide; the command
-starts only once openbox has taken over the screen (it announces itself through the root
-window's _NET_SUPPORTING_WM_CHECK property). The command's exit code is passed on; Qt is told to
-use the X server rather than an offscreen platform set for other tests.
+The display is the end-to-end harness's own (tests/e2e/e2e_program.py): Xvfb picks a free display
+through -displayfd, so parallel ctest runs do not collide, and the command starts only once openbox
+has taken over the screen. The command's exit code is passed on; Qt is told to use the X server
+rather than an offscreen platform set for other tests.
 """
 
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-
-def start_xvfb():
-    r, w = os.pipe()
-    proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    deadline = time.monotonic() + 20
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([r], [], [], max(0.0, deadline - time.monotonic()))
-        if not ready:
-            raise RuntimeError("Xvfb did not report its display")
-        chunk = os.read(r, 16)
-        if not chunk:
-            raise RuntimeError("Xvfb ended before reporting its display")
-        number += chunk
-    os.close(r)
-    return proc, ":" + number.decode().strip()
-
-
-def wait_for_window_manager(env, timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        res = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                             capture_output=True, text=True)
-        if "window id" in res.stdout:
-            return
-        time.sleep(0.1)
-    raise RuntimeError("openbox did not take over the screen")
-
-
-def stop(proc):
-    if proc.poll() is None:
-        proc.terminate()
-        try:
-            proc.wait(5)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from e2e_program import Display, Failure  # noqa: E402
 
 
 def main():
@@ -67,24 +27,21 @@ def main():
         if shutil.which(tool) is None:
             print(f"missing tool: {tool} (scripts/setup.sh installs it)", file=sys.stderr)
             return 1
-    xvfb, display = start_xvfb()
-    wm = None
+    # openbox keeps a cache and a log under the home folder: give it one of its own.
+    wm_home = tempfile.mkdtemp(prefix="openbox-home-")
+    display = None
     try:
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-        env.pop("WAYLAND_DISPLAY", None)
-        # openbox keeps a cache and a log under the home folder: give it one of its own.
-        wm_home = tempfile.mkdtemp(prefix="openbox-home-")
-        wm_env = dict(env, HOME=wm_home, XDG_CONFIG_HOME=os.path.join(wm_home, "config"),
-                      XDG_CACHE_HOME=os.path.join(wm_home, "cache"))
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=wm_env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for_window_manager(env)
+        display = Display()
+        display.start_window_manager(wm_home)
+        env = dict(display.env, QT_QPA_PLATFORM="xcb")
         return subprocess.run(sys.argv[1:], env=env).returncode
+    except Failure as e:
+        print(f"FAIL: {e}", file=sys.stderr)
+        return 1
     finally:
-        if wm:
-            stop(wm)
-            shutil.rmtree(wm_home, ignore_errors=True)
-        stop(xvfb)
+        if display:
+            display.close()
+        shutil.rmtree(wm_home, ignore_errors=True)
 
 
 if __name__ == "__main__":
