@@ -2,19 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <exception>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
-
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 #include "app/DxfPath.h"
 #include "app/EntityTypes.h"
@@ -77,35 +69,12 @@ struct TEntityFacts {
   int Flags = 0;  // code 70
 };
 
-// The cores this process may run on (its affinity mask, which taskset narrows), at least 1.
-int UsableCores() {
-#ifdef __linux__
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-#endif
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Fewer moves than this are converted on the caller's thread even in the deferred form: a
-// thread's start would cost more than it saves.
-constexpr std::size_t kMovesPerThread = 16384;
-
 // One run's walk over the records. Every coordinate record is rewritten at most once; records
 // that must be added (a Z a 2-D entity left out) are collected and go in after the walk, in one
 // pass, so that the walk's row numbers hold throughout.
-//
-// On a large drawing the moves are deferred: the walk only notes each record and what it moves
-// by, since what it decides never depends on a moved record (it reads the codes 67, 70, 72, 92
-// and 210 to 230, which never move, and no record moves twice). Then worker threads parse,
-// subtract and format the noted records in chunks, and the caller's thread stores the texts in
-// the walk's order, so that the pair list ends up as the direct form leaves it. The first
-// record in that order whose move fails is moved the direct way again, which raises its error
-// with the records before it stored, as the direct form would.
 class TShiftRun {
  public:
-  TShiftRun(TDXFDaten& daten, TConversionResult& result, const TConversionOptions& options)
-      : FDaten(daten), FResult(result), FOptions(options) {}
+  TShiftRun(TDXFDaten& daten, TConversionResult& result) : FDaten(daten), FResult(result) {}
 
   // Finds the last ENTITIES span and its last POINT entity, marking what a view colours. Section
   // names are recognised by their text, entity types only as the text of a group-code-0 record:
@@ -162,29 +131,14 @@ class TShiftRun {
 
   void ShiftEntities() {
     const TVec ref{FResult.RefX, FResult.RefY, FResult.RefZ};
-    FDefer = FResult.EndSecRow - FResult.EntitiesRow >= FOptions.ParallelFromRows;
-    // About one record in three moves (the bench drawing: 1.02 of 2.66 million); the rest grows.
-    if (FDefer) FMoves.reserve(static_cast<std::size_t>(FResult.EndSecRow - FResult.EntitiesRow) / 3);
-    std::exception_ptr walkError;
-    try {
-      int i = FResult.EntitiesRow + 1;
-      while (i < FResult.EndSecRow && FDaten.GetCode(i) != 0) ++i;
-      while (i < FResult.EndSecRow) {
-        const int end = EntityEnd(i, FResult.EndSecRow);
-        ShiftEntity(i, end, ref, /*inSpan=*/true);
-        i = end;
-      }
-      ShiftDimensionPictures(ref);
-    } catch (...) {
-      if (!FDefer) throw;
-      // The moves noted before the error come first, as they would have been made first.
-      walkError = std::current_exception();
+    int i = FResult.EntitiesRow + 1;
+    while (i < FResult.EndSecRow && FDaten.GetCode(i) != 0) ++i;
+    while (i < FResult.EndSecRow) {
+      const int end = EntityEnd(i, FResult.EndSecRow);
+      ShiftEntity(i, end, ref, /*inSpan=*/true);
+      i = end;
     }
-    if (FDefer) {
-      FDefer = false;
-      ApplyMoves();
-      if (walkError) std::rethrow_exception(walkError);
-    }
+    ShiftDimensionPictures(ref);
     ApplyInserts();
   }
 
@@ -555,12 +509,8 @@ class TShiftRun {
     t.Z[k] = false;
   }
 
-  // Subtracts the reference coordinate from one record, or notes that it must.
+  // Subtracts the reference coordinate from one record.
   void MoveRecord(int row, double by) {
-    if (FDefer) {
-      FMoves.push_back({row, by});
-      return;
-    }
     const double value = FDaten.GetNumber(row) - by;
     // 1e308 - (-1e308) is infinite: no CAD program reads "+Inf" back, so it is the overflow
     // error, and the file stays as it was.
@@ -609,98 +559,6 @@ class TShiftRun {
     std::sort(FResult.ChangedRows.begin(), FResult.ChangedRows.end());
   }
 
-  struct TMove {
-    int Row;
-    double By;
-  };
-
-  // One worker's share of the noted moves, [Begin, End): the new texts one after another, and
-  // the first move that failed (End when none did). A failed move ends the chunk.
-  struct TChunk {
-    std::size_t Begin = 0, End = 0, Failed = 0;
-    std::unique_ptr<char[]> Text;
-    std::size_t Capacity = 0;
-    std::vector<uint16_t> Lengths;
-  };
-
-  // Parses, subtracts and formats one chunk; reads the pair list only.
-  void Convert(TChunk& chunk) const noexcept {
-    chunk.Failed = chunk.End;
-    try {
-      chunk.Lengths.reserve(chunk.End - chunk.Begin);
-      chunk.Capacity = (chunk.End - chunk.Begin) * 16 + kFloatTextCapacity;
-      chunk.Text = std::make_unique_for_overwrite<char[]>(chunk.Capacity);
-      std::size_t used = 0;
-      for (std::size_t k = chunk.Begin; k < chunk.End; ++k) {
-        const double value = FDaten.GetNumber(FMoves[k].Row) - FMoves[k].By;
-        if (!std::isfinite(value)) {
-          chunk.Failed = k;
-          break;
-        }
-        if (chunk.Capacity - used < kFloatTextCapacity) {
-          auto bigger = std::make_unique_for_overwrite<char[]>(chunk.Capacity * 2);
-          std::memcpy(bigger.get(), chunk.Text.get(), used);
-          chunk.Text = std::move(bigger);
-          chunk.Capacity *= 2;
-        }
-        const std::size_t n = FloatToChars(chunk.Text.get() + used, value, 16, 8);
-        used += n;
-        chunk.Lengths.push_back(static_cast<uint16_t>(n));
-      }
-    } catch (...) {
-      // A text beyond a double's range (or no memory): the caller's thread meets it again.
-      chunk.Failed = chunk.Begin + chunk.Lengths.size();
-    }
-  }
-
-  // Makes the noted moves: converted on up to ParallelThreads threads, stored in the walk's order.
-  void ApplyMoves() {
-    const std::size_t count = FMoves.size();
-    // A thread for every kMovesPerThread moves, at most one a core and 4; as many as asked for
-    // when the options name a number (one a move at most).
-    std::size_t threads =
-        FOptions.ParallelThreads > 0
-            ? std::min<std::size_t>(static_cast<std::size_t>(FOptions.ParallelThreads), count)
-            : std::min<std::size_t>(static_cast<std::size_t>(std::min(UsableCores(), 4)),
-                                    count / kMovesPerThread);
-    threads = std::max<std::size_t>(threads, 1);
-    std::vector<TChunk> chunks(threads);
-    for (std::size_t c = 0; c < threads; ++c) {
-      chunks[c].Begin = count * c / threads;
-      chunks[c].End = count * (c + 1) / threads;
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(threads);
-    std::size_t started = 1;
-    for (; started < threads; ++started) {
-      try {
-        workers.emplace_back([this, &chunk = chunks[started]] { Convert(chunk); });
-      } catch (const std::system_error&) {
-        break;  // no more threads to be had: the rest is converted here
-      }
-    }
-    Convert(chunks[0]);
-    for (std::size_t c = started; c < threads; ++c) Convert(chunks[c]);
-    for (std::thread& w : workers) w.join();
-
-    FResult.ChangedRows.reserve(FResult.ChangedRows.size() + count);
-    for (const TChunk& chunk : chunks) {
-      std::size_t offset = 0;
-      for (std::size_t k = chunk.Begin; k < chunk.Failed; ++k) {
-        const std::size_t n = chunk.Lengths[k - chunk.Begin];
-        FDaten.SetText(FMoves[k].Row, std::string_view(chunk.Text.get() + offset, n));
-        FResult.ChangedRows.push_back(FMoves[k].Row);
-        offset += n;
-      }
-      if (chunk.Failed < chunk.End) {
-        // The direct form from here on: the failed move raises its error.
-        for (std::size_t k = chunk.Failed; k < count; ++k) MoveRecord(FMoves[k].Row, FMoves[k].By);
-        break;
-      }
-    }
-    std::vector<TMove>().swap(FMoves);
-  }
-
   struct TInsert {
     int Before;
     int Code;
@@ -709,9 +567,6 @@ class TShiftRun {
 
   TDXFDaten& FDaten;
   TConversionResult& FResult;
-  const TConversionOptions& FOptions;
-  bool FDefer = false;        // MoveRecord notes the move in FMoves instead of making it
-  std::vector<TMove> FMoves;  // in the walk's order
   TPolylineContext FPolyline;
   std::vector<std::string> FDimensionBlocks;
   std::vector<TInsert> FInserts;
@@ -735,7 +590,7 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
   if (daten.Count() == 0) return Fail(result, "Fehlerhafte Datei");
   result.Loaded = true;
 
-  TShiftRun run(daten, result, options);
+  TShiftRun run(daten, result);
   run.ScanSections();
   if (result.RefRow <= 0) return Fail(result, "Justierpunkt nicht gefunden");
   run.ReadReferencePoint();

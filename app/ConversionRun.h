@@ -49,13 +49,6 @@ struct TConversionResult {
 
 struct TConversionOptions {
   bool DryRun = false;  // everything but the save
-  // From this many records in the ENTITIES span on, the shift parses and formats its numbers on
-  // a few worker threads (the walk itself, and every change to the pair list, stay on the
-  // caller's thread); the result is the same byte for byte. Tests set it low to force that path.
-  int ParallelFromRows = 1 << 20;
-  // The number of threads for that path, the caller's included; 0: the cores the process may
-  // run on, at most 4.
-  int ParallelThreads = 0;
 };
 
 // Runs the conversion of the file at path on daten, which must be empty. True when the drawing was
