@@ -165,6 +165,8 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   if (frame.isNull()) {
     QRect f = w->frameGeometry(), c = w->geometry();
     frame = QMargins(c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom());
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+      frame = QMargins();  // the two do not belong together yet (see FrameMayBeKnown)
   }
   int clientWidth = std::max(0, FOuterWidth - frame.left() - frame.right());
   int clientHeight = std::max(0, FOuterHeight - frame.top() - frame.bottom());
@@ -257,8 +259,16 @@ void TForm::FrameMayBeKnown() {
     return;
   // Once only: when the window manager maximises a window, the new size may arrive before the
   // new state, and the frame of a maximised window is not that of its normal state.
-  if (FFrame.isNull()) FFrame = QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                    frame.right() - client.right(), frame.bottom() - client.bottom());
+  if (FFrame.isNull()) {
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    // A frame lies around its client. On a busy machine the new client size can come in before
+    // the window manager's new frame (or the other way round): such a pair is no frame at all,
+    // and the next one is waited for.
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+      return;
+    FFrame = margins;
+  }
   if (!FOuterSizePending) return;
   FOuterSizePending = false;
   int clientWidth = std::max(0, FOuterWidth - FFrame.left() - FFrame.right());
