@@ -1,15 +1,16 @@
 #!/usr/bin/python3
 """What the window's state between runs costs a run of the program on a tiny drawing.
 
-Usage: bench_form_state.py <build dir> [--rounds N] [--drawing FILE]
+Usage: bench_form_state.py <build dir> [--rounds N] [--drawing FILE] [--first-run]
 
 Runs the real executable on Qt's offscreen platform, start to exit, converting a fresh copy of a
 tiny drawing (examples/teil.dxf unless given) N times with the form-state store and N times with
 it switched off (PELKO_BENCH_OHNE_FENSTERZUSTAND=1, read only by the program's two store hooks),
 alternating, so that both see the same machine load. The store works on a hive file of its own
 in a temporary XDG_CONFIG_HOME that persists across the rounds, as a user's does: every run with
-the store restores the window from it and saves it back. Prints both medians, their difference
-and ratio.
+the store restores the window from it and saves it back. With --first-run every run starts on an
+empty hive instead, as a user's very first run does (the save then creates every value). Prints
+both medians, their difference and ratio.
 """
 
 import argparse
@@ -42,6 +43,7 @@ def main():
     ap.add_argument("build")
     ap.add_argument("--rounds", type=int, default=20)
     ap.add_argument("--drawing", default=os.path.join(HERE, "..", "examples", "teil.dxf"))
+    ap.add_argument("--first-run", action="store_true", help="every run on an empty hive")
     args = ap.parse_args()
 
     program = os.path.join(args.build, "app", "Pelko_DXF_Umwandlung")
@@ -61,13 +63,15 @@ def main():
         for r in range(args.rounds):
             names = list(envs) if r % 2 == 0 else list(reversed(envs))
             for name in names:
+                if args.first_run and name == "with store":
+                    shutil.rmtree(os.path.join(work, "config"), ignore_errors=True)
                 times[name].append(run_once(program, args.drawing, target, envs[name]))
         hive = os.path.join(work, "config", "registry", "HKEY_CURRENT_USER.reg")
         if not os.path.exists(hive):
             sys.exit("no hive file was written: the store did not run")
         med = {name: statistics.median(t) for name, t in times.items()}
         print(f"drawing: {os.path.abspath(args.drawing)} ({os.path.getsize(args.drawing)} bytes), "
-              f"{args.rounds} runs each")
+              f"{args.rounds} runs each" + (", each on an empty hive" if args.first_run else ""))
         for name, t in times.items():
             print(f"{name:10} median {med[name] * 1000:7.1f} ms   min {min(t) * 1000:7.1f} ms   "
                   f"max {max(t) * 1000:7.1f} ms")

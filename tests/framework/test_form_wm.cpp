@@ -1,6 +1,7 @@
 // A form on a real X server with a real window manager (openbox under Xvfb, started by
 // tests/support/with_window_manager.py): what a settings store reads of a maximised form is its
-// normal placement, and the form comes back to that placement when it leaves the maximised state.
+// normal placement, and the form comes back to that placement when it leaves the maximised or
+// minimised state.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -103,6 +104,22 @@ TEST_F(FormUnderWindowManager, FormMaximisedByTheWindowManagerAndHiddenKeepsItsN
   form->SetWindowState(fw::wsNormal);
   EXPECT_EQ(Of(*form), normal);
   // Shown again (as at the next start), it is where it was before it was maximised.
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+  EXPECT_EQ(Settled(*form), normal);
+  EXPECT_EQ(form->WindowState(), fw::wsNormal);
+}
+
+TEST_F(FormUnderWindowManager, MinimisedFormKeepsItsNormalPlacementAndComesBackThere) {
+  form->SetWindowState(fw::wsMinimized);
+  ASSERT_TRUE(WaitFor([&] { return form->WindowState() == fw::wsMinimized; }));
+  QTest::qWait(100);
+  // As at shutdown: hidden while minimised, then asked for the normal state before the save.
+  form->Hide();
+  QTest::qWait(50);
+  EXPECT_EQ(form->WindowState(), fw::wsMinimized);
+  form->SetWindowState(fw::wsNormal);
+  EXPECT_EQ(Of(*form), normal);
   form->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
   EXPECT_EQ(Settled(*form), normal);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "controls/CheckListBox1.h"
+#include "framework/gui/Application.h"
 #include "framework/gui/CheckBox.h"
 #include "framework/gui/ComboBox.h"
 #include "framework/gui/DateTimePicker.h"
@@ -290,6 +291,18 @@ TEST_F(StoreTest, VisibilityColourAndTheMainFormRule) {
   Restore(form);
   EXPECT_TRUE(form.Visible());
   form.Hide();
+
+  // The application's main form is always made visible: its stored Visible is not read.
+  struct TMainProbe : fw::TForm {
+    explicit TMainProbe(fw::TComponent* owner) : TForm(owner) { SetName("Probe"); }
+  };
+  TMainProbe* main = nullptr;
+  fw::Application->CreateForm(main);
+  ASSERT_EQ(fw::Application->MainForm(), main);
+  SetText(Key({"Probe"}), "Visible", "256");
+  Restore(*main);
+  EXPECT_TRUE(main->Visible());
+  fw::Application->DestroyForms();
 }
 
 TEST_F(StoreTest, TagsDecideWhatIsKept) {
