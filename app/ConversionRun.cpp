@@ -498,9 +498,11 @@ class TShiftRun {
 
   void Close(TPointTracker& t, int k) {
     if (t.X[k] >= 0 || t.Y[k] >= 0) {
+      // A point that left out its Y gets one where its Y must move; its Z, where that must
+      // move, comes after its Y, or after its X when it has no Y.
       int after = t.Y[k];
-      if (after < 0 && t.Shift[k].Y != 0) {
-        QueueInsert(t.X[k] + 1, 20 + k, -t.Shift[k].Y);
+      if (after < 0) {
+        if (t.Shift[k].Y != 0) QueueInsert(t.X[k] + 1, 20 + k, -t.Shift[k].Y);
         after = t.X[k];
       }
       if (!t.Z[k] && after >= 0 && t.Shift[k].Z != 0) QueueInsert(after + 1, 30 + k, -t.Shift[k].Z);

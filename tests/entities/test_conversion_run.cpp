@@ -375,6 +375,18 @@ INSTANTIATE_TEST_SUITE_P(
                      kRef2DOut,
                      {"0", "LINE", "10", "!9.00000000", "20", "!8.00000000", "30", "!10.00000000",
                       "11", "!1.00000000", "21", "!0.00000000", "31", "!2.00000000"},
+                     kTail})},
+        // A reference (1, 0, 3): a point without Y and Z gets no Y (its Y does not move), but
+        // its Z, after its X.
+        RunCase{"reference_y_zero_point_without_y_and_z",
+                Cat({kHead,
+                     {"0", "CIRCLE", "10", "6", "40", "2"},
+                     {"0", "POINT", "10", "1.0", "20", "0.0", "30", "3.0"},
+                     kTail}),
+                Cat({kHead,
+                     {"0", "CIRCLE", "10", "!5.00000000", "30", "!-3.00000000", "40", "2"},
+                     {"0", "POINT", "10", "!0.00000000", "20", "!0.00000000", "30",
+                      "!0.00000000"},
                      kTail})}),
     [](const auto& info) { return std::string(info.param.name); });
 
