@@ -45,6 +45,11 @@ OVERFLOW = crlf("0", "SECTION", "2", "ENTITIES",
                 "11", "-1e308", "21", "0", "31", "0",
                 "0", "POINT", "8", "0", "10", "-1e308", "20", "0", "30", "0",
                 "0", "ENDSEC", "0", "EOF")
+# An ACIS body cannot be moved by its numbers: refused before anything moves.
+SOLID = crlf("0", "SECTION", "2", "ENTITIES",
+             "0", "3DSOLID", "8", "0", "70", "1", "1", "abc",
+             "0", "POINT", "8", "0", "10", "1", "20", "2", "30", "0",
+             "0", "ENDSEC", "0", "EOF")
 
 # (name in the folder, bytes or None for a dangling link, the batch's text, the window converts)
 DRAWINGS = [
@@ -55,6 +60,7 @@ DRAWINGS = [
     ("ohne_endsec.Dxf", e2e.NO_ENDSEC, "ENTITIES nicht gefunden", False),
     ("kaputt.dxf", BAD_CODE, "'x' ist kein gültiger Integerwert", False),
     ("ueberlauf.dxf", OVERFLOW, "Gleitkommaüberlauf", False),
+    ("koerper.dxf", SOLID, "Objekttyp 3DSOLID kann nicht verschoben werden", False),
 ]
 LARGE = "unter/Gross.dxf"
 
