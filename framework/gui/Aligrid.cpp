@@ -129,7 +129,10 @@ class GridView : public QAbstractScrollArea {
             QRect room = cell.adjusted(2, 0, -2, 0);
             // No glyph is narrower than a pixel, so a room of w pixels shows at most w + 1
             // characters of at most 4 bytes: laying out more of a long text only costs time.
-            QString shown = ShownText(text, 4 * (static_cast<std::size_t>(std::max(0, room.width())) + 1));
+            const std::size_t most = 4 * (static_cast<std::size_t>(std::max(0, room.width())) + 1);
+            QString shown = ShownText(text, most);
+            // A text cut short ends in an ellipsis that can be seen, at the cell's edge.
+            if (text.size() > most) shown = metrics.elidedText(shown, Qt::ElideRight, room.width());
             bool mayOverflow = static_cast<long long>(shown.size()) * widestChar > room.width();
             if (mayOverflow) {
               p.save();

@@ -222,12 +222,14 @@ TEST_F(GridTest, LongTextStaysInsideItsCell) {
   EXPECT_EQ(spill, 0);
 }
 
-// A cell holding a line of megabytes is painted as the start of its text; the text stays whole.
+// A cell holding a line of megabytes is painted as the start of its text with an ellipsis at
+// the cell's edge; the text stays whole. A text that is only wider than its cell is clipped.
 TEST_F(GridTest, HugeCellTextIsPaintedCutShortAndKeptWhole) {
   Show();
-  grid->SetRowCount(3);
+  grid->SetRowCount(4);
   const std::string huge(10 * 1024 * 1024, 'W');
   for (int row = 0; row < 3; ++row) grid->SetCells(1, row, huge);
+  grid->SetCells(1, 3, std::string(static_cast<std::size_t>(grid->ColWidths(1)), 'W'));
   QImage shot = grid->View()->viewport()->grab().toImage();
   QRect inside = grid->CellRect(1, 1);
   QColor background = shot.pixelColor(grid->CellRect(0, 1).center());
@@ -235,6 +237,12 @@ TEST_F(GridTest, HugeCellTextIsPaintedCutShortAndKeptWhole) {
   for (int y = inside.top(); y <= inside.bottom(); ++y)
     for (int x = inside.left(); x <= inside.right(); ++x) ink += shot.pixelColor(x, y) != background;
   EXPECT_GT(ink, 0);
+  QRect wide = grid->CellRect(1, 3);
+  ASSERT_EQ(wide.size(), inside.size());
+  EXPECT_NE(shot.copy(inside), shot.copy(wide)) << "the cut text ends in an ellipsis, not in a W";
+  EXPECT_EQ(shot.copy(inside.adjusted(0, 0, -inside.width() / 2, 0)),
+            shot.copy(wide.adjusted(0, 0, -wide.width() / 2, 0)))
+      << "both start with the same Ws";
   EXPECT_EQ(grid->CellView(1, 1).size(), huge.size());
   EXPECT_EQ(grid->Cells(1, 2), huge);
 }
