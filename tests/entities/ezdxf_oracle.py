@@ -127,6 +127,17 @@ def build(version, three_d, seed):
             msp.add_image(idef, p(), (64, 48), rotation=20)
         add(image)
 
+        def underlay():
+            udef = doc.add_underlay_def("plan.pdf", fmt="pdf", name="1")
+            msp.add_underlay(udef, insert=p(), scale=(2, 2, 2), rotation=15)
+        add(underlay)
+
+        def helix():
+            h = msp.add_helix(radius=5, pitch=2, turns=3)
+            h.translate(*p())
+        add(helix)
+        add(lambda: msp.add_attdef("NR", p(), "0", height=2.5, dxfattribs=a))
+
         def hatch():
             h = msp.add_hatch(color=3, dxfattribs=a)
             h.dxf.elevation = Vec3(0, 0, z())
@@ -281,12 +292,14 @@ def points(e):
         attr("insert"); attr("text_direction")
     elif t == "ELLIPSE":
         attr("center"); attr("major_axis")
-    elif t == "SPLINE":
+    elif t in ("SPLINE", "HELIX"):
         for i, v in enumerate(e.control_points):
             put(f"c{i}", v)
         for i, v in enumerate(e.fit_points):
             put(f"f{i}", v)
         attr("start_tangent"); attr("end_tangent")
+        if t == "HELIX":
+            attr("axis_base_point"); attr("start_point"); attr("axis_vector")
     elif t in ("RAY", "XLINE"):
         attr("start"); attr("unit_vector")
     elif t == "LEADER":
@@ -302,6 +315,8 @@ def points(e):
             put(f"v{i}", v)
     elif t in ("IMAGE", "WIPEOUT"):
         attr("insert"); attr("u_pixel"); attr("v_pixel")
+    elif t.endswith("UNDERLAY"):
+        attr("insert")
     elif t in ("HATCH", "MPOLYGON"):
         elevation = Vec3(d.elevation).z
         for pi, path in enumerate(e.paths):
@@ -424,7 +439,11 @@ def check_drawing(probe, folder, name, text, ref, types_seen):
 
     theirs = ezdxf.readfile(src)
     for e in theirs.modelspace():
-        if e.dxftype() != "VIEWPORT":
+        if e.dxftype().endswith("UNDERLAY"):
+            # ezdxf 0.18 cannot translate an underlay: its insertion point (world coordinates)
+            # is its only location.
+            e.dxf.insert = Vec3(e.dxf.insert) - ref
+        elif e.dxftype() != "VIEWPORT":
             e.translate(-ref.x, -ref.y, -ref.z)
     theirs_path = os.path.join(folder, name + ".ezdxf.dxf")
     theirs.saveas(theirs_path)
@@ -473,7 +492,8 @@ def main():
                 check_drawing(probe, folder, f"gen_drawing_{seed}", text, Vec3(ref), types_seen)
         want = {"LINE", "POINT", "CIRCLE", "ARC", "TEXT", "SOLID", "TRACE", "3DFACE",
                 "INSERT", "POLYLINE", "LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "RAY", "XLINE",
-                "LEADER", "MLINE", "MESH", "MULTILEADER", "MPOLYGON", "ARC_DIMENSION", "WIPEOUT", "IMAGE", "HATCH", "DIMENSION", "ATTRIB"}
+                "LEADER", "MLINE", "MESH", "MULTILEADER", "MPOLYGON", "ARC_DIMENSION", "WIPEOUT",
+                "IMAGE", "HATCH", "DIMENSION", "ATTRIB", "ATTDEF", "HELIX", "PDFUNDERLAY"}
         missing = want - types_seen
         if missing:
             raise Failure(f"types never checked: {sorted(missing)}")

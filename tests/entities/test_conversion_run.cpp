@@ -435,3 +435,49 @@ TEST(EntityTable, EveryTypeOnceAndPointMasksApart) {
 }
 
 }  // namespace
+
+// Every type whose geometry is an ACIS body is refused before anything moves: the status names
+// it and the drawing stays byte for byte. The other spelling of the multileader moves as it does.
+TEST(EntityTable, BodiesAreRefusedAndTheFileStays) {
+  TTempDir dir;
+  const std::string path = dir.File("teil.dxf");
+  std::vector<std::string> refused;
+  for (const TEntityRule* r = EntityRulesBegin(); r != EntityRulesEnd(); ++r) {
+    if (r->Kind != TShiftKind::Refuse) continue;
+    const std::string type(r->Type);
+    refused.push_back(type);
+    const std::string in = Crlf(Cat({kHead, {"0", "LINE", "10", "5", "20", "5", "11", "6", "21", "6"},
+                                     {"0", type, "8", "0", "70", "1", "1", "abc"}, kRef, kTail}));
+    WriteRaw(path, in);
+    TDXFDaten daten;
+    TConversionResult result;
+    EXPECT_FALSE(RunConversion(path, daten, result)) << type;
+    EXPECT_EQ(result.Status, "Objekttyp " + type + " kann nicht verschoben werden");
+    EXPECT_EQ(ReadRaw(path), in) << type;
+  }
+  for (const char* body : {"REGION", "3DSOLID", "BODY", "SURFACE", "SWEPTSURFACE"})
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), body), 1) << body;
+}
+
+TEST(EntityTable, MleaderMovesLikeMultileader) {
+  TTempDir dir;
+  const std::string path = dir.File("teil.dxf");
+  std::string out[2];
+  const char* names[2] = {"MULTILEADER", "MLEADER"};
+  for (int i = 0; i < 2; ++i) {
+    WriteRaw(path, Crlf(Cat({kHead,
+                             {"0", names[i], "300", "CONTEXT_DATA{", "10", "2", "20", "3", "30",
+                              "4", "302", "LEADER{", "10", "4", "20", "4", "30", "3", "304",
+                              "LEADER_LINE{", "10", "6", "20", "6", "30", "3", "305", "}", "303",
+                              "}", "301", "}"},
+                             kRef, kTail})));
+    TDXFDaten daten;
+    TConversionResult result;
+    ASSERT_TRUE(RunConversion(path, daten, result)) << names[i] << result.Status;
+    out[i] = ReadRaw(path);
+  }
+  EXPECT_NE(out[0].find("\r\n10\r\n1.00000000\r\n"), std::string::npos) << "the context point moved";
+  const std::size_t at = out[1].find("MLEADER");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(out[1].replace(at, 7, "MULTILEADER"), out[0]);
+}
