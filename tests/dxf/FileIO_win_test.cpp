@@ -3,6 +3,7 @@
 #include "framework/core/FileIO.h"
 
 #include <windows.h>
+#include <io.h>
 
 #include <algorithm>
 #include <cstring>
@@ -124,6 +125,40 @@ TEST(WriteFileAtomically, CreatesAndReplacesLeavingNoTemporaryFile) {
     EXPECT_EQ(ReadRaw(name), "");
   }
   EXPECT_EQ(dir.Listing(), "Größe.dxf;neu.dxf;");
+}
+
+// The new file is flushed with all its bytes before it replaces the drawing: a power cut after
+// the replacement must not leave a partial file under the old name.
+std::string gDiskOrder;
+fw::TDiskCalls gRealDiskCalls;
+
+int WatchedFlush(int fd) {
+  gDiskOrder += "flush " + std::to_string(::_filelengthi64(fd)) + ";";
+  return gRealDiskCalls.Sync(fd);
+}
+int WatchedReplace(const char* from, const char* to) {
+  gDiskOrder += "replace;";
+  return gRealDiskCalls.Rename(from, to);
+}
+
+TEST(WriteFileAtomically, NewFileIsFlushedWholeBeforeItReplacesTheOld) {
+  TTempDir dir;
+  const std::string name = dir.File("f.dxf");
+  WriteRaw(name, "old");
+  const std::string content((std::size_t{6} << 20) + 7, 'n');
+  gRealDiskCalls = fw::DiskCalls();
+  fw::DiskCalls() = {WatchedFlush, WatchedReplace};
+  gDiskOrder.clear();
+  {
+    fw::TAtomicFileWriter writer(name);
+    for (std::size_t at = 0; at < content.size(); at += std::size_t{4} << 20)
+      writer.Write(content.data() + at, std::min(std::size_t{4} << 20, content.size() - at));
+    writer.Commit();
+  }
+  fw::DiskCalls() = gRealDiskCalls;
+  EXPECT_EQ(gDiskOrder, "flush " + std::to_string(content.size()) + ";replace;");
+  EXPECT_TRUE(ReadRaw(name) == content);
+  EXPECT_EQ(dir.Listing(), "f.dxf;");
 }
 
 TEST(WriteFileAtomically, PathsLongerThanMaxPathWork) {
