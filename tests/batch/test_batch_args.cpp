@@ -2,6 +2,8 @@
 // it is a usage error with its German text (the command then exits with 2).
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ struct ParsedCase {
 };
 
 class BatchArgsParsed : public testing::TestWithParam<ParsedCase> {};
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const ParsedCase& c, std::ostream* os) { *os << c.Name; }
 
 TEST_P(BatchArgsParsed, OptionsAndPaths) {
   const ParsedCase& c = GetParam();
@@ -57,6 +62,9 @@ struct UsageCase {
 };
 
 class BatchArgsUsage : public testing::TestWithParam<UsageCase> {};
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.Name; }
 
 TEST_P(BatchArgsUsage, IsAUsageErrorWithItsText) {
   const UsageCase& c = GetParam();

@@ -2,6 +2,8 @@
 // where a derived list steps in (Grow, Notify, Clear, Error).
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +57,9 @@ struct BadIndexCase {
 };
 
 class PointerListBadIndex : public ::testing::TestWithParam<BadIndexCase> {};
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const BadIndexCase& c, std::ostream* os) { *os << c.what; }
 
 TEST_P(PointerListBadIndex, RaisesTheListErrorAndChangesNothing) {
   TList list;

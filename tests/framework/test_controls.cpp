@@ -2,6 +2,8 @@
 // control's Qt widget really shows, and the user's own input (typing, clicking) is read back.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,6 +124,9 @@ struct ItemsChange {
 };
 
 class ComboItemsTable : public ::testing::TestWithParam<std::tuple<fw::TComboBoxStyle, ItemsChange>> {};
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const ItemsChange& c, std::ostream* os) { *os << c.Name; }
 
 TEST_P(ComboItemsTable, ListShowsTheChangeAndSelectionFollows) {
   const auto& [style, c] = GetParam();

@@ -2,6 +2,8 @@
 // hive file in a temporary XDG_CONFIG_HOME of each test.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -256,6 +258,9 @@ struct PlacementCase {
 };
 
 class PlacementTable : public StoreTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.Name; }
 
 TEST_P(PlacementTable, RestoredAsStored) {
   const PlacementCase& c = GetParam();
