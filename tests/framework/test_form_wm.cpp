@@ -75,6 +75,21 @@ class FormUnderWindowManager : public ::testing::Test {
     ASSERT_GE(maximised.Width, screen.width() - 2);
   }
 
+  // As at shutdown: the window is hidden in its state, then asked for the normal state before
+  // the save, which must read the normal placement. Shown again (as at the next start), it is
+  // where it was before it left the normal state.
+  void HideAskForNormalAndShowAgain(fw::TWindowState state) {
+    form->Hide();
+    QTest::qWait(50);
+    EXPECT_EQ(form->WindowState(), state);
+    form->SetWindowState(fw::wsNormal);
+    EXPECT_EQ(Of(*form), normal);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    EXPECT_EQ(Settled(*form), normal);
+    EXPECT_EQ(form->WindowState(), fw::wsNormal);
+  }
+
   std::unique_ptr<fw::TForm> form;
   Bounds normal{};
 };
@@ -97,33 +112,14 @@ TEST_F(FormUnderWindowManager, FormMaximisedByTheWindowManagerAndHiddenKeepsItsN
                         " -b add,maximized_vert,maximized_horz";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   MaximiseAndWait();
-  // As at shutdown: the window is hidden before its state is saved.
-  form->Hide();
-  QTest::qWait(50);
-  EXPECT_EQ(form->WindowState(), fw::wsMaximized);
-  form->SetWindowState(fw::wsNormal);
-  EXPECT_EQ(Of(*form), normal);
-  // Shown again (as at the next start), it is where it was before it was maximised.
-  form->Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
-  EXPECT_EQ(Settled(*form), normal);
-  EXPECT_EQ(form->WindowState(), fw::wsNormal);
+  HideAskForNormalAndShowAgain(fw::wsMaximized);
 }
 
 TEST_F(FormUnderWindowManager, MinimisedFormKeepsItsNormalPlacementAndComesBackThere) {
   form->SetWindowState(fw::wsMinimized);
   ASSERT_TRUE(WaitFor([&] { return form->WindowState() == fw::wsMinimized; }));
   QTest::qWait(100);
-  // As at shutdown: hidden while minimised, then asked for the normal state before the save.
-  form->Hide();
-  QTest::qWait(50);
-  EXPECT_EQ(form->WindowState(), fw::wsMinimized);
-  form->SetWindowState(fw::wsNormal);
-  EXPECT_EQ(Of(*form), normal);
-  form->Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
-  EXPECT_EQ(Settled(*form), normal);
-  EXPECT_EQ(form->WindowState(), fw::wsNormal);
+  HideAskForNormalAndShowAgain(fw::wsMinimized);
 }
 
 TEST_F(FormUnderWindowManager, HiddenFormSetToMaximisedOpensMaximisedAndComesBack) {
