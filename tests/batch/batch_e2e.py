@@ -196,8 +196,9 @@ def limited_user():
 
 
 def case_file_errors_as_the_window(batch, exe, gen, work):
-    """The pair file's own errors: a drawing that cannot be read, one whose folder takes no new
-    file, and a save that fails part-way (the file size limit)."""
+    """The pair file's own errors: a drawing that cannot be read, one that another program holds
+    open for writing, one whose folder takes no new file, and a save that fails part-way (the
+    file size limit)."""
     os.chmod(work, 0o755)
     config = os.environ["XDG_CONFIG_HOME"]
     os.makedirs(config, mode=0o777)
@@ -211,24 +212,38 @@ def case_file_errors_as_the_window(batch, exe, gen, work):
         e2e.write_fixture(os.path.join(root, "nur_lesen"), "teil.dxf", e2e.GOOD_IN)
         os.chmod(os.path.join(root, "nur_lesen"), 0o555)
         e2e.write_fixture(os.path.join(root, "frei"), "gross.dxf", e2e.GOOD_IN)
+        e2e.write_fixture(root, "in_arbeit.dxf", e2e.GOOD_IN)
         if os.geteuid() == 0:
             os.chown(os.path.join(root, "frei"), NOBODY, NOBODY)
             os.chown(os.path.join(root, "frei", "gross.dxf"), NOBODY, NOBODY)
+            os.chown(os.path.join(root, "in_arbeit.dxf"), NOBODY, NOBODY)
+    # Another program has these open for writing while both programs run.
+    writers = [open(os.path.join(root, "in_arbeit.dxf"), "r+b") for root in (stapel, fenster)]
+    try:
+        check_file_errors(batch, exe, work, stapel, fenster)
+    finally:
+        for w in writers:
+            w.close()
+
+
+def check_file_errors(batch, exe, work, stapel, fenster):
     res = subprocess.run([batch, "stapel"], cwd=work, capture_output=True, timeout=60,
                          preexec_fn=limited_user)
     out = res.stdout.decode()
     want = (f"stapel/frei/gross.dxf: Stream-Schreibfehler\n"
+            "stapel/in_arbeit.dxf: Die Datei stapel/in_arbeit.dxf wird gerade von einem anderen "
+            "Programm geschrieben\n"
             "stapel/nur_lesen/teil.dxf: Datei \"stapel/nur_lesen/teil.dxf\" kann nicht erstellt "
             "werden. Permission denied\n"
             "stapel/unlesbar.dxf: Datei stapel/unlesbar.dxf kann nicht geöffnet werden. "
             "Permission denied\n"
-            "3 Dateien: 0 umgewandelt, 3 nicht umgewandelt\n")
+            "4 Dateien: 0 umgewandelt, 4 nicht umgewandelt\n")
     check(res.returncode == 1, f"exit code {res.returncode}: {res.stderr!r}")
     check(out == want, f"report differs:\n{out}\nexpected:\n{want}")
 
     display = e2e.Display()
     try:
-        for name in ("frei/gross.dxf", "nur_lesen/teil.dxf", "unlesbar.dxf"):
+        for name in ("frei/gross.dxf", "in_arbeit.dxf", "nur_lesen/teil.dxf", "unlesbar.dxf"):
             window_convert(display, exe, os.path.join(fenster, name), False, work, limited_user)
     finally:
         display.close()
