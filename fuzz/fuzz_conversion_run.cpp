@@ -3,11 +3,12 @@
 // - a dry run says what the real run does, and touches nothing either;
 // - a converted file holds every record of the drawing in the same order with the same code; a
 //   text that changed is now a number written as the pair list writes numbers; the records the
-//   run added are such numbers under the codes of a point's Y or Z or an elevation (20 to 38);
-//   the rows of both kinds are reported as changed;
+//   run added are such numbers under the codes of a point's Y or Z or an elevation (20 to 38,
+//   and 130, the Z of a multileader's plane origin); the rows of both kinds are reported as
+//   changed;
 // - in a drawing without extrusion records (210/220/230: no object coordinate system differs
-//   from the world's) a changed or added coordinate (codes 10 to 38, the axis by the tens) is
-//   exactly its old number less the reference point's, an added one its 0 less it;
+//   from the world's) a changed or added coordinate (codes 10 to 38 and 110 to 132, the axis by
+//   the tens) is exactly its old number less the reference point's, an added one its 0 less it;
 // - no temporary file is left in the folder, whatever the outcome.
 // Any text reads as a number for the shift, one that is none as 0 (as everywhere in the pair
 // list), so a broken coordinate inside a moved entity becomes the shifted 0.
@@ -33,9 +34,14 @@ using fuzz::Fail;
 
 using TRecord = std::pair<int32_t, std::string>;
 
-// The axis of a coordinate code, 0 for X, 1 for Y, 2 for Z (elevation 38 included); -1 for a
-// code that is none (39 is a thickness).
-int Axis(int32_t code) { return code >= 10 && code <= 38 ? code / 10 - 1 : -1; }
+// The axis of a coordinate code, 0 for X, 1 for Y, 2 for Z (elevation 38 included; 110 to 132
+// are the multileader's plane points and vectors); -1 for a code that is none (39 is a
+// thickness).
+int Axis(int32_t code) {
+  if (code >= 10 && code <= 38) return code / 10 - 1;
+  if (code >= 110 && code <= 132) return code / 10 % 10 - 1;
+  return -1;
+}
 
 const char* OutcomeName(TRunOutcome o) {
   switch (o) {
@@ -83,7 +89,8 @@ struct TCheck {
 
   // Whether after may be a record the run added.
   bool IsAdded(const TRecord& after) const {
-    if (after.first < 20 || after.first > 38 || !IsWrittenNumber(after.second)) return false;
+    const bool addable = (after.first >= 20 && after.first <= 38) || after.first == 130;
+    if (!addable || !IsWrittenNumber(after.second)) return false;
     return !WorldOnly || after.second == FloatToText(0 - Ref(Axis(after.first)), 16, 8);
   }
 };
