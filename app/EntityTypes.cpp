@@ -1,5 +1,7 @@
 #include "app/EntityTypes.h"
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <iterator>
 
@@ -84,12 +86,36 @@ constexpr TEntityRule kRules[] = {
 };
 // clang-format on
 
+// The shift asks for the rule of every entity, twice: an open-addressed table of the rules by a
+// hash of their type, made at compile time, finds it with one comparison of texts (a walk over
+// the table compared a tenth of the run's time away on a large drawing).
+constexpr std::size_t kSlots = 256;
+static_assert(std::size(kRules) < kSlots / 2, "the type index must stay sparse");
+
+constexpr std::size_t Slot(std::string_view type) {
+  uint32_t h = 2166136261u;
+  for (char c : type) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return (h ^ (h >> 16)) & (kSlots - 1);
+}
+
+constexpr std::array<uint8_t, kSlots> kIndex = [] {
+  std::array<uint8_t, kSlots> index{};
+  for (std::size_t r = 0; r < std::size(kRules); ++r) {
+    std::size_t s = Slot(kRules[r].Type);
+    while (index[s] != 0) s = (s + 1) & (kSlots - 1);
+    index[s] = static_cast<uint8_t>(r + 1);
+  }
+  return index;
+}();
+
 }  // namespace
 
 const TEntityRule* FindEntityRule(std::string_view type) {
-  for (const TEntityRule& r : kRules)
-    if (r.Type == type) return &r;
-  return nullptr;
+  for (std::size_t s = Slot(type);; s = (s + 1) & (kSlots - 1)) {
+    const uint8_t r = kIndex[s];
+    if (r == 0) return nullptr;
+    if (kRules[r - 1].Type == type) return &kRules[r - 1];
+  }
 }
 
 const TEntityRule* EntityRulesBegin() { return std::begin(kRules); }

@@ -432,6 +432,8 @@ TEST(EntityTable, EveryTypeOnceAndPointMasksApart) {
     EXPECT_EQ(FindEntityRule(r->Type), r);
   }
   EXPECT_EQ(FindEntityRule("line"), nullptr) << "types are compared exactly";
+  for (std::string_view unknown : {"", "LIN", "LINES", "POINT ", "ACAD_PROXY_ENTITY", "3DSOLID2"})
+    EXPECT_EQ(FindEntityRule(unknown), nullptr) << unknown;
 }
 
 }  // namespace
