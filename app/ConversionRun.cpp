@@ -78,24 +78,32 @@ class TShiftRun {
 
   // Finds the last ENTITIES span and its last POINT entity, marking what a view colours. Section
   // names are recognised by their text, entity types only as the text of a group-code-0 record:
-  // a layer or block named "POINT" is no reference point.
+  // a layer or block named "POINT" is no reference point. The same walk notes the span's
+  // entities whose type cannot be moved, for UnmovableType.
   void ScanSections() {
     bool inEntities = false;
     const int count = FDaten.Count();
     for (int i = 0; i < count; ++i) {
-      if (FDaten.GetCode(i) == 2) FResult.NameRows.push_back(i);
+      const int code = FDaten.GetCode(i);
+      if (code == 2) FResult.NameRows.push_back(i);
       const std::string_view text = FDaten.TextView(i);
       if (!inEntities && text == kEntities) {
         inEntities = true;
         FResult.EntitiesRow = i;
         FResult.SpanRows.push_back(i);
+        FUnmovable.clear();  // only the last span counts
       } else if (inEntities && text == kEndSec) {
         inEntities = false;
         FResult.EndSecRow = i;
         FResult.SpanRows.push_back(i);
-      } else if (inEntities && text == kPoint && FDaten.GetCode(i) == 0) {
-        FResult.PointRows.push_back(i);
-        FResult.RefRow = i;
+      } else if (inEntities && code == 0) {
+        if (text == kPoint) {
+          FResult.PointRows.push_back(i);
+          FResult.RefRow = i;
+        } else if (const TEntityRule* rule = FindEntityRule(text);
+                   !rule || rule->Kind == TShiftKind::Refuse) {
+          FUnmovable.push_back(i);
+        }
       }
     }
   }
@@ -116,15 +124,12 @@ class TShiftRun {
   }
 
   // The first entity of the span whose type cannot be moved, or "" when all can; entities in
-  // paper space are not moved, so they are not asked.
+  // paper space are not moved, so they are not asked. Only after ScanSections found a closed
+  // span: the scan noted its candidates.
   std::string_view UnmovableType() const {
-    for (int i = FResult.EntitiesRow + 1; i < FResult.EndSecRow; ++i) {
-      if (FDaten.GetCode(i) != 0) continue;
-      const std::string_view type = FDaten.TextView(i);
-      const TEntityRule* rule = FindEntityRule(type);
-      if (rule && rule->Kind != TShiftKind::Refuse) continue;
+    for (const int i : FUnmovable) {
       if (ReadFacts(i, EntityEnd(i, FResult.EndSecRow)).PaperSpace) continue;
-      return type;
+      return FDaten.TextView(i);
     }
     return {};
   }
@@ -573,6 +578,7 @@ class TShiftRun {
   std::vector<std::string> FDimensionBlocks;
   std::vector<TInsert> FInserts;
   std::string FInsertText;  // the texts of all records to put in, one after another
+  std::vector<int> FUnmovable;  // the last span's entities of a type that cannot be moved
 };
 
 bool Fail(TConversionResult& result, std::string status) {

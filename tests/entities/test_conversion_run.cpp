@@ -461,6 +461,46 @@ TEST(EntityTable, BodiesAreRefusedAndTheFileStays) {
     EXPECT_EQ(std::count(refused.begin(), refused.end(), body), 1) << body;
 }
 
+// Which entity the refusal names: the first of the last ENTITIES span that is not in paper
+// space; an earlier span's bodies and a body on a sheet do not stop the run.
+TEST(EntityTable, RefusalNamesTheFirstUnmovableOfTheLastSpanOutsidePaperSpace) {
+  const Lines line = {"0", "LINE", "10", "5", "20", "5", "11", "6", "21", "6"};
+  const Lines solid = {"0", "3DSOLID", "8", "0", "1", "abc"};
+  const Lines sheetSolid = {"0", "3DSOLID", "67", "1", "1", "abc"};
+  const Lines proxy = {"0", "ACAD_PROXY_ENTITY", "8", "0"};
+  const Lines earlierSpan = Cat({kHead, solid, {"0", "ENDSEC"}});
+  struct Case {
+    const char* name;
+    Lines in;
+    std::string status;  // "" when the drawing converts
+  } cases[] = {
+      {"body", Cat({kHead, line, solid, kRef, kTail}), "Objekttyp 3DSOLID kann nicht verschoben werden"},
+      {"first_of_two", Cat({kHead, proxy, line, solid, kRef, kTail}),
+       "Objekttyp ACAD_PROXY_ENTITY kann nicht verschoben werden"},
+      {"sheet_body_then_proxy", Cat({kHead, sheetSolid, line, proxy, kRef, kTail}),
+       "Objekttyp ACAD_PROXY_ENTITY kann nicht verschoben werden"},
+      {"sheet_body_only", Cat({kHead, sheetSolid, line, kRef, kTail}), ""},
+      {"body_in_an_earlier_span", Cat({earlierSpan, kHead, line, kRef, kTail}), ""},
+      {"body_after_the_span", Cat({kHead, line, kRef, {"0", "ENDSEC"}, solid, {"0", "EOF"}}), ""},
+  };
+  TTempDir dir;
+  const std::string path = dir.File("teil.dxf");
+  for (const Case& c : cases) {
+    const std::string in = Crlf(c.in);
+    WriteRaw(path, in);
+    TDXFDaten daten;
+    TConversionResult result;
+    const bool converted = RunConversion(path, daten, result);
+    EXPECT_EQ(converted, c.status.empty()) << c.name;
+    if (!c.status.empty()) {
+      EXPECT_EQ(result.Status, c.status) << c.name;
+      EXPECT_EQ(ReadRaw(path), in) << c.name;
+    } else {
+      EXPECT_NE(ReadRaw(path), in) << c.name << ": the LINE moves";
+    }
+  }
+}
+
 TEST(EntityTable, MleaderMovesLikeMultileader) {
   TTempDir dir;
   const std::string path = dir.File("teil.dxf");
