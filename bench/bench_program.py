@@ -5,7 +5,7 @@ Usage: bench_program.py <build dir> [--entities N] [--rounds R] [--work DIR]
                         [--baseline <older build dir>] [--no-ezdxf]
 
 Side by side in one run: each round runs the jobs (the program, ezdxf, cp, and a copy flushed to
-disk with dd conv=fsync) in a rotating order, each on a fresh copy
+disk, once with dd conv=fsync and once as cp then sync -f) in a rotating order, each on a fresh copy
 of one generated drawing (the copy itself is not timed). Wall time is taken around the whole
 process, start to exit; peak memory is the "Maximum resident set size" of /usr/bin/time -v.
 Prints the medians, the ratios and peak memory against the file size.
@@ -77,6 +77,9 @@ def main():
         # that does the same.
         "cp+fsync": ["dd", f"if={target}", f"of={copy_target}", "bs=4M", "conv=fsync",
                      "status=none"],
+        # The same with the tools a user has at hand: cp, then sync -f (syncfs of the file
+        # system that holds the copy, so it also waits for whatever else is dirty there).
+        "cp+sync-f": ["sh", "-c", 'cp "$0" "$1" && sync -f "$1"', target, copy_target],
     }
     if not args.baseline:
         del jobs["baseline"]
@@ -114,6 +117,7 @@ def main():
             print(f"ezdxf / {n}: {med['ezdxf'] / med[n]:.1f}x")
         print(f"{n} / cp:    {med[n] / med['cp']:.1f}x")
         print(f"{n} / cp+fsync: {med[n] / med['cp+fsync']:.2f}x")
+        print(f"{n} / cp+sync-f: {med[n] / med['cp+sync-f']:.2f}x")
         print(f"{n} peak RSS / file size: {max(rss[n]) * 1024 / size:.2f}")
     if "baseline" in med:
         print(f"program / baseline: {med['program'] / med['baseline']:.2f}x")
