@@ -474,7 +474,8 @@ TEST(EntityTable, RefusalNamesTheFirstUnmovableOfTheLastSpanOutsidePaperSpace) {
     Lines in;
     std::string status;  // "" when the drawing converts
   } cases[] = {
-      {"body", Cat({kHead, line, solid, kRef, kTail}), "Objekttyp 3DSOLID kann nicht verschoben werden"},
+      {"body", Cat({kHead, line, solid, kRef, kTail}),
+       "Objekttyp 3DSOLID kann nicht verschoben werden"},
       {"first_of_two", Cat({kHead, proxy, line, solid, kRef, kTail}),
        "Objekttyp ACAD_PROXY_ENTITY kann nicht verschoben werden"},
       {"sheet_body_then_proxy", Cat({kHead, sheetSolid, line, proxy, kRef, kTail}),
