@@ -12,6 +12,7 @@
 
 #include "app/ConversionRun.h"
 #include "framework/core/Errors.h"
+#include "framework/core/Parallel.h"
 
 namespace {
 
@@ -76,7 +77,14 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
   std::condition_variable changed;
   std::size_t done = 0;
   std::atomic<std::size_t> next{0};
-  const TConversionOptions conversion{options.DryRun};
+  const std::size_t jobs =
+      std::min<std::size_t>(count, static_cast<std::size_t>(options.Jobs < 1 ? 1 : options.Jobs));
+  // The processors are shared out between the files converted at once and the threads within
+  // each: one file alone gets them all, as many files as processors get one each.
+  TConversionOptions conversion;
+  conversion.DryRun = options.DryRun;
+  conversion.Threads =
+      std::max(1, fw::UsableProcessors() / static_cast<int>(std::max<std::size_t>(jobs, 1)));
 
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < count;) {
@@ -90,8 +98,6 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
       changed.notify_one();
     }
   };
-  const std::size_t jobs =
-      std::min<std::size_t>(count, static_cast<std::size_t>(options.Jobs < 1 ? 1 : options.Jobs));
   std::vector<std::jthread> workers;
   workers.reserve(jobs);
   for (std::size_t j = 0; j < jobs; ++j) {

@@ -4,7 +4,8 @@
 // list; the workers share nothing else but the queue of files and the finished lines, under one
 // lock. The report is the same for any number of workers: one line per file in the list's order
 // ("<path>: OK", or the path and the status or error text the window would show), then a
-// summary line. On a terminal a progress line is kept below the report lines; it is never written
+// summary line. The processors are shared out: each of the files converted at once gets its
+// share of them for its own threads (ConversionRun.h). On a terminal a progress line is kept below the report lines; it is never written
 // into a file or pipe.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "app/EntityTypes.h"
 #include "dxf/StrUtils.h"
 #include "framework/core/Errors.h"
+#include "framework/core/Parallel.h"
 
 namespace {
 
@@ -134,20 +136,95 @@ class TShiftRun {
     return {};
   }
 
-  void ShiftEntities() {
+  // threads > 1 splits the span's entities into ranges, one a thread.
+  void ShiftEntities(int threads) {
     const TVec ref{FResult.RefX, FResult.RefY, FResult.RefZ};
     int i = FResult.EntitiesRow + 1;
     while (i < FResult.EndSecRow && FDaten.GetCode(i) != 0) ++i;
-    while (i < FResult.EndSecRow) {
-      const int end = EntityEnd(i, FResult.EndSecRow);
-      ShiftEntity(i, end, ref, /*inSpan=*/true);
-      i = end;
-    }
+    if (threads > 1)
+      ShiftRanges(i, threads, ref);
+    else
+      ShiftRange(i, FResult.EndSecRow, ref);
     ShiftDimensionPictures(ref);
     ApplyInserts();
   }
 
  private:
+  // A worker's run over one range of the span: its own polyline context, records to put in and
+  // dimension pictures, and its own arena cursor for the texts that do not fit in place.
+  TShiftRun(TDXFDaten& daten, TConversionResult& result, TDXFDaten::TArenaCursor& cursor)
+      : FDaten(daten), FResult(result), FCursor(&cursor) {}
+
+  void ShiftRange(int from, int to, const TVec& ref) {
+    for (int i = from; i < to;) {
+      const int end = EntityEnd(i, FResult.EndSecRow);
+      ShiftEntity(i, end, ref, /*inSpan=*/true);
+      i = end;
+    }
+  }
+
+  // Whether a range may start at row: an entity that sets the polyline context afresh (any
+  // known type but a VERTEX or one that is left alone, like SEQEND), so that nothing in front of
+  // it decides how its range moves.
+  bool StartsRange(int row) const {
+    if (FDaten.GetCode(row) != 0) return false;
+    const TEntityRule* rule = FindEntityRule(FDaten.TextView(row));
+    return rule && rule->Kind != TShiftKind::Vertex && rule->Kind != TShiftKind::Leave;
+  }
+
+  // The span from first on, cut into ranges of about equal record counts, each moved by a
+  // worker of its own; what the workers note is then taken over in the ranges' order, which is
+  // the order one walk would have noted it in.
+  void ShiftRanges(int first, int threads, const TVec& ref) {
+    const int limit = FResult.EndSecRow;
+    std::vector<int> cuts{first};
+    const long long span = limit - first;
+    for (int k = 1; k < threads; ++k) {
+      int c = std::max(first + static_cast<int>(span * k / threads), cuts.back() + 1);
+      while (c < limit && !StartsRange(c)) ++c;
+      if (c >= limit) break;
+      cuts.push_back(c);
+    }
+    cuts.push_back(limit);
+    const int ranges = static_cast<int>(cuts.size()) - 1;
+
+    struct TPart {
+      TConversionResult Result;
+      TDXFDaten::TArenaCursor Cursor;
+      std::unique_ptr<TShiftRun> Run;
+    };
+    std::vector<TPart> parts(static_cast<std::size_t>(ranges));
+    for (TPart& part : parts) {
+      part.Result.EntitiesRow = FResult.EntitiesRow;
+      part.Result.EndSecRow = FResult.EndSecRow;
+      part.Run.reset(new TShiftRun(FDaten, part.Result, part.Cursor));
+    }
+    FDaten.BeginParallelWrites();
+    try {
+      fw::ParallelFor(ranges, ranges, [&](int k) {
+        parts[static_cast<std::size_t>(k)].Run->ShiftRange(
+            cuts[static_cast<std::size_t>(k)], cuts[static_cast<std::size_t>(k) + 1], ref);
+      });
+    } catch (...) {
+      FDaten.EndParallelWrites();
+      throw;
+    }
+    FDaten.EndParallelWrites();
+    for (TPart& part : parts) {
+      TShiftRun& run = *part.Run;
+      FResult.ChangedRows.insert(FResult.ChangedRows.end(), part.Result.ChangedRows.begin(),
+                                 part.Result.ChangedRows.end());
+      for (TInsert in : run.FInserts) {
+        in.Offset += FInsertText.size();
+        FInserts.push_back(in);
+      }
+      FInsertText += run.FInsertText;
+      FDimensionBlocks.insert(FDimensionBlocks.end(), run.FDimensionBlocks.begin(),
+                              run.FDimensionBlocks.end());
+      FPolyline = run.FPolyline;
+    }
+  }
+
   // The record after an entity's last one: the next group-code-0 record after row, or limit.
   int EntityEnd(int row, int limit) const {
     int i = row + 1;
@@ -522,7 +599,10 @@ class TShiftRun {
     // 1e308 - (-1e308) is infinite: no CAD program reads "+Inf" back, so it is the overflow
     // error, and the file stays as it was.
     if (!std::isfinite(value)) throw fw::EOverflow();
-    FDaten.SetNumber(row, value);
+    if (FCursor)
+      FDaten.SetNumber(row, value, *FCursor);
+    else
+      FDaten.SetNumber(row, value);
     FResult.ChangedRows.push_back(row);
   }
 
@@ -574,6 +654,7 @@ class TShiftRun {
 
   TDXFDaten& FDaten;
   TConversionResult& FResult;
+  TDXFDaten::TArenaCursor* FCursor = nullptr;  // a worker's, while the span is split
   TPolylineContext FPolyline;
   std::vector<std::string> FDimensionBlocks;
   std::vector<TInsert> FInserts;
@@ -592,6 +673,8 @@ bool Fail(TConversionResult& result, std::string status) {
 bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult& result,
                    const TConversionOptions& options) {
   result = TConversionResult();
+  daten.SetParallel(options.Threads > 0 ? options.Threads : fw::UsableProcessors(),
+                    options.ParallelFrom);
   if (!IsExistingFile(path) || !HasDxfExtension(path)) return Fail(result, "Datei nicht gefunden");
   result.Status = path;
   daten.LoadFromFile(path);
@@ -608,7 +691,21 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
   // against the rest of the drawing without a word.
   if (const std::string_view type = run.UnmovableType(); !type.empty())
     return Fail(result, "Objekttyp " + std::string(type) + " kann nicht verschoben werden");
-  run.ShiftEntities();
+  const int threads = daten.WorkThreads();
+  if (threads > 1) {
+    try {
+      run.ShiftEntities(threads);
+    } catch (...) {
+      // The workers behind the failing entity have moved what follows it, where one thread
+      // stops right there. The run is done again on one thread from the file, which is still
+      // as it was, so that the list, the rows and the error are those of a one-thread run.
+      TConversionOptions again = options;
+      again.Threads = 1;
+      return RunConversion(path, daten, result, again);
+    }
+  } else {
+    run.ShiftEntities(1);
+  }
   // Last step: every failure above leaves the file as it was.
   if (!options.DryRun) daten.SaveToFile("");
   result.Outcome = TRunOutcome::Converted;

@@ -47,8 +47,12 @@ struct TConversionResult {
   std::vector<int> ChangedRows;
 };
 
+// Large drawings are loaded, moved and saved on several threads; the result is the same, byte
+// for byte, as on one.
 struct TConversionOptions {
   bool DryRun = false;  // everything but the save
+  int Threads = 0;      // threads for a large drawing; 0: every processor the process may use
+  std::size_t ParallelFrom = TDXFDaten::kParallelFrom;  // smaller files take one thread
 };
 
 // Runs the conversion of the file at path on daten, which must be empty. True when the drawing was

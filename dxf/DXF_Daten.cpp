@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "dxf/StrUtils.h"
 #include "framework/core/Errors.h"
+#include "framework/core/Parallel.h"
 #include "framework/core/Prefault.h"
 
 namespace {
@@ -76,45 +80,74 @@ constexpr int32_t kTabledCodes = 1072;
 // A text this short is copied as one 16-byte block when its source has the bytes to spare.
 constexpr std::size_t kWideCopy = 16;
 
+// The code lines of the tabled codes, "10\r\n" and so on, 8 bytes each with their lengths.
+struct TCodeLines {
+  char Text[kTabledCodes][8];
+  uint8_t Length[kTabledCodes];
+  TCodeLines() {
+    for (int32_t code = 0; code < kTabledCodes; ++code) {
+      char* p = std::to_chars(Text[code], Text[code] + 8, code).ptr;
+      *p++ = '\r';
+      *p++ = '\n';
+      Length[code] = static_cast<uint8_t>(p - Text[code]);
+    }
+  }
+};
+
+const TCodeLines& CodeLines() {
+  static const TCodeLines lines;
+  return lines;
+}
+
+// Bytes one pair takes in the file: code line, text, two line ends.
+inline std::size_t PairSize(const TCodeLines& lines, int32_t code, std::size_t length) {
+  if (static_cast<uint32_t>(code) < static_cast<uint32_t>(kTabledCodes))
+    return lines.Length[code] + length + 2;
+  char digits[16];
+  return static_cast<std::size_t>(std::to_chars(digits, digits + 16, code).ptr - digits) + 2 +
+         length + 2;
+}
+
+// 11 bytes for the longest code, 4 for the two line ends, the rest for the block copies
+constexpr std::size_t kPairSlack = 15 + kWideCopy;
+
+// One pair: code, CR LF, text, CR LF, at p, which must have length + kPairSlack bytes of room.
+// wide: kWideCopy bytes may be read from text. Returns the end of what was written.
+inline char* FormatPair(const TCodeLines& lines, char* p, int32_t code, const char* text,
+                        std::size_t length, bool wide) {
+  if (static_cast<uint32_t>(code) < static_cast<uint32_t>(kTabledCodes)) {
+    std::memcpy(p, lines.Text[code], 8);
+    p += lines.Length[code];
+  } else {
+    p = std::to_chars(p, p + 11, code).ptr;
+    *p++ = '\r';
+    *p++ = '\n';
+  }
+  if (wide && length <= kWideCopy)
+    std::memcpy(p, text, kWideCopy);  // one fixed-size move instead of a call
+  else
+    std::memcpy(p, text, length);
+  p += length;
+  *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
+
 // Gathers output into a fixed buffer and hands it to the writer when full.
 class TOutput {
  public:
   explicit TOutput(fw::TAtomicFileWriter& writer)
-      : FWriter(writer), FBuf(std::make_unique_for_overwrite<char[]>(kWriteBufferSize)) {
-    for (int32_t code = 0; code < kTabledCodes; ++code) {
-      char* p = std::to_chars(FCodeLines[code], FCodeLines[code] + 8, code).ptr;
-      *p++ = '\r';
-      *p++ = '\n';
-      FCodeLineLengths[code] = static_cast<uint8_t>(p - FCodeLines[code]);
-    }
-  }
+      : FWriter(writer),
+        FBuf(std::make_unique_for_overwrite<char[]>(kWriteBufferSize)),
+        FLines(CodeLines()) {}
 
-  // One pair: code, CR LF, text, CR LF. wide: kWideCopy bytes may be read from text.
   void Pair(int32_t code, const char* text, std::size_t length, bool wide) {
-    // 11 bytes for the longest code, 4 for the two line ends, the rest for the block copies
-    constexpr std::size_t kSlack = 15 + kWideCopy;
-    if (kWriteBufferSize - FUsed < length + kSlack) {
+    if (kWriteBufferSize - FUsed < length + kPairSlack) {
       Flush();
-      if (length + kSlack > kWriteBufferSize) return LongPair(code, text, length);
+      if (length + kPairSlack > kWriteBufferSize) return LongPair(code, text, length);
     }
     char* start = FBuf.get() + FUsed;
-    char* p = start;
-    if (static_cast<uint32_t>(code) < static_cast<uint32_t>(kTabledCodes)) {
-      std::memcpy(p, FCodeLines[code], 8);
-      p += FCodeLineLengths[code];
-    } else {
-      p = std::to_chars(p, p + 11, code).ptr;
-      *p++ = '\r';
-      *p++ = '\n';
-    }
-    if (wide && length <= kWideCopy)
-      std::memcpy(p, text, kWideCopy);  // one fixed-size move instead of a call
-    else
-      std::memcpy(p, text, length);
-    p += length;
-    *p++ = '\r';
-    *p++ = '\n';
-    FUsed += static_cast<std::size_t>(p - start);
+    FUsed += static_cast<std::size_t>(FormatPair(FLines, start, code, text, length, wide) - start);
   }
   void Flush() {
     if (FUsed > 0) FWriter.Write(FBuf.get(), FUsed);
@@ -136,8 +169,7 @@ class TOutput {
   fw::TAtomicFileWriter& FWriter;
   std::unique_ptr<char[]> FBuf;
   std::size_t FUsed = 0;
-  char FCodeLines[kTabledCodes][8];
-  uint8_t FCodeLineLengths[kTabledCodes];
+  const TCodeLines& FLines;
 };
 
 }  // namespace
@@ -151,9 +183,18 @@ void TDXFDaten::Clear() {
   FreeStorage();
   FArenaBase = 0;
   FSlots.clear();
-  FArenaNext = 0;
-  FChunkLeft = 0;
+  FMainCursor = TArenaCursor();
+  FParallelWrites = false;
   FLongLengths.clear();
+}
+
+void TDXFDaten::SetParallel(int threads, std::size_t fromSize) noexcept {
+  FThreads = threads < 1 ? 1 : threads;
+  FParallelFrom = fromSize;
+}
+
+int TDXFDaten::WorkThreads() const noexcept {
+  return FFile.Size() >= FParallelFrom ? FThreads : 1;
 }
 
 namespace {
@@ -172,7 +213,7 @@ void TDXFDaten::FreeStorage() noexcept {
     try {
       struct TStorage {
         fw::TFileBuffer File;
-        std::vector<TDXFDatenSatz> Records;
+        TRecords Records;
         std::vector<std::unique_ptr<char[]>> Blocks;
       };
       auto storage = std::make_unique<TStorage>();
@@ -185,7 +226,7 @@ void TDXFDaten::FreeStorage() noexcept {
     }
   }
   FFile = fw::TFileBuffer();
-  std::vector<TDXFDatenSatz>().swap(Storage());
+  TRecords().swap(Storage());
   FBlocks.clear();
 }
 
@@ -273,6 +314,13 @@ inline const char* QuickCode(const char* p, const char* end, int32_t& code) {
 void TDXFDaten::LoadFromFile(const std::string& path) {
   Clear();
   FileName = path;
+  if (FThreads > 1) {
+    // Read, counted and split on several threads when the file is large enough.
+    FFile = fw::ReadFileBuffer(path, &FClaim, FThreads, FParallelFrom);
+    CheckFileSize();
+    if (WorkThreads() > 1) return ParseFileInPieces(FThreads);
+    return ParseFile(CountLineEnds(FFile.Data(), FFile.Data() + FFile.Size()));
+  }
   // Line ends are counted piece by piece as the file comes in, while each piece is still in
   // the cache; a CR that ends one piece and a LF that starts the next are one line end.
   std::size_t lineEnds = 0;
@@ -285,12 +333,16 @@ void TDXFDaten::LoadFromFile(const std::string& path) {
         pieceEndedInCr = piece[size - 1] == '\r';
       },
       &FClaim);
+  CheckFileSize();
+  ParseFile(lineEnds);
+}
+
+void TDXFDaten::CheckFileSize() {
   if (FFile.Size() >= TDXFDatenSatz::kNoPosition) {
     FFile = fw::TFileBuffer();
     throw std::length_error("file too large for the pair list");
   }
   FArenaBase = (FFile.Size() + kChunkSize - 1) & ~static_cast<uint64_t>(kChunkSize - 1);
-  ParseFile(lineEnds);
 }
 
 void TDXFDaten::ParseFile(std::size_t lineEnds) {
@@ -299,7 +351,7 @@ void TDXFDaten::ParseFile(std::size_t lineEnds) {
   if (!p) return;
   // At most one line more than line ends, two lines a record.
   Reserve((lineEnds + 1) / 2);
-  std::vector<TDXFDatenSatz>& records = Storage();
+  TRecords& records = Storage();
   fw::PrefaultPages(records.data(), records.capacity() * sizeof(TDXFDatenSatz));
 
   auto skipLineEnd = [end](const char* q) {
@@ -326,11 +378,155 @@ void TDXFDaten::ParseFile(std::size_t lineEnds) {
   }
 }
 
+namespace {
+
+inline const char* SkipLineEnd(const char* q, const char* end) {
+  if (q < end && *q++ == '\r' && q < end && *q == '\n') ++q;
+  return q;
+}
+
+// One piece of a split load: the records whose code line starts in [Begin, Next) go to the
+// places from First on.
+struct TParsePiece {
+  TParsePiece(const char* begin, const char* next, std::size_t first)
+      : Begin(begin), Next(next), First(first) {}
+  const char* Begin = nullptr;
+  const char* Next = nullptr;
+  std::size_t First = 0;
+  std::size_t Made = 0;  // records made, up to a bad code line
+  std::exception_ptr Error;
+  bool OutOfStep = false;  // did not end where the next piece starts: a fault of the split
+};
+
+}  // namespace
+
+// The file is cut into one piece a thread, and each thread counts the line ends of its piece.
+// From the line ends in front of a cut follows the number of the first line that starts at or
+// after it, and so whether that line is a code or a value line and which record it belongs to;
+// each thread then pairs the lines of its piece as the one-thread loop does, into its own part
+// of the record block, which it is the first to touch.
+void TDXFDaten::ParseFileInPieces(int threads) {
+  const char* data = FFile.Data();
+  const char* end = data + FFile.Size();
+  const std::size_t parts = static_cast<std::size_t>(threads);
+  std::vector<TPieceMark> marks(parts);
+  fw::ParallelFor(threads, threads, [&](int part) {
+    const std::size_t k = static_cast<std::size_t>(part);
+    const char* b = data + FFile.Size() / parts * k;
+    const char* e = k + 1 == parts ? end : data + FFile.Size() / parts * (k + 1);
+    std::size_t n = CountLineEnds(b, e);
+    // A CR at the end of the piece in front and this LF are one line end, counted there.
+    if (b < e && k > 0 && *b == '\n' && b[-1] == '\r') --n;
+    marks[k] = {static_cast<std::size_t>(e - data), n};
+  });
+  for (std::size_t k = 1; k < parts; ++k) marks[k].LineEnds += marks[k - 1].LineEnds;
+  const std::size_t lineEnds = marks.back().LineEnds;
+  const bool lastLineOpen = FFile.Size() > 0 && end[-1] != '\r' && end[-1] != '\n';
+  const std::size_t total = (lineEnds + (lastLineOpen ? 1 : 0)) / 2;
+
+  std::vector<TParsePiece> pieces;
+  pieces.push_back(TParsePiece(data, end, 0));
+  for (std::size_t k = 0; k + 1 < parts; ++k) {
+    const TPieceMark& cut = marks[k];
+    if (cut.End == 0) continue;
+    if (cut.End >= FFile.Size()) break;
+    const char* b = data + cut.End;
+    if (b <= pieces.back().Begin) continue;
+    // The first line starting at or after the cut, and its number.
+    const char* start;
+    std::size_t line = cut.LineEnds;
+    if (b[-1] == '\n') {
+      start = b;
+    } else if (b[-1] == '\r') {
+      start = *b == '\n' ? b + 1 : b;  // a CR LF across the cut was counted in front of it
+    } else {
+      const char* e = FindLineEnd(b, end);
+      if (e == end) break;  // the last line runs to the end
+      start = SkipLineEnd(e, end);
+      ++line;
+    }
+    if (start >= end) break;
+    if (line % 2) {  // a value line: its record belongs to the piece in front
+      start = SkipLineEnd(FindLineEnd(start, end), end);
+      ++line;
+      if (start >= end) break;
+    }
+    if (start <= pieces.back().Begin) continue;
+    pieces.back().Next = start;
+    pieces.push_back(TParsePiece(start, end, line / 2));
+  }
+
+  TRecords& records = Storage();
+  records.reserve(total);
+  records.resize(total);  // not filled: each thread touches its own part first
+  TDXFDatenSatz* block = records.data();
+  std::mutex longLengths;
+  fw::ParallelFor(static_cast<int>(pieces.size()), static_cast<int>(pieces.size()), [&](int k) {
+    TParsePiece& piece = pieces[static_cast<std::size_t>(k)];
+    const std::size_t last =
+        k + 1 < static_cast<int>(pieces.size()) ? pieces[static_cast<std::size_t>(k) + 1].First
+                                                 : total;
+    if (last > piece.First)
+      fw::PrefaultPages(block + piece.First, (last - piece.First) * sizeof(TDXFDatenSatz));
+    const char* p = piece.Begin;
+    std::size_t r = piece.First;
+    try {
+      while (p < piece.Next) {
+        int32_t code;
+        const char* lineEnd = QuickCode(p, end, code);
+        if (!lineEnd) {
+          lineEnd = FindLineEnd(p, end);
+          if (!ParseCode(p, lineEnd, code))
+            throw fw::EConvertError::InvalidInteger(
+                std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+        }
+        p = SkipLineEnd(lineEnd, end);
+        if (p == end) break;  // an odd last line: checked, then dropped
+        lineEnd = FindLineEnd(p, end);
+        const std::size_t length = static_cast<std::size_t>(lineEnd - p);
+        if (r >= last) {
+          piece.OutOfStep = true;
+          break;
+        }
+        const uint64_t pos = static_cast<uint64_t>(p - data);
+        if (length < TDXFDatenSatz::kLongLength) {
+          block[r++] = TDXFDatenSatz(code, pos, static_cast<uint32_t>(length));
+        } else {
+          std::lock_guard<std::mutex> hold(longLengths);
+          block[r++] = MakeLongRecord(code, pos, length);
+        }
+        p = SkipLineEnd(lineEnd, end);
+      }
+      if (r != last) piece.OutOfStep = true;
+    } catch (...) {
+      piece.Error = std::current_exception();
+    }
+    piece.Made = r - piece.First;
+  });
+  for (const TParsePiece& piece : pieces) {
+    if (piece.OutOfStep) {  // never seen; one thread then does it all again
+      records.clear();
+      records.shrink_to_fit();
+      return ParseFile(lineEnds);
+    }
+    if (piece.Error) break;
+  }
+  // As one thread would have stopped: at the first bad code line, the records before it kept.
+  for (const TParsePiece& piece : pieces) {
+    if (!piece.Error) continue;
+    records.resize(piece.First + piece.Made);
+    std::rethrow_exception(piece.Error);
+  }
+}
+
 void TDXFDaten::SaveToFile(const std::string& path) {
   const std::string& target = path.empty() ? FileName : path;
   // Saving over the loaded file: only if it is still the file that was loaded.
   fw::TAtomicFileWriter writer(target, FClaim.Holds() && target == FClaim.Path() ? &FClaim : nullptr);
-  {
+  const int threads = WorkThreads();
+  if (threads > 1) {
+    SaveInPieces(writer, threads);
+  } else {
     auto out = std::make_unique<TOutput>(writer);
     for (const TDXFDatenSatz& r : Storage()) {
       std::size_t n = Length(r);
@@ -339,6 +535,72 @@ void TDXFDaten::SaveToFile(const std::string& path) {
     out->Flush();
   }
   writer.Commit();
+}
+
+namespace {
+
+// Each thread of a split save gathers its pairs in a buffer of this size.
+constexpr std::size_t kPieceBufferSize = std::size_t{256} << 10;
+
+}  // namespace
+
+// The records are cut into one range a thread. Each thread first adds up how many bytes its
+// range takes in the file, which gives every range its place; then each formats its range
+// through a small buffer of its own and writes it at that place, so that the kernel's copying
+// into the new file is shared out as well.
+void TDXFDaten::SaveInPieces(fw::TAtomicFileWriter& writer, int threads) {
+  const TRecords& records = Storage();
+  const std::size_t count = records.size();
+  const std::size_t parts = static_cast<std::size_t>(threads);
+  const TCodeLines& lines = CodeLines();
+  auto first = [&](std::size_t k) { return count / parts * k + std::min(k, count % parts); };
+  std::vector<unsigned long long> offsets(parts + 1, 0);
+  fw::ParallelFor(threads, threads, [&](int part) {
+    const std::size_t k = static_cast<std::size_t>(part);
+    unsigned long long size = 0;
+    for (std::size_t i = first(k), last = first(k + 1); i < last; ++i)
+      size += PairSize(lines, records[i].Code, Length(records[i]));
+    offsets[k + 1] = size;
+  });
+  for (std::size_t k = 1; k <= parts; ++k) offsets[k] += offsets[k - 1];
+  fw::ParallelFor(threads, threads, [&](int part) {
+    const std::size_t k = static_cast<std::size_t>(part);
+    auto buffer = std::make_unique_for_overwrite<char[]>(kPieceBufferSize);
+    unsigned long long at = offsets[k];
+    std::size_t used = 0;
+    auto flush = [&] {
+      if (used == 0) return;
+      writer.WriteAt(static_cast<long long>(at), buffer.get(), used);
+      at += used;
+      used = 0;
+    };
+    for (std::size_t i = first(k), last = first(k + 1); i < last; ++i) {
+      const TDXFDatenSatz& r = records[i];
+      const std::size_t n = Length(r);
+      const char* text = n ? Bytes(r) : "";
+      if (kPieceBufferSize - used < n + kPairSlack) {
+        flush();
+        if (n + kPairSlack > kPieceBufferSize) {
+          // A text that does not fit the buffer goes to the file directly.
+          char head[16];
+          char* p = std::to_chars(head, head + 11, r.Code).ptr;
+          *p++ = '\r';
+          *p++ = '\n';
+          const std::size_t headSize = static_cast<std::size_t>(p - head);
+          writer.WriteAt(static_cast<long long>(at), head, headSize);
+          writer.WriteAt(static_cast<long long>(at + headSize), text, n);
+          writer.WriteAt(static_cast<long long>(at + headSize + n), "\r\n", 2);
+          at += headSize + n + 2;
+          continue;
+        }
+      }
+      char* start = buffer.get() + used;
+      used += static_cast<std::size_t>(
+          FormatPair(lines, start, r.Code, text, n, n && CanReadWide(r)) - start);
+    }
+    flush();
+    if (at != offsets[k + 1]) throw std::logic_error("pair list: save out of step");
+  });
 }
 
 void TDXFDaten::AddPair(int32_t code, std::string_view text) {
@@ -370,7 +632,7 @@ void TDXFDaten::InsertPairs(const std::vector<TNewPair>& pairs) {
     made.push_back(r);
   }
   // One pass from the back: each old record moves up by the number of new ones in front of it.
-  std::vector<TDXFDatenSatz>& records = Storage();
+  TRecords& records = Storage();
   records.resize(records.size() + made.size(), made.front());
   std::size_t from = static_cast<std::size_t>(count);  // old records not yet moved: [0, from)
   std::size_t to = records.size();
@@ -410,6 +672,21 @@ void TDXFDaten::SetNumber(int index, double value) {
   StoreText(r, index, std::string_view(buf, n));
 }
 
+void TDXFDaten::BeginParallelWrites() {
+  // The slot table must not move while other threads read it: room for a chunk per thread
+  // beyond what every record's new number text can take.
+  const std::size_t texts = static_cast<std::size_t>(Count()) * kFloatTextCapacity;
+  FSlots.reserve(FSlots.size() + (texts >> kChunkShift) + 2 + 2 * 256);
+  FParallelWrites = true;
+}
+
+void TDXFDaten::SetNumber(int index, double value, TArenaCursor& cursor) {
+  TDXFDatenSatz& r = Items(index);
+  char buf[kFloatTextCapacity];
+  std::size_t n = FloatToChars(buf, value, 16, 8);
+  StoreText(r, index, std::string_view(buf, n), cursor);
+}
+
 const char* TDXFDaten::ArenaBytes(uint64_t position) const noexcept {
   uint64_t rel = position - FArenaBase;
   return FSlots[rel >> kChunkShift] + (rel & (kChunkSize - 1));
@@ -427,7 +704,8 @@ TDXFDatenSatz TDXFDaten::MakeLongRecord(int32_t code, uint64_t position, std::si
   return TDXFDatenSatz(code, position, TDXFDatenSatz::kLongLength);
 }
 
-void TDXFDaten::StoreText(TDXFDatenSatz& r, int index, std::string_view text) {
+void TDXFDaten::StoreText(TDXFDatenSatz& r, int index, std::string_view text,
+                          TArenaCursor& cursor) {
   std::size_t room = InFileBuffer(r) ? RoomInPlace(index) : Length(r);
   if (text.size() <= room && r.Position() != TDXFDatenSatz::kNoPosition) {
     // memmove: the new text may be a piece of the old one.
@@ -436,14 +714,14 @@ void TDXFDaten::StoreText(TDXFDatenSatz& r, int index, std::string_view text) {
     return;
   }
   // The old bytes stay valid while they are copied: the arena never moves what it holds.
-  uint64_t pos = ArenaAlloc(text.size());
+  uint64_t pos = ArenaAlloc(text.size(), cursor);
   TDXFDatenSatz moved = MakeRecord(r.Code, pos, text.size());
   if (!text.empty()) std::memcpy(const_cast<char*>(Bytes(moved)), text.data(), text.size());
   r = moved;
 }
 
 std::size_t TDXFDaten::RoomInPlace(int index) const {
-  const std::vector<TDXFDatenSatz>& records = Storage();
+  const TRecords& records = Storage();
   const TDXFDatenSatz& r = records[static_cast<std::size_t>(index)];
   uint64_t limit;
   if (static_cast<std::size_t>(index) + 1 < records.size()) {
@@ -457,14 +735,16 @@ std::size_t TDXFDaten::RoomInPlace(int index) const {
   return static_cast<std::size_t>(limit - r.Position());
 }
 
-uint64_t TDXFDaten::ArenaAlloc(std::size_t size) {
+uint64_t TDXFDaten::ArenaAlloc(std::size_t size, TArenaCursor& cursor) {
   if (size == 0) return TDXFDatenSatz::kNoPosition;
-  if (size <= FChunkLeft) {
-    uint64_t pos = FArenaNext;
-    FArenaNext += size;
-    FChunkLeft -= size;
+  if (size <= cursor.Left) {
+    uint64_t pos = cursor.Next;
+    cursor.Next += size;
+    cursor.Left -= size;
     return pos;
   }
+  std::unique_lock<std::mutex> hold(FArenaLock, std::defer_lock);
+  if (FParallelWrites) hold.lock();
   bool own = size > kChunkSize / 4;
   // Big texts get a block of their own over as many slots as they need, so the current
   // chunk keeps its free room.
@@ -473,12 +753,14 @@ uint64_t TDXFDaten::ArenaAlloc(std::size_t size) {
   uint64_t pos = FArenaBase + (static_cast<uint64_t>(FSlots.size()) << kChunkShift);
   if (pos + blockSize >= TDXFDatenSatz::kNoPosition)
     throw std::length_error("pair list text space exhausted");
+  if (FParallelWrites && FSlots.size() + slots > FSlots.capacity())
+    throw std::length_error("pair list: more texts than BeginParallelWrites made room for");
   FBlocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
   char* block = FBlocks.back().get();
   for (std::size_t k = 0; k < slots; ++k) FSlots.push_back(block + (k << kChunkShift));
   if (!own) {
-    FArenaNext = pos + size;
-    FChunkLeft = kChunkSize - size;
+    cursor.Next = pos + size;
+    cursor.Left = kChunkSize - size;
   }
   return pos;
 }

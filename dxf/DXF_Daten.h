@@ -24,10 +24,16 @@
 // with the index asked for. File errors are fw::EFOpenError, fw::EFCreateError and
 // fw::EWriteError; a bad code line is fw::EConvertError; a coordinate text beyond the range of a
 // double raises fw::EOverflow.
+//
+// Threads: a large file (SetParallel) is split into records and written back by several threads
+// at once, each on its own piece of the file or of the records; the records and the bytes written
+// are the same as with one thread. Otherwise a list is used by one thread at a time, except for
+// SetNumber with a cursor of its own per thread (below).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,10 +50,15 @@ class TDXFDaten;
 // keep their length in a side table).
 class TDXFDatenSatz {
  public:
-  int32_t Code = 0;
+  int32_t Code;
 
  private:
   friend class TDXFDaten;
+  template <class>
+  friend struct fw::TDefaultInitAllocator;
+  // Left uninitialised: the load sizes the record block first and then fills it on several
+  // threads, each touching its own part first.
+  TDXFDatenSatz() = default;
   static constexpr uint32_t kLongLength = (1u << 28) - 1;  // length kept in the side table
   static constexpr uint64_t kNoPosition = (uint64_t{1} << 36) - 1;
 
@@ -61,14 +72,24 @@ class TDXFDatenSatz {
   }
   uint32_t ShortLength() const noexcept { return FPosHighAndLength >> 4; }
 
-  uint32_t FPosLow = 0;
-  uint32_t FPosHighAndLength = 0;
+  uint32_t FPosLow;
+  uint32_t FPosHighAndLength;
 };
 
-class TDXFDaten : public fw::TList<TDXFDatenSatz> {
+class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXFDatenSatz>> {
+  using TBase = fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXFDatenSatz>>;
+
  public:
   TDXFDaten();
   ~TDXFDaten() override;
+
+  // From this file size on, splitting the work pays (measured on generated drawings).
+  static constexpr std::size_t kParallelFrom = std::size_t{8} << 20;
+  // Up to threads threads (at least 1) for files of fromSize bytes or more; one thread below.
+  // A new list uses one thread.
+  void SetParallel(int threads, std::size_t fromSize = kParallelFrom) noexcept;
+  // The threads a job on the loaded file may use: the number set, or 1 for a smaller file.
+  int WorkThreads() const noexcept;
 
   std::string FileName;  // path of the last LoadFromFile; "" when new; SaveToFile's default
 
@@ -120,6 +141,21 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   double GetNumber(int index) const;
   void SetNumber(int index, double value);
 
+  // Where texts that do not fit in place go when several threads write at once: each thread
+  // has a cursor of its own, which takes arena chunks one at a time.
+  class TArenaCursor {
+    friend class TDXFDaten;
+    uint64_t Next = 0;
+    std::size_t Left = 0;
+  };
+  // Readies the list for SetNumber calls with cursors from several threads at once, up to one
+  // new text for each record. Between it and EndParallelWrites, threads may call SetNumber(index, value, cursor) with their own cursors, as long as no two
+  // of them write the same record or two neighbouring records at the same time (a record's room
+  // in place ends where the next record's text begins).
+  void BeginParallelWrites();
+  void EndParallelWrites() noexcept { FParallelWrites = false; }
+  void SetNumber(int index, double value, TArenaCursor& cursor);
+
   // Releases all records and their texts.
   void Clear() override;
 
@@ -130,8 +166,14 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
  private:
   // Records come only from AddPair and the load, and are changed only through the list: a copied
   // record would share its text bytes with the original.
-  using fw::TList<TDXFDatenSatz>::Add;
-  using fw::TList<TDXFDatenSatz>::Items;
+  using TBase::Add;
+  using TBase::Items;
+  using TRecords = std::vector<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXFDatenSatz>>;
+  // The line ends in front of a place in the file (whose first byte lies before End).
+  struct TPieceMark {
+    std::size_t End;
+    std::size_t LineEnds;
+  };
 
   // Bytes the text of record index may occupy in place (its line in the file and the line
   // ends and code line behind it, up to the next record's text).
@@ -158,9 +200,16 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
     return MakeLongRecord(code, position, length);
   }
   TDXFDatenSatz MakeLongRecord(int32_t code, uint64_t position, std::size_t length);
-  uint64_t ArenaAlloc(std::size_t size);
+  uint64_t ArenaAlloc(std::size_t size) { return ArenaAlloc(size, FMainCursor); }
+  uint64_t ArenaAlloc(std::size_t size, TArenaCursor& cursor);
   void ParseFile(std::size_t lineEnds);  // lineEnds: counted while reading, sizes the block
-  void StoreText(TDXFDatenSatz& record, int index, std::string_view text);
+  void ParseFileInPieces(int threads);
+  void CheckFileSize();  // after the read: the text space, and where the arena starts
+  void StoreText(TDXFDatenSatz& record, int index, std::string_view text) {
+    StoreText(record, index, text, FMainCursor);
+  }
+  void StoreText(TDXFDatenSatz& record, int index, std::string_view text, TArenaCursor& cursor);
+  void SaveInPieces(fw::TAtomicFileWriter& writer, int threads);
   // Empties the file buffer, the record block and the arena's blocks.
   void FreeStorage() noexcept;
 
@@ -171,7 +220,10 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   uint64_t FArenaBase = 0;
   std::vector<std::unique_ptr<char[]>> FBlocks;
   std::vector<char*> FSlots;
-  uint64_t FArenaNext = 0;  // next free position in the current chunk
-  std::size_t FChunkLeft = 0;
+  TArenaCursor FMainCursor;  // the current chunk of the calls without a cursor
+  std::mutex FArenaLock;     // taking chunks while several threads write
+  bool FParallelWrites = false;
+  int FThreads = 1;
+  std::size_t FParallelFrom = kParallelFrom;
   std::unordered_map<uint64_t, std::size_t> FLongLengths;  // by position, texts of 256 MiB on
 };

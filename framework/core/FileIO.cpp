@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "framework/core/Errors.h"
+#include "framework/core/Parallel.h"
 #include "framework/core/Prefault.h"
 
 namespace fw {
@@ -450,7 +451,37 @@ void TFileClaim::Release() noexcept {
 TFileBuffer ReadOpenFile(int fd, const struct stat& st, const std::string& path,
                          const TPieceObserver& onPiece);
 
+TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string& path,
+                                int threads, std::size_t fromSize);
+
 TFileBuffer ReadFileBuffer(const std::string& path) { return ReadFileBuffer(path, nullptr); }
+
+// The lease first, then the identity: whatever was written before the grant is in both. st is
+// renewed.
+void TakeClaim(int fd, struct stat& st, const std::string& path, TFileClaim& taken) {
+  int leaseFd = -1;
+  if (S_ISREG(st.st_mode)) {
+    const int dup = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (dup >= 0) {
+      switch (TakeLease(dup)) {
+        case TLease::Held:
+          leaseFd = dup;
+          break;
+        case TLease::FileBeingWritten:
+          ::close(dup);
+          throw EFileInUseError::BeingWritten(path);
+        case TLease::NotGranted:
+          ::close(dup);
+          break;
+      }
+    }
+  }
+  taken.FLeaseFd = leaseFd;
+  if (::fstat(fd, &st) != 0) ThrowCannotOpen(path, errno);
+  taken.FPath = path;
+  taken.FIdentity = IdentityOf(st);
+  taken.FHolds = true;
+}
 
 TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece,
                            TFileClaim* claim) {
@@ -458,31 +489,7 @@ TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiec
   if (claim) claim->Release();
   TFd fd(OpenForReading(path, st));
   TFileClaim taken;
-  if (claim) {
-    // The lease first, then the identity: whatever was written before the grant is in both.
-    int leaseFd = -1;
-    if (S_ISREG(st.st_mode)) {
-      const int dup = ::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0);
-      if (dup >= 0) {
-        switch (TakeLease(dup)) {
-          case TLease::Held:
-            leaseFd = dup;
-            break;
-          case TLease::FileBeingWritten:
-            ::close(dup);
-            throw EFileInUseError::BeingWritten(path);
-          case TLease::NotGranted:
-            ::close(dup);
-            break;
-        }
-      }
-    }
-    taken.FLeaseFd = leaseFd;
-    if (::fstat(fd.Get(), &st) != 0) ThrowCannotOpen(path, errno);
-    taken.FPath = path;
-    taken.FIdentity = IdentityOf(st);
-    taken.FHolds = true;
-  }
+  if (claim) TakeClaim(fd.Get(), st, path, taken);
   // The claim is handed over only with the content: a read that fails leaves none.
   TFileBuffer result = ReadOpenFile(fd.Get(), st, path, onPiece);
   if (claim) *claim = std::move(taken);
@@ -513,6 +520,65 @@ TFileBuffer ReadOpenFile(int fd, const struct stat& st, const std::string& path,
     result.FData = std::move(bigger);
     if (result.FSize < newCapacity) return result;
   }
+}
+
+TFileBuffer ReadFileBuffer(const std::string& path, TFileClaim* claim, int threads,
+                           std::size_t fromSize) {
+  if (threads <= 1) return ReadFileBuffer(path, nullptr, claim);
+  struct stat st;
+  if (claim) claim->Release();
+  TFd fd(OpenForReading(path, st));
+  TFileClaim taken;
+  if (claim) TakeClaim(fd.Get(), st, path, taken);
+  TFileBuffer result = ReadOpenFileInParts(fd.Get(), st, path, threads, fromSize);
+  if (claim) *claim = std::move(taken);
+  return result;
+}
+
+TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string& path,
+                                int threads, std::size_t fromSize) {
+  const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  if (!S_ISREG(st.st_mode) || size < fromSize || size < (std::size_t{1} << 20))
+    return ReadOpenFile(fd, st, path, nullptr);
+  TFileBuffer result;
+  result.FData = std::make_unique_for_overwrite<char[]>(size + 1);
+  char* data = result.FData.get();
+  constexpr std::size_t kPage = 4096;
+  std::atomic<bool> changed{false};
+  ParallelFor(threads, threads, [&](int part) {
+    const std::size_t parts = static_cast<std::size_t>(threads);
+    const std::size_t k = static_cast<std::size_t>(part);
+    const std::size_t begin = size / parts * k & ~(kPage - 1);
+    const std::size_t end = k + 1 == parts ? size : size / parts * (k + 1) & ~(kPage - 1);
+    if (end <= begin) return;
+    PrefaultPages(data + begin, end - begin);
+    for (std::size_t done = begin; done < end;) {
+      const std::size_t want = std::min<std::size_t>(end - done, std::size_t{1} << 30);
+      const ssize_t n = ::pread(fd, data + done, want, static_cast<off_t>(done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ThrowCannotOpen(path, errno);
+      }
+      if (n == 0) {
+        changed = true;  // shorter than it was
+        return;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  });
+  char probe;
+  ssize_t more;
+  while ((more = ::pread(fd, &probe, 1, static_cast<off_t>(size))) < 0 && errno == EINTR) {
+  }
+  if (more < 0) ThrowCannotOpen(path, errno);
+  if (changed || more > 0) {
+    // Changed while it was read: once more from the start, as one thread reads any file.
+    result = TFileBuffer();
+    if (::lseek(fd, 0, SEEK_SET) != 0) ThrowCannotOpen(path, errno);
+    return ReadOpenFile(fd, st, path, nullptr);
+  }
+  result.FSize = size;
+  return result;
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -631,6 +697,25 @@ void TAtomicFileWriter::Write(const char* data, std::size_t size) {
     }
   }
   if (FWriteback) FWriteback->Start(static_cast<off_t>(FWritten));
+}
+
+void TAtomicFileWriter::WriteAt(long long offset, const char* data, std::size_t size) {
+  if (FFd < 0) throw EWriteError();
+  const off_t start = static_cast<off_t>(offset);
+  off_t at = start;
+  while (size > 0) {
+    ssize_t n = ::pwrite(FFd, data, size, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EWriteError();
+    }
+    if (n == 0) throw EWriteError();
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    at += n;
+  }
+  // As Write's helper does, without waiting: the fsync of Commit still waits for all of it.
+  if (at >= kWritebackFrom) ::sync_file_range(FFd, start, at - start, SYNC_FILE_RANGE_WRITE);
 }
 
 void TAtomicFileWriter::Commit() {

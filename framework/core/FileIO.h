@@ -42,6 +42,8 @@ class TFileBuffer {
  private:
   friend TFileBuffer ReadOpenFile(int fd, const struct stat& st, const std::string& path,
                                   const TPieceObserver& onPiece);
+  friend TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string& path,
+                                         int threads, std::size_t fromSize);
   std::unique_ptr<char[]> FData;
   std::size_t FSize = 0;
 };
@@ -59,6 +61,14 @@ TFileBuffer ReadFileBuffer(const std::string& path);
 // EFileInUseError::BeingWritten.
 TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece,
                            TFileClaim* claim = nullptr);
+
+// The same without an observer, on up to threads threads at once for a file of fromSize bytes
+// or more: each reads its own part of the file by position into its own part of the buffer, so
+// that the copying and the first touch of the buffer's pages are shared out. A file that is not
+// a regular one, or that turns out shorter or longer than it was when opened, is read again from
+// its start on one thread. Where the system has no positional reads, one thread reads it all.
+TFileBuffer ReadFileBuffer(const std::string& path, TFileClaim* claim, int threads,
+                           std::size_t fromSize);
 
 // What tells one state of a file from another: another file under the name (device and inode),
 // or the same file written (size, modification time to the nanosecond).
@@ -106,6 +116,7 @@ class TFileClaim {
 
  private:
   friend TFileBuffer ReadFileBuffer(const std::string&, const TPieceObserver&, TFileClaim*);
+  friend void TakeClaim(int fd, struct stat& st, const std::string& path, TFileClaim& taken);
   friend class TAtomicFileWriter;
 
   std::string FPath;
@@ -148,6 +159,11 @@ class TAtomicFileWriter {
   ~TAtomicFileWriter();
 
   void Write(const char* data, std::size_t size);
+  // Writes at a position of the new file instead of its end, for writers that fill pieces of
+  // it on several threads: calls for pieces that do not overlap may run at the same time (but
+  // not beside Write). The pieces must cover the file without gaps by the time Commit runs. From
+  // a few megabytes on, each call starts the writeback of its piece.
+  void WriteAt(long long offset, const char* data, std::size_t size);
   void Commit();
 
   // The file that Commit replaces (the path with its symbolic links resolved).

@@ -292,6 +292,12 @@ TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiec
   return result;
 }
 
+// One thread reads it all here: the split read pays on Linux, where it was measured.
+TFileBuffer ReadFileBuffer(const std::string& path, TFileClaim* claim, int /*threads*/,
+                           std::size_t /*fromSize*/) {
+  return ReadFileBuffer(path, nullptr, claim);
+}
+
 TFileBuffer ReadOpenFile(int fd, const struct stat&, const std::string& path,
                          const TPieceObserver& onPiece) {
   const HANDLE file = HandleOf(fd);
@@ -403,6 +409,23 @@ void TAtomicFileWriter::Write(const char* data, std::size_t size) {
       throw EWriteError();
     data += n;
     size -= n;
+  }
+}
+
+void TAtomicFileWriter::WriteAt(long long offset, const char* data, std::size_t size) {
+  if (FFd < 0) throw EWriteError();
+  const HANDLE h = HandleOf(FFd);
+  while (size > 0) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset));
+    at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+    DWORD n = 0;
+    if (!::WriteFile(h, data, static_cast<DWORD>(std::min(size, kLargestRead)), &n, &at) ||
+        n == 0)
+      throw EWriteError();
+    data += n;
+    size -= n;
+    offset += n;
   }
 }
 

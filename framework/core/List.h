@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -14,7 +17,30 @@
 
 namespace fw {
 
+// An allocator whose elements made without a value are default-initialised rather than
+// value-initialised: for a trivial type, growing a list to a size leaves the new memory
+// untouched, so that whoever fills an element is the first to touch its page.
 template <class T>
+struct TDefaultInitAllocator : std::allocator<T> {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = TDefaultInitAllocator<U>;
+  };
+  TDefaultInitAllocator() = default;
+  template <class U>
+  TDefaultInitAllocator(const TDefaultInitAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+template <class T, class Alloc = std::allocator<T>>
 class TList {
  public:
   TList() = default;
@@ -55,11 +81,11 @@ class TList {
     CheckIndex(index);
     FItems.erase(FItems.begin() + index);
   }
-  std::vector<T>& Storage() noexcept { return FItems; }
-  const std::vector<T>& Storage() const noexcept { return FItems; }
+  std::vector<T, Alloc>& Storage() noexcept { return FItems; }
+  const std::vector<T, Alloc>& Storage() const noexcept { return FItems; }
 
  private:
-  std::vector<T> FItems;
+  std::vector<T, Alloc> FItems;
 };
 
 }  // namespace fw
