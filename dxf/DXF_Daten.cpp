@@ -314,6 +314,7 @@ inline const char* QuickCode(const char* p, const char* end, int32_t& code) {
 void TDXFDaten::LoadFromFile(const std::string& path) {
   Clear();
   FileName = path;
+  FLoadPieces = 1;
   if (FThreads > 1) {
     // Read, counted and split on several threads when the file is large enough.
     FFile = fw::ReadFileBuffer(path, &FClaim, FThreads, FParallelFrom);
@@ -511,6 +512,7 @@ void TDXFDaten::ParseFileInPieces(int threads) {
     }
     if (piece.Error) break;
   }
+  FLoadPieces = static_cast<int>(pieces.size());
   // As one thread would have stopped: at the first bad code line, the records before it kept.
   for (const TParsePiece& piece : pieces) {
     if (!piece.Error) continue;

@@ -90,6 +90,8 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   void SetParallel(int threads, std::size_t fromSize = kParallelFrom) noexcept;
   // The threads a job on the loaded file may use: the number set, or 1 for a smaller file.
   int WorkThreads() const noexcept;
+  // The pieces the last load was split into: 1 when one thread found the pairs.
+  int LoadPieces() const noexcept { return FLoadPieces; }
 
   std::string FileName;  // path of the last LoadFromFile; "" when new; SaveToFile's default
 
@@ -225,5 +227,6 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   bool FParallelWrites = false;
   int FThreads = 1;
   std::size_t FParallelFrom = kParallelFrom;
+  int FLoadPieces = 1;
   std::unordered_map<uint64_t, std::size_t> FLongLengths;  // by position, texts of 256 MiB on
 };

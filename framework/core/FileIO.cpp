@@ -538,7 +538,7 @@ TFileBuffer ReadFileBuffer(const std::string& path, TFileClaim* claim, int threa
 TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string& path,
                                 int threads, std::size_t fromSize) {
   const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  if (!S_ISREG(st.st_mode) || size < fromSize || size < (std::size_t{1} << 20))
+  if (!S_ISREG(st.st_mode) || size < fromSize || size == 0)
     return ReadOpenFile(fd, st, path, nullptr);
   TFileBuffer result;
   result.FData = std::make_unique_for_overwrite<char[]>(size + 1);

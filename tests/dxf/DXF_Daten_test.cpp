@@ -10,6 +10,7 @@
 #endif
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/Errors.h"
+#include "framework/core/Parallel.h"
 #include "tests/dxf/TempDir.h"
 #include "tests/support/ErrorText.h"
 
@@ -389,6 +391,106 @@ TEST_F(DXFDatenTest, LineEndSplitBetweenReadPiecesIsOneLineEnd) {
     EXPECT_EQ(Daten.GetText(1), "B");
     EXPECT_EQ(Daten.GetText(2), "");
     EXPECT_EQ(Daten.GetText(3), "C");
+  }
+}
+
+// Line ends of every form, blank-padded and spelled codes, empty values, and a bad code line
+// that stops the load, for the split load below.
+const std::string kSplitBody =
+    "  0\r\nSECTION\r\n2\nENTITIES\r10\r\n1.5\n20\n\r$1E\r\n-3\r\n 8\rLAYER\r\n0x0A\n\n"
+    "0\r\n\r-7\nneg\r\n1071\r\nlast code in the table\n1072\r\nfirst outside\r\n";
+
+// Loads path on one thread and on threads, split from the first byte on, and compares what
+// comes out: the records, the error, and (with out) the bytes a save writes.
+void ExpectSplitLoadAsOneThread(const std::string& path, const std::string& out, int threads) {
+  TDXFDaten one;
+  const std::string oneError = ErrorText([&] { one.LoadFromFile(path); });
+  TDXFDaten split;
+  split.SetParallel(threads, 0);
+  const std::string splitError = ErrorText([&] { split.LoadFromFile(path); });
+  ASSERT_EQ(splitError, oneError) << threads << " threads";
+  ASSERT_GE(one.Count(), 12);  // the padding and the body, valid to its end
+  ASSERT_EQ(PairsOf(split), PairsOf(one)) << threads << " threads";
+  // Split indeed, and not by the fallback onto one thread, whose records would be the same.
+  ASSERT_GT(split.LoadPieces(), 1) << threads << " threads";
+  if (out.empty()) return;
+  one.SaveToFile(out);
+  const std::string oneBytes = ReadRaw(out);
+  split.SaveToFile(out);
+  ASSERT_EQ(ReadRaw(out), oneBytes) << threads << " threads";
+}
+
+// A split load finds the pairs one thread finds, wherever the cuts fall: a padding record in
+// front moves the cut between two pieces across every byte of the body, and so across every
+// line-end form, a CR LF cut in two included; the tails end the file in every way. A bad code
+// line (the last case) stops both at the same record.
+TEST_F(DXFDatenTest, SplitLoadAndSaveMatchOneThreadWhereverTheCutsFall) {
+  for (const std::string tail : {"", "0\r\nEOF\r\n", "0\r\nEOF", "0\r\nEOF\r", "0\r\n", "0"}) {
+    for (std::size_t pad = 0; pad < 2 * kSplitBody.size() + 4; ++pad) {
+      WriteRaw(Path(), "999\r\n" + std::string(pad, 'p') + "\r\n" + kSplitBody + tail);
+      ExpectSplitLoadAsOneThread(Path(), pad % 16 ? "" : Dir.File("out.dxf"), 2);
+      if (pad % 3 == 0) ExpectSplitLoadAsOneThread(Path(), "", 3);
+    }
+  }
+  for (std::size_t pad = 0; pad < 40; ++pad) {
+    WriteRaw(Path(), "999\r\n" + std::string(pad, 'p') + "\r\n" + kSplitBody + "x1\r\nbad\r\n" +
+                         kSplitBody);
+    ExpectSplitLoadAsOneThread(Path(), "", 2);
+    ExpectSplitLoadAsOneThread(Path(), "", 5);
+  }
+}
+
+// The same on a file of 200,000 random pairs (about 5 MB, so that the read too is split into
+// parts of whole pages), with texts put elsewhere before the save, on up to all processors.
+TEST_F(DXFDatenTest, SplitLoadOfALargeFileMatchesOneThread) {
+  std::mt19937 rng(20261225);
+  const char* eols[] = {"\r\n", "\n", "\r"};
+  std::string file;
+  for (int i = 0; i < 200000; ++i) {
+    file += std::string(rng() % 3, ' ') + std::to_string(rng() % 1100) + eols[rng() % 3];
+    std::string value(rng() % 30 + 1, 'v');
+    for (char& c : value) c = static_cast<char>('!' + rng() % 90);
+    file += value + eols[rng() % 3];
+  }
+  WriteRaw(Path(), file);
+  TDXFDaten one;
+  one.LoadFromFile(Path());
+  for (int threads : {2, 3, 4, fw::UsableProcessors()}) {
+    SCOPED_TRACE(threads);
+    TDXFDaten split;
+    split.SetParallel(threads, 0);
+    split.LoadFromFile(Path());
+    ASSERT_EQ(split.LoadPieces(), threads);
+    ASSERT_EQ(PairsOf(split), PairsOf(one));
+    for (int i = 0; i < split.Count(); i += 5) split.SetText(i, std::string(i % 40, 'n'));
+    split.SaveToFile(Dir.File("split.dxf"));
+    TDXFDaten again;
+    again.LoadFromFile(Dir.File("split.dxf"));
+    for (int i = 0; i < one.Count(); ++i) {
+      ASSERT_EQ(again.GetCode(i), one.GetCode(i)) << i;
+      ASSERT_EQ(again.GetText(i), i % 5 ? one.GetText(i) : std::string(i % 40, 'n')) << i;
+    }
+  }
+}
+
+// Threads writing numbers at once, each through its own cursor, give the texts one thread
+// gives, in place where they fit and in the arena where they do not.
+TEST_F(DXFDatenTest, NumbersWrittenFromSeveralThreadsAtOnce) {
+  std::string file;
+  for (int i = 0; i < 60000; ++i) file += i % 3 ? "10\n1\n" : "0\nLINE\n";
+  ASSERT_EQ(Load(file), "");
+  Daten.BeginParallelWrites();
+  const int threads = 4;
+  fw::ParallelFor(threads, threads, [&](int part) {
+    TDXFDaten::TArenaCursor cursor;
+    for (int i = part * 3 + 1; i < Daten.Count(); i += 3 * threads)
+      Daten.SetNumber(i, i * 0.25, cursor);
+  });
+  Daten.EndParallelWrites();
+  for (int i = 0; i < Daten.Count(); ++i) {
+    char want[32];
+    std::snprintf(want, sizeof want, "%.8f", i * 0.25);
+    ASSERT_EQ(Daten.GetText(i), i % 3 == 1 ? want : i % 3 ? "1" : "LINE") << i;
   }
 }
 
