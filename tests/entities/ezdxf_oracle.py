@@ -10,6 +10,9 @@ left out (as 2-D programs write them); LF files with comments (code 999); drawin
 bench/gen_drawing makes.
 
     ezdxf_oracle.py PROBE [GEN_DRAWING]
+
+Every drawing is also converted split across 2, 3 and all processors' threads, which must write
+the same bytes as one thread.
 """
 import math
 import os
@@ -423,10 +426,25 @@ def compare(ours, theirs, original, ref, where):
     return checked
 
 
-def convert(probe, path):
-    r = subprocess.run([probe, path], capture_output=True, text=True, timeout=120)
+def convert(probe, path, threads=None):
+    args = [probe] + (["--threads", str(threads)] if threads else []) + [path]
+    r = subprocess.run(args, capture_output=True, text=True, timeout=120)
     if r.returncode != 0:
         raise Failure(f"{os.path.basename(path)}: {r.stdout.strip()} {r.stderr.strip()}")
+
+
+def check_split(probe, src, ours_path):
+    """The run split across threads writes the bytes of the run on one thread."""
+    with open(ours_path, "rb") as f:
+        one = f.read()
+    split_path = ours_path + ".split.dxf"
+    for threads in sorted({2, 3, os.cpu_count() or 1}):
+        shutil.copy(src, split_path)
+        convert(probe, split_path, threads)
+        with open(split_path, "rb") as f:
+            if f.read() != one:
+                raise Failure(f"{os.path.basename(src)}: {threads} threads wrote other bytes "
+                              f"than one thread")
 
 
 def check_drawing(probe, folder, name, text, ref, types_seen):
@@ -435,7 +453,8 @@ def check_drawing(probe, folder, name, text, ref, types_seen):
         f.write(text)
     ours_path = os.path.join(folder, name + ".ours.dxf")
     shutil.copy(src, ours_path)
-    convert(probe, ours_path)
+    convert(probe, ours_path, 1)
+    check_split(probe, src, ours_path)
 
     theirs = ezdxf.readfile(src)
     for e in theirs.modelspace():
