@@ -194,9 +194,14 @@ class TShiftRun {
       std::unique_ptr<TShiftRun> Run;
     };
     std::vector<TPart> parts(static_cast<std::size_t>(ranges));
-    for (TPart& part : parts) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      TPart& part = parts[k];
       part.Result.EntitiesRow = FResult.EntitiesRow;
       part.Result.EndSecRow = FResult.EndSecRow;
+      // Room for every record of the range, taken here: a worker's own growing would leave
+      // its freed blocks in its thread's heap, resident until the process ends. Only the part
+      // that is used is ever touched.
+      part.Result.ChangedRows.reserve(static_cast<std::size_t>(cuts[k + 1] - cuts[k]));
       part.Run.reset(new TShiftRun(FDaten, part.Result, part.Cursor));
     }
     FDaten.BeginParallelWrites();
@@ -210,10 +215,14 @@ class TShiftRun {
       throw;
     }
     FDaten.EndParallelWrites();
+    std::size_t changed = FResult.ChangedRows.size();
+    for (const TPart& part : parts) changed += part.Result.ChangedRows.size();
+    FResult.ChangedRows.reserve(changed);
     for (TPart& part : parts) {
       TShiftRun& run = *part.Run;
       FResult.ChangedRows.insert(FResult.ChangedRows.end(), part.Result.ChangedRows.begin(),
                                  part.Result.ChangedRows.end());
+      std::vector<int>().swap(part.Result.ChangedRows);
       for (TInsert in : run.FInserts) {
         in.Offset += FInsertText.size();
         FInserts.push_back(in);

@@ -4,9 +4,10 @@
 Usage: bench_program.py <build dir> [--entities N] [--rounds R] [--work DIR]
                         [--baseline <older build dir>] [--no-ezdxf]
 
-Side by side in one run: each round runs the jobs (the program, ezdxf, cp, and a copy flushed to
-disk, once with dd conv=fsync and once as cp then sync -f) in a rotating order, each on a fresh copy
-of one generated drawing (the copy itself is not timed). Wall time is taken around the whole
+Side by side in one run: each round runs the jobs (the program, the batch command on the one file,
+ezdxf, cp, and a copy flushed to disk, once with dd conv=fsync and once as cp then sync -f; with
+--baseline also the older build's program and batch command) in a rotating order, each on a fresh
+copy of one generated drawing (the copy itself is not timed). Wall time is taken around the whole
 process, start to exit; peak memory is the "Maximum resident set size" of /usr/bin/time -v.
 Prints the medians, the ratios and peak memory against the file size.
 """
@@ -51,8 +52,9 @@ def main():
     args = ap.parse_args()
 
     program = os.path.join(args.build, "app", "Pelko_DXF_Umwandlung")
+    batch = os.path.join(args.build, "app", "pelko-dxf-batch")
     generator = os.path.join(args.build, "bench", "gen_drawing")
-    for exe in (program, generator):
+    for exe in (program, batch, generator):
         if not os.access(exe, os.X_OK):
             sys.exit(f"missing {exe}: build the project first")
 
@@ -72,6 +74,8 @@ def main():
         "program": [program, target],
         "ezdxf": ["/usr/bin/python3", os.path.join(HERE, "ezdxf_shift.py"), target],
         "baseline": [os.path.join(args.baseline or "", "app", "Pelko_DXF_Umwandlung"), target],
+        "batch": [batch, target],
+        "base-batch": [os.path.join(args.baseline or "", "app", "pelko-dxf-batch"), target],
         "cp": ["cp", target, copy_target],
         # The program's save is flushed to disk before it replaces the drawing; this is the copy
         # that does the same.
@@ -83,6 +87,7 @@ def main():
     }
     if not args.baseline:
         del jobs["baseline"]
+        del jobs["base-batch"]
     if args.no_ezdxf:
         del jobs["ezdxf"]
     names = list(jobs)
@@ -97,7 +102,7 @@ def main():
             # Start each job with no write-back of earlier rounds pending.
             os.sync()
             sec, kib = timed(jobs[name], env)
-            if name in ("program", "baseline") and \
+            if name in ("program", "baseline", "batch", "base-batch") and \
                     open(target, "rb").read() == open(master, "rb").read():
                 sys.exit("the program left the drawing unchanged")
             times[name].append(sec)
@@ -107,12 +112,14 @@ def main():
 
     med = {n: statistics.median(times[n]) for n in names}
     print()
-    print(f"{'job':9} {'median s':>9} {'worst s':>8} {'max RSS MB':>11} {'RSS/file':>9}")
+    print(f"{'job':10} {'median s':>9} {'best s':>8} {'worst s':>8} {'max RSS MB':>11} "
+          f"{'RSS/file':>9}")
     for n in names:
         peak = max(rss[n]) * 1024
-        print(f"{n:9} {med[n]:9.3f} {max(times[n]):8.3f} {peak / 1e6:11.1f} {peak / size:9.2f}")
+        print(f"{n:10} {med[n]:9.3f} {min(times[n]):8.3f} {max(times[n]):8.3f} {peak / 1e6:11.1f} "
+              f"{peak / size:9.2f}")
     print()
-    for n in [n for n in ("program", "baseline") if n in med]:
+    for n in [n for n in ("program", "baseline", "batch", "base-batch") if n in med]:
         if "ezdxf" in med:
             print(f"ezdxf / {n}: {med['ezdxf'] / med[n]:.1f}x")
         print(f"{n} / cp:    {med[n] / med['cp']:.1f}x")
@@ -121,6 +128,7 @@ def main():
         print(f"{n} peak RSS / file size: {max(rss[n]) * 1024 / size:.2f}")
     if "baseline" in med:
         print(f"program / baseline: {med['program'] / med['baseline']:.2f}x")
+        print(f"batch / base-batch: {med['batch'] / med['base-batch']:.2f}x")
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
 

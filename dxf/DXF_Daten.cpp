@@ -542,7 +542,7 @@ void TDXFDaten::SaveToFile(const std::string& path) {
 namespace {
 
 // Each thread of a split save gathers its pairs in a buffer of this size.
-constexpr std::size_t kPieceBufferSize = std::size_t{256} << 10;
+constexpr std::size_t kPieceBufferSize = std::size_t{64} << 10;
 
 }  // namespace
 
@@ -565,9 +565,13 @@ void TDXFDaten::SaveInPieces(fw::TAtomicFileWriter& writer, int threads) {
     offsets[k + 1] = size;
   });
   for (std::size_t k = 1; k <= parts; ++k) offsets[k] += offsets[k - 1];
+  // Taken here rather than by each thread, whose heap would keep the freed buffer.
+  std::vector<std::unique_ptr<char[]>> buffers;
+  for (std::size_t k = 0; k < parts; ++k)
+    buffers.push_back(std::make_unique_for_overwrite<char[]>(kPieceBufferSize));
   fw::ParallelFor(threads, threads, [&](int part) {
     const std::size_t k = static_cast<std::size_t>(part);
-    auto buffer = std::make_unique_for_overwrite<char[]>(kPieceBufferSize);
+    std::unique_ptr<char[]>& buffer = buffers[k];
     unsigned long long at = offsets[k];
     std::size_t used = 0;
     auto flush = [&] {

@@ -714,8 +714,12 @@ void TAtomicFileWriter::WriteAt(long long offset, const char* data, std::size_t 
     size -= static_cast<std::size_t>(n);
     at += n;
   }
-  // As Write's helper does, without waiting: the fsync of Commit still waits for all of it.
-  if (at >= kWritebackFrom) ::sync_file_range(FFd, start, at - start, SYNC_FILE_RANGE_WRITE);
+  // As Write's helper does, without waiting, for each 4 MiB of the file a piece completes: the
+  // fsync of Commit still waits for all of it.
+  const off_t block = static_cast<off_t>(kWritebackFrom);
+  if (at / block != start / block)
+    ::sync_file_range(FFd, start / block * block, at / block * block - start / block * block,
+                      SYNC_FILE_RANGE_WRITE);
 }
 
 void TAtomicFileWriter::Commit() {

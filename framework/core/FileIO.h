@@ -161,8 +161,9 @@ class TAtomicFileWriter {
   void Write(const char* data, std::size_t size);
   // Writes at a position of the new file instead of its end, for writers that fill pieces of
   // it on several threads: calls for pieces that do not overlap may run at the same time (but
-  // not beside Write). The pieces must cover the file without gaps by the time Commit runs. From
-  // a few megabytes on, each call starts the writeback of its piece.
+  // not beside Write). The pieces must cover the file without gaps by the time Commit runs. A
+  // call whose piece reaches into the next 4 MiB of the file starts the writeback of the 4 MiB
+  // blocks it reached past.
   void WriteAt(long long offset, const char* data, std::size_t size);
   void Commit();
 
