@@ -78,36 +78,69 @@ class TShiftRun {
  public:
   TShiftRun(TDXFDaten& daten, TConversionResult& result) : FDaten(daten), FResult(result) {}
 
+  // The scan for the span and the reference (ScanRecord) over every record; threads > 1 shares
+  // out the reading of the records.
+  void ScanSections(int threads) {
+    const int count = FDaten.Count();
+    if (threads <= 1) {
+      for (int i = 0; i < count; ++i) ScanRecord(i);
+      return;
+    }
+    // Split: each thread picks out the records of its range that may matter to the scan, and
+    // the scan then meets only those, in order. The records left out would have changed nothing.
+    std::vector<std::vector<int>> picked(static_cast<std::size_t>(threads));
+    fw::ParallelFor(threads, threads, [&](int part) {
+      const long long n = count;
+      const int first = static_cast<int>(n * part / threads);
+      const int last = static_cast<int>(n * (part + 1) / threads);
+      std::vector<int>& rows = picked[static_cast<std::size_t>(part)];
+      for (int i = first; i < last; ++i)
+        if (MayMatterToTheScan(i)) rows.push_back(i);
+    });
+    for (const std::vector<int>& rows : picked)
+      for (const int i : rows) ScanRecord(i);
+  }
+
   // Finds the last ENTITIES span and its last POINT entity, marking what a view colours. Section
   // names are recognised by their text, entity types only as the text of a group-code-0 record:
   // a layer or block named "POINT" is no reference point. The same walk notes the span's
-  // entities whose type cannot be moved, for UnmovableType.
-  void ScanSections() {
-    bool inEntities = false;
-    const int count = FDaten.Count();
-    for (int i = 0; i < count; ++i) {
-      const int code = FDaten.GetCode(i);
-      if (code == 2) FResult.NameRows.push_back(i);
-      const std::string_view text = FDaten.TextView(i);
-      if (!inEntities && text == kEntities) {
-        inEntities = true;
-        FResult.EntitiesRow = i;
-        FResult.SpanRows.push_back(i);
-        FUnmovable.clear();  // only the last span counts
-      } else if (inEntities && text == kEndSec) {
-        inEntities = false;
-        FResult.EndSecRow = i;
-        FResult.SpanRows.push_back(i);
-      } else if (inEntities && code == 0) {
-        if (text == kPoint) {
-          FResult.PointRows.push_back(i);
-          FResult.RefRow = i;
-        } else if (const TEntityRule* rule = FindEntityRule(text);
-                   !rule || rule->Kind == TShiftKind::Refuse) {
-          FUnmovable.push_back(i);
-        }
+  // entities whose type cannot be moved, for UnmovableType. Called for the records in order.
+  void ScanRecord(int i) {
+    const int code = FDaten.GetCode(i);
+    if (code == 2) FResult.NameRows.push_back(i);
+    const std::string_view text = FDaten.TextView(i);
+    if (!FInEntities && text == kEntities) {
+      FInEntities = true;
+      FResult.EntitiesRow = i;
+      FResult.SpanRows.push_back(i);
+      FUnmovable.clear();  // only the last span counts
+    } else if (FInEntities && text == kEndSec) {
+      FInEntities = false;
+      FResult.EndSecRow = i;
+      FResult.SpanRows.push_back(i);
+    } else if (FInEntities && code == 0) {
+      if (text == kPoint) {
+        FResult.PointRows.push_back(i);
+        FResult.RefRow = i;
+      } else if (const TEntityRule* rule = FindEntityRule(text);
+                 !rule || rule->Kind == TShiftKind::Refuse) {
+        FUnmovable.push_back(i);
       }
     }
+  }
+
+  // False only for records that ScanRecord leaves alone in any state: a name record, a section
+  // marker's text, and a group-code-0 record of a type that is no POINT and can be moved are
+  // all it looks at.
+  bool MayMatterToTheScan(int i) const {
+    const int code = FDaten.GetCode(i);
+    if (code == 2) return true;
+    const std::string_view text = FDaten.TextView(i);
+    if (text == kEntities || text == kEndSec) return true;
+    if (code != 0) return false;
+    if (text == kPoint) return true;
+    const TEntityRule* rule = FindEntityRule(text);
+    return !rule || rule->Kind == TShiftKind::Refuse;
   }
 
   // Reads the reference POINT up to its code 30 or to its last record, whichever comes first;
@@ -665,6 +698,7 @@ class TShiftRun {
   TConversionResult& FResult;
   TDXFDaten::TArenaCursor* FCursor = nullptr;  // a worker's, while the span is split
   TPolylineContext FPolyline;
+  bool FInEntities = false;  // the scan is inside an ENTITIES span
   std::vector<std::string> FDimensionBlocks;
   std::vector<TInsert> FInserts;
   std::string FInsertText;  // the texts of all records to put in, one after another
@@ -691,7 +725,8 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
   result.Loaded = true;
 
   TShiftRun run(daten, result);
-  run.ScanSections();
+  const int threads = daten.WorkThreads();
+  run.ScanSections(threads);
   if (result.RefRow <= 0) return Fail(result, "Justierpunkt nicht gefunden");
   run.ReadReferencePoint();
   if (result.EntitiesRow <= 0 || result.EndSecRow <= result.EntitiesRow)
@@ -700,7 +735,6 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
   // against the rest of the drawing without a word.
   if (const std::string_view type = run.UnmovableType(); !type.empty())
     return Fail(result, "Objekttyp " + std::string(type) + " kann nicht verschoben werden");
-  const int threads = daten.WorkThreads();
   if (threads > 1) {
     try {
       run.ShiftEntities(threads);
