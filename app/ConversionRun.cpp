@@ -717,7 +717,7 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
                    const TConversionOptions& options) {
   result = TConversionResult();
   daten.SetParallel(options.Threads > 0 ? options.Threads : fw::UsableProcessors(),
-                    options.ParallelFrom);
+                    options.BytesPerThread);
   if (!IsExistingFile(path) || !HasDxfExtension(path)) return Fail(result, "Datei nicht gefunden");
   result.Status = path;
   daten.LoadFromFile(path);

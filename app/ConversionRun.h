@@ -52,7 +52,8 @@ struct TConversionResult {
 struct TConversionOptions {
   bool DryRun = false;  // everything but the save
   int Threads = 0;      // threads for a large drawing; 0: every processor the process may use
-  std::size_t ParallelFrom = TDXFDaten::kParallelFrom;  // smaller files take one thread
+  // One thread more for every this many bytes of the file.
+  std::size_t BytesPerThread = TDXFDaten::kBytesPerThread;
 };
 
 // Runs the conversion of the file at path on daten, which must be empty. True when the drawing was

@@ -188,13 +188,14 @@ void TDXFDaten::Clear() {
   FLongLengths.clear();
 }
 
-void TDXFDaten::SetParallel(int threads, std::size_t fromSize) noexcept {
+void TDXFDaten::SetParallel(int threads, std::size_t bytesPerThread) noexcept {
   FThreads = threads < 1 ? 1 : threads;
-  FParallelFrom = fromSize;
+  FBytesPerThread = bytesPerThread < 1 ? 1 : bytesPerThread;
 }
 
 int TDXFDaten::WorkThreads() const noexcept {
-  return FFile.Size() >= FParallelFrom ? FThreads : 1;
+  const std::size_t most = FFile.Size() / FBytesPerThread;
+  return most < static_cast<std::size_t>(FThreads) ? std::max(1, static_cast<int>(most)) : FThreads;
 }
 
 namespace {
@@ -317,9 +318,9 @@ void TDXFDaten::LoadFromFile(const std::string& path) {
   FLoadPieces = 1;
   if (FThreads > 1) {
     // Read, counted and split on several threads when the file is large enough.
-    FFile = fw::ReadFileBuffer(path, &FClaim, FThreads, FParallelFrom);
+    FFile = fw::ReadFileBuffer(path, &FClaim, FThreads, FBytesPerThread);
     CheckFileSize();
-    if (WorkThreads() > 1) return ParseFileInPieces(FThreads);
+    if (WorkThreads() > 1) return ParseFileInPieces(WorkThreads());
     return ParseFile(CountLineEnds(FFile.Data(), FFile.Data() + FFile.Size()));
   }
   // Line ends are counted piece by piece as the file comes in, while each piece is still in

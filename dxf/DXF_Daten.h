@@ -83,12 +83,14 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   TDXFDaten();
   ~TDXFDaten() override;
 
-  // From this file size on, splitting the work pays (measured on generated drawings).
-  static constexpr std::size_t kParallelFrom = std::size_t{8} << 20;
-  // Up to threads threads (at least 1) for files of fromSize bytes or more; one thread below.
-  // A new list uses one thread.
-  void SetParallel(int threads, std::size_t fromSize = kParallelFrom) noexcept;
-  // The threads a job on the loaded file may use: the number set, or 1 for a smaller file.
+  // A thread more for every this many bytes of the file: below, another thread costs more than
+  // it saves (measured on generated drawings: a 1 MB one no faster on 4 threads than on 1,
+  // a 2 MB one 0.9 times as long on 2).
+  static constexpr std::size_t kBytesPerThread = std::size_t{1} << 20;
+  // Up to threads threads (at least 1), one for every bytesPerThread bytes of the file (at least
+  // 1). A new list uses one thread.
+  void SetParallel(int threads, std::size_t bytesPerThread = kBytesPerThread) noexcept;
+  // The threads a job on the loaded file may use.
   int WorkThreads() const noexcept;
   // The pieces the last load was split into: 1 when one thread found the pairs.
   int LoadPieces() const noexcept { return FLoadPieces; }
@@ -226,7 +228,7 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   std::mutex FArenaLock;     // taking chunks while several threads write
   bool FParallelWrites = false;
   int FThreads = 1;
-  std::size_t FParallelFrom = kParallelFrom;
+  std::size_t FBytesPerThread = kBytesPerThread;
   int FLoadPieces = 1;
   std::unordered_map<uint64_t, std::size_t> FLongLengths;  // by position, texts of 256 MiB on
 };

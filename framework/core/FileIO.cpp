@@ -452,7 +452,7 @@ TFileBuffer ReadOpenFile(int fd, const struct stat& st, const std::string& path,
                          const TPieceObserver& onPiece);
 
 TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string& path,
-                                int threads, std::size_t fromSize);
+                                int threads, std::size_t bytesPerThread);
 
 TFileBuffer ReadFileBuffer(const std::string& path) { return ReadFileBuffer(path, nullptr); }
 
@@ -523,23 +523,24 @@ TFileBuffer ReadOpenFile(int fd, const struct stat& st, const std::string& path,
 }
 
 TFileBuffer ReadFileBuffer(const std::string& path, TFileClaim* claim, int threads,
-                           std::size_t fromSize) {
+                           std::size_t bytesPerThread) {
   if (threads <= 1) return ReadFileBuffer(path, nullptr, claim);
   struct stat st;
   if (claim) claim->Release();
   TFd fd(OpenForReading(path, st));
   TFileClaim taken;
   if (claim) TakeClaim(fd.Get(), st, path, taken);
-  TFileBuffer result = ReadOpenFileInParts(fd.Get(), st, path, threads, fromSize);
+  TFileBuffer result = ReadOpenFileInParts(fd.Get(), st, path, threads, bytesPerThread);
   if (claim) *claim = std::move(taken);
   return result;
 }
 
 TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string& path,
-                                int threads, std::size_t fromSize) {
+                                int threads, std::size_t bytesPerThread) {
   const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  if (!S_ISREG(st.st_mode) || size < fromSize || size == 0)
-    return ReadOpenFile(fd, st, path, nullptr);
+  const std::size_t most = size / std::max<std::size_t>(bytesPerThread, 1);
+  if (most < static_cast<std::size_t>(threads)) threads = static_cast<int>(most);
+  if (!S_ISREG(st.st_mode) || threads < 2) return ReadOpenFile(fd, st, path, nullptr);
   TFileBuffer result;
   result.FData = std::make_unique_for_overwrite<char[]>(size + 1);
   char* data = result.FData.get();

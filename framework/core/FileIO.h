@@ -43,7 +43,7 @@ class TFileBuffer {
   friend TFileBuffer ReadOpenFile(int fd, const struct stat& st, const std::string& path,
                                   const TPieceObserver& onPiece);
   friend TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string& path,
-                                         int threads, std::size_t fromSize);
+                                         int threads, std::size_t bytesPerThread);
   std::unique_ptr<char[]> FData;
   std::size_t FSize = 0;
 };
@@ -62,13 +62,13 @@ TFileBuffer ReadFileBuffer(const std::string& path);
 TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece,
                            TFileClaim* claim = nullptr);
 
-// The same without an observer, on up to threads threads at once for a file of fromSize bytes
-// or more: each reads its own part of the file by position into its own part of the buffer, so
-// that the copying and the first touch of the buffer's pages are shared out. A file that is not
+// The same without an observer, on up to threads threads at once, one for every bytesPerThread
+// bytes of the file: each reads its own part of the file by position into its own part of the
+// buffer, so that the copying and the first touch of the buffer's pages are shared out. A file that is not
 // a regular one, or that turns out shorter or longer than it was when opened, is read again from
 // its start on one thread. Where the system has no positional reads, one thread reads it all.
 TFileBuffer ReadFileBuffer(const std::string& path, TFileClaim* claim, int threads,
-                           std::size_t fromSize);
+                           std::size_t bytesPerThread);
 
 // What tells one state of a file from another: another file under the name (device and inode),
 // or the same file written (size, modification time to the nanosecond).

@@ -294,7 +294,7 @@ TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiec
 
 // One thread reads it all here: the split read pays on Linux, where it was measured.
 TFileBuffer ReadFileBuffer(const std::string& path, TFileClaim* claim, int /*threads*/,
-                           std::size_t /*fromSize*/) {
+                           std::size_t /*bytesPerThread*/) {
   return ReadFileBuffer(path, nullptr, claim);
 }
 

@@ -400,13 +400,13 @@ const std::string kSplitBody =
     "  0\r\nSECTION\r\n2\nENTITIES\r10\r\n1.5\n20\n\r$1E\r\n-3\r\n 8\rLAYER\r\n0x0A\n\n"
     "0\r\n\r-7\nneg\r\n1071\r\nlast code in the table\n1072\r\nfirst outside\r\n";
 
-// Loads path on one thread and on threads, split from the first byte on, and compares what
+// Loads path on one thread and on threads, split whatever its size, and compares what
 // comes out: the records, the error, and (with out) the bytes a save writes.
 void ExpectSplitLoadAsOneThread(const std::string& path, const std::string& out, int threads) {
   TDXFDaten one;
   const std::string oneError = ErrorText([&] { one.LoadFromFile(path); });
   TDXFDaten split;
-  split.SetParallel(threads, 0);
+  split.SetParallel(threads, 1);
   const std::string splitError = ErrorText([&] { split.LoadFromFile(path); });
   ASSERT_EQ(splitError, oneError) << threads << " threads";
   ASSERT_GE(one.Count(), 12);  // the padding and the body, valid to its end
@@ -458,7 +458,7 @@ TEST_F(DXFDatenTest, SplitLoadOfALargeFileMatchesOneThread) {
   for (int threads : {2, 3, 4, fw::UsableProcessors()}) {
     SCOPED_TRACE(threads);
     TDXFDaten split;
-    split.SetParallel(threads, 0);
+    split.SetParallel(threads, 1);
     split.LoadFromFile(Path());
     ASSERT_EQ(split.LoadPieces(), threads);
     ASSERT_EQ(PairsOf(split), PairsOf(one));

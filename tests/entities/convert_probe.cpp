@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   TConversionOptions options;
   if (argc == 4 && std::string(argv[1]) == "--threads") {
     options.Threads = std::atoi(argv[2]);
-    options.ParallelFrom = 0;
+    options.BytesPerThread = 1;
     argv += 2;
     argc -= 2;
   }

@@ -1,6 +1,6 @@
 // The conversion run split across threads against the same run on one thread: the file written,
 // the rows the result names and, after a failure, the list a window would show, byte for byte.
-// The drawings are split from the first byte on, whatever their size, so that the cuts between
+// The drawings are split whatever their size (a thread for every byte), so that the cuts between
 // the threads' ranges fall everywhere in them.
 #include <gtest/gtest.h>
 
@@ -183,7 +183,7 @@ TRun RunOn(const std::string& path, const std::string& drawing, int threads) {
   TDXFDaten daten;
   TConversionOptions options;
   options.Threads = threads;
-  options.ParallelFrom = 0;
+  options.BytesPerThread = 1;
   try {
     run.Converted = RunConversion(path, daten, run.Result, options);
   } catch (const std::exception& e) {
@@ -243,7 +243,7 @@ TEST(ParallelRun, AFailingMoveEndsAsOnOneThread) {
     TDXFDaten daten;
     TConversionResult result;
     TConversionOptions options;
-    options.ParallelFrom = 0;
+    options.BytesPerThread = 1;
     WriteRaw(dir.File("teil.dxf"), drawing);
     EXPECT_THROW(RunConversion(dir.File("teil.dxf"), daten, result, options), std::exception);
     EXPECT_FALSE(result.ChangedRows.empty());
