@@ -222,21 +222,27 @@ TEST_F(DXFDatenTest, FailedSaveLeavesTheFileAsItWas) {
 }
 
 #ifndef _WIN32
-void LoadAndSaveInChild(const std::string& path) {
+void LoadAndSave(const std::string& path, int threads) {
   TDXFDaten d;
+  d.SetParallel(threads, 1);
   d.LoadFromFile(path);
   for (int i = 0; i < d.Count(); ++i) d.SetCoord(i, d.GetCoord(i) + 1);
   d.SaveToFile();
 }
+void LoadAndSaveInChild(const std::string& path) { LoadAndSave(path, 1); }
+// Split: the threads' pieces beyond the limit fail, the ones in front of it are written.
+void LoadAndSaveSplitInChild(const std::string& path) { LoadAndSave(path, 4); }
 
 TEST_F(DXFDatenTest, SaveFailingPartWayKeepsOldContentAndNoTempFile) {
   std::string original;
   for (int i = 0; i < 5000; ++i) original += " 10\r\n" + std::to_string(i) + ".5\r\n";
-  WriteRaw(Path(), original);
-  std::string msg = RunInChild(LoadAndSaveInChild, Path(), false, 8192);
-  EXPECT_EQ(msg, "Stream-Schreibfehler");
-  EXPECT_EQ(ReadRaw(Path()), original);
-  EXPECT_EQ(Dir.Listing(), "teil.dxf;");
+  for (auto* save : {LoadAndSaveInChild, LoadAndSaveSplitInChild}) {
+    WriteRaw(Path(), original);
+    std::string msg = RunInChild(save, Path(), false, 8192);
+    EXPECT_EQ(msg, "Stream-Schreibfehler");
+    EXPECT_EQ(ReadRaw(Path()), original);
+    EXPECT_EQ(Dir.Listing(), "teil.dxf;");
+  }
 }
 
 TEST_F(DXFDatenTest, SaveKeepsPermissionBitsAndSymlink) {
