@@ -88,11 +88,12 @@ class TShiftRun {
     }
     // Split: each thread picks out the records of its range that may matter to the scan, and
     // the scan then meets only those, in order. The records left out would have changed nothing.
-    std::vector<std::vector<int>> picked(static_cast<std::size_t>(threads));
-    fw::ParallelFor(threads, threads, [&](int part) {
+    const int parts = threads * fw::kPartsPerThread;
+    std::vector<std::vector<int>> picked(static_cast<std::size_t>(parts));
+    fw::ParallelFor(parts, threads, [&](int part) {
       const long long n = count;
-      const int first = static_cast<int>(n * part / threads);
-      const int last = static_cast<int>(n * (part + 1) / threads);
+      const int first = static_cast<int>(n * part / parts);
+      const int last = static_cast<int>(n * (part + 1) / parts);
       std::vector<int>& rows = picked[static_cast<std::size_t>(part)];
       for (int i = first; i < last; ++i)
         if (MayMatterToTheScan(i)) rows.push_back(i);
@@ -205,15 +206,16 @@ class TShiftRun {
     return rule && rule->Kind != TShiftKind::Vertex && rule->Kind != TShiftKind::Leave;
   }
 
-  // The span from first on, cut into ranges of about equal record counts, each moved by a
-  // worker of its own; what the workers note is then taken over in the ranges' order, which is
-  // the order one walk would have noted it in.
+  // The span from first on, cut into a few ranges a thread of about equal record counts, each
+  // moved by a worker run of its own; what the runs note is then taken over in the ranges'
+  // order, which is the order one walk would have noted it in.
   void ShiftRanges(int first, int threads, const TVec& ref) {
     const int limit = FResult.EndSecRow;
     std::vector<int> cuts{first};
     const long long span = limit - first;
-    for (int k = 1; k < threads; ++k) {
-      int c = std::max(first + static_cast<int>(span * k / threads), cuts.back() + 1);
+    const int wanted = threads * fw::kPartsPerThread;
+    for (int k = 1; k < wanted; ++k) {
+      int c = std::max(first + static_cast<int>(span * k / wanted), cuts.back() + 1);
       while (c < limit && !StartsRange(c)) ++c;
       if (c >= limit) break;
       cuts.push_back(c);
@@ -239,7 +241,7 @@ class TShiftRun {
     }
     FDaten.BeginParallelWrites();
     try {
-      fw::ParallelFor(ranges, ranges, [&](int k) {
+      fw::ParallelFor(ranges, threads, [&](int k) {
         parts[static_cast<std::size_t>(k)].Run->ShiftRange(
             cuts[static_cast<std::size_t>(k)], cuts[static_cast<std::size_t>(k) + 1], ref);
       });

@@ -7,11 +7,9 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 
 #include "dxf/StrUtils.h"
@@ -402,7 +400,7 @@ struct TParsePiece {
 
 }  // namespace
 
-// The file is cut into one piece a thread, and each thread counts the line ends of its piece.
+// The file is cut into a few pieces a thread, and the line ends of each piece are counted.
 // From the line ends in front of a cut follows the number of the first line that starts at or
 // after it, and so whether that line is a code or a value line and which record it belongs to;
 // each thread then pairs the lines of its piece as the one-thread loop does, into its own part
@@ -410,9 +408,10 @@ struct TParsePiece {
 void TDXFDaten::ParseFileInPieces(int threads) {
   const char* data = FFile.Data();
   const char* end = data + FFile.Size();
-  const std::size_t parts = static_cast<std::size_t>(threads);
+  const int n = threads * fw::kPartsPerThread;
+  const std::size_t parts = static_cast<std::size_t>(n);
   std::vector<TPieceMark> marks(parts);
-  fw::ParallelFor(threads, threads, [&](int part) {
+  fw::ParallelFor(n, threads, [&](int part) {
     const std::size_t k = static_cast<std::size_t>(part);
     const char* b = data + FFile.Size() / parts * k;
     const char* e = k + 1 == parts ? end : data + FFile.Size() / parts * (k + 1);
@@ -463,7 +462,7 @@ void TDXFDaten::ParseFileInPieces(int threads) {
   records.resize(total);  // not filled: each thread touches its own part first
   TDXFDatenSatz* block = records.data();
   std::mutex longLengths;
-  fw::ParallelFor(static_cast<int>(pieces.size()), static_cast<int>(pieces.size()), [&](int k) {
+  fw::ParallelFor(static_cast<int>(pieces.size()), threads, [&](int k) {
     TParsePiece& piece = pieces[static_cast<std::size_t>(k)];
     const std::size_t last =
         k + 1 < static_cast<int>(pieces.size()) ? pieces[static_cast<std::size_t>(k) + 1].First
@@ -547,18 +546,19 @@ constexpr std::size_t kPieceBufferSize = std::size_t{64} << 10;
 
 }  // namespace
 
-// The records are cut into one range a thread. Each thread first adds up how many bytes its
-// range takes in the file, which gives every range its place; then each formats its range
-// through a small buffer of its own and writes it at that place, so that the kernel's copying
-// into the new file is shared out as well.
+// The records are cut into a few ranges a thread. First the bytes each range takes in the file
+// are added up, which gives every range its place; then each range is formatted through a
+// small buffer and written at that place, without waiting for the ranges in front of it (the
+// file system may still take the writes one at a time).
 void TDXFDaten::SaveInPieces(fw::TAtomicFileWriter& writer, int threads) {
   const TRecords& records = Storage();
   const std::size_t count = records.size();
-  const std::size_t parts = static_cast<std::size_t>(threads);
+  const int n = threads * fw::kPartsPerThread;
+  const std::size_t parts = static_cast<std::size_t>(n);
   const TCodeLines& lines = CodeLines();
   auto first = [&](std::size_t k) { return count / parts * k + std::min(k, count % parts); };
   std::vector<unsigned long long> offsets(parts + 1, 0);
-  fw::ParallelFor(threads, threads, [&](int part) {
+  fw::ParallelFor(n, threads, [&](int part) {
     const std::size_t k = static_cast<std::size_t>(part);
     unsigned long long size = 0;
     for (std::size_t i = first(k), last = first(k + 1); i < last; ++i)
@@ -566,13 +566,29 @@ void TDXFDaten::SaveInPieces(fw::TAtomicFileWriter& writer, int threads) {
     offsets[k + 1] = size;
   });
   for (std::size_t k = 1; k <= parts; ++k) offsets[k] += offsets[k - 1];
-  // Taken here rather than by each thread, whose heap would keep the freed buffer.
-  std::vector<std::unique_ptr<char[]>> buffers;
-  for (std::size_t k = 0; k < parts; ++k)
-    buffers.push_back(std::make_unique_for_overwrite<char[]>(kPieceBufferSize));
-  fw::ParallelFor(threads, threads, [&](int part) {
+  // One buffer a thread, taken here rather than by each thread, whose heap would keep the freed
+  // buffer; a range borrows one while it runs.
+  std::vector<std::unique_ptr<char[]>> spare;
+  for (int t = 0; t < threads; ++t)
+    spare.push_back(std::make_unique_for_overwrite<char[]>(kPieceBufferSize));
+  std::mutex spareLock;
+  fw::ParallelFor(n, threads, [&](int part) {
     const std::size_t k = static_cast<std::size_t>(part);
-    std::unique_ptr<char[]>& buffer = buffers[k];
+    std::unique_ptr<char[]> buffer;
+    {
+      std::lock_guard<std::mutex> hold(spareLock);
+      buffer = std::move(spare.back());
+      spare.pop_back();
+    }
+    struct TGiveBack {
+      std::unique_ptr<char[]>& Buffer;
+      std::vector<std::unique_ptr<char[]>>& Spare;
+      std::mutex& Lock;
+      ~TGiveBack() {
+        std::lock_guard<std::mutex> hold(Lock);
+        Spare.push_back(std::move(Buffer));
+      }
+    } giveBack{buffer, spare, spareLock};
     unsigned long long at = offsets[k];
     std::size_t used = 0;
     auto flush = [&] {

@@ -25,9 +25,9 @@
 // fw::EWriteError; a bad code line is fw::EConvertError; a coordinate text beyond the range of a
 // double raises fw::EOverflow.
 //
-// Threads: a large file (SetParallel) is split into records and written back by several threads
-// at once, each on its own piece of the file or of the records; the records and the bytes written
-// are the same as with one thread. Otherwise a list is used by one thread at a time, except for
+// Threads: a large file (SetParallel) is read, split into records and written back by several
+// threads at once, each on its own piece of the file or of the records; the records and the
+// bytes written are the same as with one thread. Otherwise a list is used by one thread at a time, except for
 // SetNumber with a cursor of its own per thread (below).
 #pragma once
 
@@ -153,9 +153,10 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
     std::size_t Left = 0;
   };
   // Readies the list for SetNumber calls with cursors from several threads at once, up to one
-  // new text for each record. Between it and EndParallelWrites, threads may call SetNumber(index, value, cursor) with their own cursors, as long as no two
-  // of them write the same record or two neighbouring records at the same time (a record's room
-  // in place ends where the next record's text begins).
+  // new text for each record. Between it and EndParallelWrites, threads may call SetNumber with
+  // their own cursors, as long as no two of them write the same record or two neighbouring
+  // records at the same time (a record's room in place ends where the next record's text
+  // begins); nothing else may change the list meanwhile.
   void BeginParallelWrites();
   void EndParallelWrites() noexcept { FParallelWrites = false; }
   void SetNumber(int index, double value, TArenaCursor& cursor);
@@ -173,7 +174,7 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   using TBase::Add;
   using TBase::Items;
   using TRecords = std::vector<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXFDatenSatz>>;
-  // The line ends in front of a place in the file (whose first byte lies before End).
+  // The line ends in front of a place in the file (those whose first byte lies before End).
   struct TPieceMark {
     std::size_t End;
     std::size_t LineEnds;

@@ -546,8 +546,9 @@ TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string
   char* data = result.FData.get();
   constexpr std::size_t kPage = 4096;
   std::atomic<bool> changed{false};
-  ParallelFor(threads, threads, [&](int part) {
-    const std::size_t parts = static_cast<std::size_t>(threads);
+  const int n = threads * kPartsPerThread;
+  ParallelFor(n, threads, [&](int part) {
+    const std::size_t parts = static_cast<std::size_t>(n);
     const std::size_t k = static_cast<std::size_t>(part);
     const std::size_t begin = size / parts * k & ~(kPage - 1);
     const std::size_t end = k + 1 == parts ? size : size / parts * (k + 1) & ~(kPage - 1);

@@ -1,6 +1,7 @@
 #include "framework/core/Parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -38,8 +39,9 @@ void ParallelFor(int n, int threads, const std::function<void(int part)>& body) 
   if (n <= 0) return;
   threads = std::clamp(threads, 1, n);
   std::vector<std::exception_ptr> errors(static_cast<std::size_t>(n));
-  auto run = [&](int first, int step) {
-    for (int k = first; k < n; k += step) {
+  std::atomic<int> next{0};
+  auto run = [&] {
+    for (int k; (k = next.fetch_add(1, std::memory_order_relaxed)) < n;) {
       try {
         body(k);
       } catch (...) {
@@ -49,17 +51,14 @@ void ParallelFor(int n, int threads, const std::function<void(int part)>& body) 
   };
   std::vector<std::thread> helpers;
   helpers.reserve(static_cast<std::size_t>(threads - 1));
-  int started = 1;  // threads running parts, the caller's included
-  for (; started < threads; ++started) {
+  for (int t = 1; t < threads; ++t) {
     try {
-      helpers.emplace_back(run, started, threads);
+      helpers.emplace_back(run);
     } catch (const std::system_error&) {
-      break;
+      break;  // the threads there are take the parts
     }
   }
-  run(0, threads);
-  // Parts of threads that could not be started: the caller takes them.
-  for (int t = started; t < threads; ++t) run(t, threads);
+  run();
   for (std::thread& h : helpers) h.join();
   for (const std::exception_ptr& e : errors)
     if (e) std::rethrow_exception(e);

@@ -1,12 +1,14 @@
 // Splitting one job across the processors the process may use.
 //
 // ParallelFor runs a body once for each of n parts, on up to `threads` threads of which the
-// caller's own is one: the caller takes part 0, each helper thread one part after the other in
-// a fixed order (part k on thread k % threads), so that the memory a part fills is first touched
-// by the thread that fills it. It returns when every part has ended. When bodies raise, the
-// exception of the lowest part that raised is passed on, after all have ended; the others are
-// dropped. Where the system gives no more threads, the threads there are take the parts of the
-// missing ones, so a shortage of threads never fails the job.
+// caller's own is one. Each thread takes the next part not yet taken, in order, until none is
+// left: a thread that the system keeps waiting (on a busy machine) takes fewer parts, instead of
+// holding up the others at the end. Callers cut their job into a few more parts than threads for
+// that, and have each part fill its own memory, so that it is first touched by the thread that
+// fills it. ParallelFor returns when every part has ended. When bodies raise, the exception of
+// the lowest part that raised is passed on, after all have ended; the others are dropped. Where
+// the system gives no more threads, the threads there are take all parts, so a shortage of
+// threads never fails the job. Parts must not wait for each other.
 #pragma once
 
 #include <functional>
@@ -18,5 +20,8 @@ namespace fw {
 int UsableProcessors() noexcept;
 
 void ParallelFor(int n, int threads, const std::function<void(int part)>& body);
+
+// How many parts a job for ParallelFor is cut into per thread.
+inline constexpr int kPartsPerThread = 4;
 
 }  // namespace fw

@@ -466,7 +466,7 @@ TEST_F(DXFDatenTest, SplitLoadOfALargeFileMatchesOneThread) {
     TDXFDaten split;
     split.SetParallel(threads, 1);
     split.LoadFromFile(Path());
-    ASSERT_EQ(split.LoadPieces(), threads);
+    ASSERT_GE(split.LoadPieces(), threads);
     ASSERT_EQ(PairsOf(split), PairsOf(one));
     for (int i = 0; i < split.Count(); i += 5) split.SetText(i, std::string(i % 40, 'n'));
     split.SaveToFile(Dir.File("split.dxf"));
