@@ -205,20 +205,27 @@ TFileIdentity IdentityOf(const struct stat& st) {
 // The kernel tells a lease holder by a signal that someone opens the file for writing, and keeps
 // that opener waiting until the lease is given up (or the lease-break-time, 45 s by default, has
 // passed). So the handler gives up every broken lease itself, whatever the program is doing
-// then; the claim sees afterwards that its lease is gone. The handler only reads a table of
+// then; the claim sees afterwards that its lease is gone. The handler only walks a list of
 // atomics and calls fcntl, both safe in a signal handler. A lease that is being broken reports
-// F_UNLCK already, so one pass over the table finds every broken one, also when several breaks
+// F_UNLCK already, so one pass over the list finds every broken one, also when several breaks
 // came in one signal.
+//
+// The list has a place for every lease held at once, however many: a place is taken and given
+// back but never freed, and new places go in at the head, so the handler can walk it at any
+// moment without a lock. (A table of fixed size let a 65th conversion go on without a lease.)
 
 int LeaseSignal() { return SIGRTMIN + 4; }
 
-constexpr int kLeaseSlots = 64;
-std::atomic<int> gLeaseFds[kLeaseSlots];  // -1 once the handler is in place
+struct TLeaseSlot {
+  std::atomic<int> Fd{-1};  // the descriptor holding a lease, or -1 for a free place
+  TLeaseSlot* Next = nullptr;
+};
+std::atomic<TLeaseSlot*> gLeaseSlots{nullptr};
 
 void OnLeaseBreak(int, siginfo_t*, void*) {
   const int savedErrno = errno;
-  for (std::atomic<int>& slot : gLeaseFds) {
-    const int fd = slot.load(std::memory_order_acquire);
+  for (TLeaseSlot* slot = gLeaseSlots.load(std::memory_order_acquire); slot; slot = slot->Next) {
+    const int fd = slot->Fd.load(std::memory_order_acquire);
     // A descriptor with no lease (just closed and reused) reports F_UNLCK too; giving up a lease
     // it does not have changes nothing.
     if (fd >= 0 && ::fcntl(fd, F_GETLEASE) == F_UNLCK) ::fcntl(fd, F_SETLEASE, F_UNLCK);
@@ -229,7 +236,6 @@ void OnLeaseBreak(int, siginfo_t*, void*) {
 // Installs the handler once; false when the signal already serves something else.
 bool LeaseSignalReady() {
   static const bool ready = [] {
-    for (std::atomic<int>& slot : gLeaseFds) slot.store(-1);
     struct sigaction old;
     if (::sigaction(LeaseSignal(), nullptr, &old) != 0) return false;
     if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) return false;
@@ -249,22 +255,35 @@ bool LeaseSignalReady() {
   return ready;
 }
 
-enum class TLease { Held, NotGranted, FileBeingWritten };
+// A place in the list for fd: a free one, or a new one; nullptr when there is no memory for it.
+TLeaseSlot* TakeLeaseSlot(int fd) noexcept {
+  for (TLeaseSlot* slot = gLeaseSlots.load(std::memory_order_acquire); slot; slot = slot->Next) {
+    int expected = -1;
+    if (slot->Fd.compare_exchange_strong(expected, fd)) return slot;
+  }
+  auto* slot = new (std::nothrow) TLeaseSlot;
+  if (!slot) return nullptr;
+  slot->Fd.store(fd, std::memory_order_relaxed);
+  slot->Next = gLeaseSlots.load(std::memory_order_relaxed);
+  while (!gLeaseSlots.compare_exchange_weak(slot->Next, slot, std::memory_order_release,
+                                            std::memory_order_relaxed)) {
+  }
+  return slot;
+}
+
+// NoRoom: no memory for the list's place; the caller decides whether to go on without a lease.
+enum class TLease { Held, NotGranted, FileBeingWritten, NoRoom };
 
 // Takes a read lease on fd (open read-only). Registers fd for the handler first, so that a
 // break right after the grant is seen.
 TLease TakeLease(int fd) {
   if (!LeaseSignalReady()) return TLease::NotGranted;
-  int slot = -1;
-  for (int i = 0; i < kLeaseSlots && slot < 0; ++i) {
-    int expected = -1;
-    if (gLeaseFds[i].compare_exchange_strong(expected, fd)) slot = i;
-  }
-  if (slot < 0) return TLease::NotGranted;
+  TLeaseSlot* slot = TakeLeaseSlot(fd);
+  if (!slot) return TLease::NoRoom;
   if (::fcntl(fd, F_SETSIG, LeaseSignal()) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
     return TLease::Held;
   const int err = errno;
-  gLeaseFds[slot].store(-1, std::memory_order_release);
+  slot->Fd.store(-1, std::memory_order_release);
   // EAGAIN: someone has the file open for writing. Anything else (EACCES for a file of another
   // owner, EINVAL where the file system has no leases) leaves only the identity check.
   return err == EAGAIN || err == EWOULDBLOCK ? TLease::FileBeingWritten : TLease::NotGranted;
@@ -274,9 +293,9 @@ TLease TakeLease(int fd) {
 void GiveUpLease(int fd) noexcept {
   if (fd < 0) return;
   ::fcntl(fd, F_SETLEASE, F_UNLCK);
-  for (std::atomic<int>& slot : gLeaseFds) {
+  for (TLeaseSlot* slot = gLeaseSlots.load(std::memory_order_acquire); slot; slot = slot->Next) {
     int expected = fd;
-    if (slot.compare_exchange_strong(expected, -1)) break;
+    if (slot->Fd.compare_exchange_strong(expected, -1)) break;
   }
 }
 
@@ -471,6 +490,10 @@ TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiec
           case TLease::FileBeingWritten:
             ::close(dup);
             throw EFileInUseError::BeingWritten(path);
+          case TLease::NoRoom:
+            // Without its lease the read could not tell a writer that has not written yet.
+            ::close(dup);
+            throw EOutOfMemory();
           case TLease::NotGranted:
             ::close(dup);
             break;

@@ -295,6 +295,41 @@ TEST(DrawingInUse, FileChangedAfterLoadIsNotReplaced) {
   }
 }
 
+// Any number of claims each hold their lease: a file open for writing is refused however many
+// claims the process holds already, and every one of them sees a writer that has not written
+// yet (the open of one, not waiting, fails while the lease is held).
+TEST(DrawingInUse, EveryClaimHoldsItsLease) {
+  TTempDir dir;
+  if (!LeasesWork(dir)) GTEST_SKIP() << "no leases on this file system";
+  constexpr int kClaims = 150;
+  std::vector<fw::TFileClaim> claims(kClaims);
+  for (int i = 0; i < kClaims; ++i) {
+    const std::string path = dir.File("z" + std::to_string(i) + ".dxf");
+    WriteRaw(path, Drawing(200));
+    fw::ReadFileBuffer(path, nullptr, &claims[i]);
+  }
+  const std::string open = dir.File("offen.dxf");
+  WriteRaw(open, Drawing(200));
+  const int writer = ::open(open.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(writer, 0);
+  fw::TFileClaim refused;
+  EXPECT_EQ(ErrorText([&] { fw::ReadFileBuffer(open, nullptr, &refused); }), BeingWritten(open));
+  EXPECT_FALSE(refused.Holds());
+  ::close(writer);
+
+  int held = 0;
+  for (int i = 0; i < kClaims; ++i) {
+    const std::string& path = claims[i].Path();
+    held += claims[i].HasLease();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    const int err = errno;
+    EXPECT_EQ(fd, -1) << path;
+    EXPECT_EQ(err, EWOULDBLOCK) << path;
+    if (fd >= 0) ::close(fd);
+  }
+  EXPECT_EQ(held, kClaims);
+}
+
 // What the list holds is its own again after a save: saving twice works, and a save to another
 // path does not look at the loaded file.
 TEST(DrawingInUse, OwnSavesAreNoChange) {
