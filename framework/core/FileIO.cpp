@@ -17,7 +17,9 @@
 #include <random>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "framework/core/Errors.h"
 #include "framework/core/Prefault.h"
@@ -327,7 +329,10 @@ std::string TempName(const std::string& base, const std::string& suffix, long na
   const std::size_t room = static_cast<std::size_t>(nameMax) > fixed
                                ? static_cast<std::size_t>(nameMax) - fixed
                                : 0;
-  return "." + CutName(base, room) + suffix;
+  std::string name = ".";
+  name += CutName(base, room);
+  name += suffix;
+  return name;
 }
 
 bool AllDigits(std::string_view s, bool hex) {
@@ -337,55 +342,123 @@ bool AllDigits(std::string_view s, bool hex) {
   return true;
 }
 
-// Whether name is a writer's temporary name for a file named base.
-bool IsTempNameOf(std::string_view name, const std::string& base, long nameMax) {
-  const std::size_t whole = name.size();
-  if (!name.starts_with('.') || !name.ends_with(kTempEnd)) return false;
+// The name part of a writer's temporary name (".<name>.<pid>.<n>.<8 hex digits>.tmp", the name
+// perhaps cut short); empty when it is no such name.
+std::string_view TempNameBase(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(kTempEnd)) return {};
   name.remove_prefix(1);
   name.remove_suffix(kTempEnd.size());
   // Three parts from the end: random (8 hex digits), counter and pid (decimal).
   for (int part = 0; part < 3; ++part) {
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return false;
+    if (dot == std::string_view::npos) return {};
     const std::string_view digits = name.substr(dot + 1);
     if (part == 0 ? digits.size() != 8 || !AllDigits(digits, true) : !AllDigits(digits, false))
-      return false;
+      return {};
     name = name.substr(0, dot);
   }
-  if (name == base) return true;
+  return name;
+}
+
+// Whether name is a writer's temporary name for a file named base.
+bool IsTempNameOf(std::string_view name, const std::string& base, long nameMax) {
+  const std::string_view part = TempNameBase(name);
+  if (part.empty()) return false;
+  if (part == base) return true;
   // A cut name: only where the whole would not have fitted.
-  const std::size_t suffix = whole - 1 - name.size();
-  return name.size() < base.size() && std::string_view(base).starts_with(name) &&
+  const std::size_t suffix = name.size() - 1 - part.size();
+  return part.size() < base.size() && std::string_view(base).starts_with(part) &&
          1 + base.size() + suffix > static_cast<std::size_t>(nameMax);
 }
 
-// Removes the writers' leftovers for target from its folder. A writer holds an flock on its
+// Removes one leftover of a writer that died: true when the name is gone (now or before), false
+// when it stays (a live writer's file, or one not ours to remove). A writer holds an flock on its
 // temporary file until the rename, so a file whose lock we get was left by one that died (the
 // kernel drops the lock with the process, whatever became of its pid). Only files of our own
 // user or of the target's owner (whose they become under root) are touched.
+bool RemoveLeftover(int dfd, const char* name, const struct stat* targetSt) {
+  const int fd = ::openat(dfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  bool gone = false;
+  struct stat st, now;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      (st.st_uid == ::geteuid() || (targetSt && st.st_uid == targetSt->st_uid)) &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::fstatat(dfd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+      now.st_ino == st.st_ino)
+    gone = ::unlinkat(dfd, name, 0) == 0;
+  ::close(fd);
+  return gone;
+}
+
+std::atomic<std::size_t> gLeftoverListings{0};
+
+// The leftovers a sweep has found in each folder, by the name part of their temporary names
+// (perhaps cut short). Only while a TLeftoverSweep exists; under gSweepMutex.
+struct TSweptFolder {
+  std::unordered_map<std::string, std::vector<std::string>> ByName;
+};
+std::mutex gSweepMutex;
+int gSweeps = 0;
+std::unordered_map<std::string, TSweptFolder> gSweptFolders;
+
+// Every name of the folder that is some writer's temporary name.
+TSweptFolder ListLeftovers(const std::string& dir) {
+  TSweptFolder found;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return found;
+  ++gLeftoverListings;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view part = TempNameBase(e->d_name);
+    if (!part.empty()) found.ByName[std::string(part)].emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  return found;
+}
+
+// Removes the writers' leftovers for target from its folder. Outside a sweep the folder is
+// listed for them; within one, only its first save lists it.
 void RemoveLeftovers(const std::string& target) {
   const std::string dir = DirName(target);
   const std::string base = BaseName(target);
   const long nameMax = NameMax(dir);
   struct stat targetSt;
-  const bool targetExists = ::stat(target.c_str(), &targetSt) == 0;
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return;
-  const int dfd = ::dirfd(d);
-  while (const dirent* e = ::readdir(d)) {
-    if (!IsTempNameOf(e->d_name, base, nameMax)) continue;
-    int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st, now;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        (st.st_uid == ::geteuid() || (targetExists && st.st_uid == targetSt.st_uid)) &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::fstatat(dfd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
-        now.st_ino == st.st_ino)
-      ::unlinkat(dfd, e->d_name, 0);
-    ::close(fd);
+  const struct stat* owner = ::stat(target.c_str(), &targetSt) == 0 ? &targetSt : nullptr;
+
+  std::unique_lock<std::mutex> hold(gSweepMutex);
+  if (gSweeps == 0) {
+    hold.unlock();
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    ++gLeftoverListings;
+    while (const dirent* e = ::readdir(d))
+      if (IsTempNameOf(e->d_name, base, nameMax)) RemoveLeftover(::dirfd(d), e->d_name, owner);
+    ::closedir(d);
+    return;
   }
-  ::closedir(d);
+  auto [at, fresh] = gSweptFolders.try_emplace(dir);
+  if (fresh) at->second = ListLeftovers(dir);
+  auto& byName = at->second.ByName;
+  if (byName.empty()) return;
+  // The names that may be the target's: its own, and, where a temporary name would not fit
+  // whole, the target's name cut short (the suffix is at most some 40 bytes).
+  std::vector<std::string> parts{base};
+  if (1 + base.size() + 17 > static_cast<std::size_t>(nameMax))
+    for (std::size_t n = nameMax > 64 ? static_cast<std::size_t>(nameMax) - 64 : 1;
+         n < base.size(); ++n)
+      parts.push_back(base.substr(0, n));
+  int dfd = -1;
+  for (const std::string& part : parts) {
+    const auto named = byName.find(part);
+    if (named == byName.end()) continue;
+    if (dfd < 0) dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;
+    std::erase_if(named->second, [&](const std::string& name) {
+      return IsTempNameOf(name, base, nameMax) && RemoveLeftover(dfd, name.c_str(), owner);
+    });
+    if (named->second.empty()) byName.erase(named);
+  }
+  if (dfd >= 0) ::close(dfd);
 }
 
 }  // namespace
@@ -445,6 +518,18 @@ TDiskCalls& DiskCalls() noexcept {
   static TDiskCalls calls{::fsync, ::rename};
   return calls;
 }
+
+TLeftoverSweep::TLeftoverSweep() {
+  std::lock_guard<std::mutex> hold(gSweepMutex);
+  ++gSweeps;
+}
+
+TLeftoverSweep::~TLeftoverSweep() {
+  std::lock_guard<std::mutex> hold(gSweepMutex);
+  if (--gSweeps == 0) gSweptFolders.clear();
+}
+
+std::size_t LeftoverListings() noexcept { return gLeftoverListings.load(); }
 
 bool TFileClaim::HasLease() const noexcept {
   return FLeaseFd >= 0 && ::fcntl(FLeaseFd, F_GETLEASE) == F_RDLCK;

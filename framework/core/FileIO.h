@@ -174,6 +174,23 @@ class TAtomicFileWriter {
 
 void WriteFileAtomically(const std::string& path, std::string_view data);
 
+// Many saves into the same folders, as a batch makes them. Each writer removes the leftovers of
+// writers that died for its target, which means looking through the target's folder; while a
+// sweep exists, the writers of this process list each folder only once (at its first save) and
+// remember the leftovers they found there, so that n saves into one folder cost O(n) and not
+// O(n^2). Leftovers that other programs leave while the sweep lasts are removed by a later save
+// after it. Sweeps may overlap; they end with the last one.
+class TLeftoverSweep {
+ public:
+  TLeftoverSweep();
+  TLeftoverSweep(const TLeftoverSweep&) = delete;
+  TLeftoverSweep& operator=(const TLeftoverSweep&) = delete;
+  ~TLeftoverSweep();
+};
+
+// How often this process has listed a folder for leftovers (for tests).
+std::size_t LeftoverListings() noexcept;
+
 // The calls that put a replacement on disk, in one place so that a test can watch their order.
 struct TDiskCalls {
   int (*Sync)(int fd);

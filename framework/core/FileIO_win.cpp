@@ -34,9 +34,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "framework/core/Errors.h"
 #include "framework/core/Win32Text.h"
@@ -191,35 +195,77 @@ std::string TempName(const std::string& baseName, const std::string& suffix) {
   return name;
 }
 
-// Deletes the temporary files a target's writers left behind when they died. A live writer's
-// file is open without sharing and cannot be deleted, so it stays.
-void RemoveLeftTempFiles(const std::string& folderPrefix, const std::string& baseName) {
-  const auto pattern = WidePath(folderPrefix + TempName(baseName, "") + ".*.tmp");
-  if (!pattern) return;
+// The part of a writer's temporary name before its three parts ".<pid>.<n>.<8 hex digits>.tmp"
+// (the "." and the name, perhaps cut short); empty when it is no such name.
+std::string_view TempNameHead(std::string_view name) {
+  if (!name.ends_with(".tmp")) return {};
+  name.remove_suffix(4);
+  for (int part = 0; part < 3; ++part) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return {};
+    for (char c : name.substr(dot + 1))
+      if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+    name = name.substr(0, dot);
+  }
+  return name.size() > 1 && name.front() == '.' ? name : std::string_view();
+}
+
+std::atomic<std::size_t> gLeftoverListings{0};
+
+// The names in a folder (given with its separator) that match pattern, such as ".*.tmp".
+std::vector<std::string> ListFolder(const std::string& folderPrefix, const char* pattern) {
+  std::vector<std::string> names;
+  const auto wide = WidePath(folderPrefix + pattern);
+  if (!wide) return names;
   WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW(pattern->c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  HANDLE search = ::FindFirstFileW(wide->c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  ++gLeftoverListings;
   do {
-    const std::string name = win32::WideToUtf8(found.cFileName);
-    // ".<name>.<pid>.<n>.<8 hex digits>.tmp": three parts between the name and ".tmp".
-    const std::string head = TempName(baseName, "");
-    std::string_view rest(name);
-    if (!rest.starts_with(head) || !rest.ends_with(".tmp")) continue;
-    rest.remove_prefix(head.size());
-    rest.remove_suffix(4);
-    int parts = 0;
-    bool ok = true;
-    for (std::size_t i = 0; ok && i < rest.size();) {
-      std::size_t j = i + 1;
-      while (j < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[j]))) ++j;
-      ok = rest[i] == '.' && j > i + 1;
-      ++parts;
-      i = j;
-    }
-    if (ok && parts == 3)
-      if (const auto path = WidePath(folderPrefix + name)) ::DeleteFileW(path->c_str());
+    names.push_back(win32::WideToUtf8(found.cFileName));
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
+  return names;
+}
+
+// Deletes one leftover; true when the name is gone (now or before). A live writer's file is open
+// without sharing and cannot be deleted, so it stays.
+bool DeleteLeftover(const std::string& folderPrefix, const std::string& name) {
+  const auto path = WidePath(folderPrefix + name);
+  if (!path) return false;
+  if (::DeleteFileW(path->c_str())) return true;
+  const DWORD err = ::GetLastError();
+  return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+}
+
+// What a sweep (TLeftoverSweep) found in each folder: the leftovers by their heads.
+std::mutex gSweepMutex;
+int gSweeps = 0;
+std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::string>>>
+    gSweptFolders;
+
+// Deletes the temporary files a target's writers left behind when they died. Outside a sweep
+// the folder is searched for them; within one, only its first save searches it.
+void RemoveLeftTempFiles(const std::string& folderPrefix, const std::string& baseName) {
+  const std::string head = TempName(baseName, "");
+  std::unique_lock<std::mutex> hold(gSweepMutex);
+  if (gSweeps == 0) {
+    hold.unlock();
+    for (const std::string& name : ListFolder(folderPrefix, (head + ".*.tmp").c_str()))
+      if (TempNameHead(name) == head) DeleteLeftover(folderPrefix, name);
+    return;
+  }
+  auto [at, fresh] = gSweptFolders.try_emplace(folderPrefix);
+  if (fresh)
+    for (std::string& name : ListFolder(folderPrefix, ".*.tmp")) {
+      const std::string_view found = TempNameHead(name);
+      if (!found.empty()) at->second[std::string(found)].push_back(std::move(name));
+    }
+  const auto named = at->second.find(head);
+  if (named == at->second.end()) return;
+  std::erase_if(named->second,
+                [&](const std::string& name) { return DeleteLeftover(folderPrefix, name); });
+  if (named->second.empty()) at->second.erase(named);
 }
 
 }  // namespace
@@ -228,6 +274,18 @@ TDiskCalls& DiskCalls() noexcept {
   static TDiskCalls calls{FlushToDisk, PutInPlace};
   return calls;
 }
+
+TLeftoverSweep::TLeftoverSweep() {
+  std::lock_guard<std::mutex> hold(gSweepMutex);
+  ++gSweeps;
+}
+
+TLeftoverSweep::~TLeftoverSweep() {
+  std::lock_guard<std::mutex> hold(gSweepMutex);
+  if (--gSweeps == 0) gSweptFolders.clear();
+}
+
+std::size_t LeftoverListings() noexcept { return gLeftoverListings.load(); }
 
 bool TFileClaim::HasLease() const noexcept { return false; }
 

@@ -138,7 +138,7 @@ bool HoldsLease(const std::string& path) {
   std::ifstream locks("/proc/locks");
   std::string line;
   const std::string pid = std::to_string(::getpid());
-  const std::string ino = ":" + std::to_string(st.st_ino);
+  const std::string ino = std::string(":").append(std::to_string(st.st_ino));
   while (std::getline(locks, line)) {
     std::istringstream in(line);
     std::string id, kind, state, type, owner, where;
@@ -304,7 +304,7 @@ TEST(DrawingInUse, EveryClaimHoldsItsLease) {
   constexpr int kClaims = 150;
   std::vector<fw::TFileClaim> claims(kClaims);
   for (int i = 0; i < kClaims; ++i) {
-    const std::string path = dir.File("z" + std::to_string(i) + ".dxf");
+    const std::string path = dir.File(std::to_string(i) + ".dxf");
     WriteRaw(path, Drawing(200));
     fw::ReadFileBuffer(path, nullptr, &claims[i]);
   }
@@ -436,7 +436,7 @@ TEST(AtomicWriteLeftovers, NextSaveRemovesTheTempFilesOfKilledWriters) {
     ASSERT_TRUE(working->Step() && killed->Step() && other->Step());
     killed->Kill();
     other->Kill();
-    const std::string lookalike = "." + name.substr(0, 200) + ".1.2.tmp";
+    const std::string lookalike = std::string(".").append(name, 0, 200).append(".1.2.tmp");
     WriteRaw(dir.File(lookalike), "mine");
     const std::string before = dir.Listing();
     EXPECT_EQ(std::count(before.begin(), before.end(), ';'), 6) << before;
