@@ -4,6 +4,11 @@
 #include <string_view>
 #include <thread>
 
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/resource.h>
+#endif
+
 #include "app/ArgRules.h"
 
 namespace {
@@ -57,6 +62,29 @@ int DefaultBatchJobs() {
   const unsigned cores = std::thread::hardware_concurrency();
   if (cores < 1) return 1;
   return cores > static_cast<unsigned>(kMaxBatchJobs) ? kMaxBatchJobs : static_cast<int>(cores);
+}
+
+int JobsWithinFileLimit(int jobs, long limit, long open) {
+  if (limit < 0) return jobs;
+  const long room = (limit - open - kFilesKeptByTheProcess) / kFilesPerBatchJob;
+  return room < 1 ? 1 : room < jobs ? static_cast<int>(room) : jobs;
+}
+
+int JobsWithinOwnFileLimit(int jobs) {
+#ifdef _WIN32
+  return jobs;
+#else
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return jobs;
+  long open = 3;
+  if (DIR* fds = ::opendir("/proc/self/fd")) {
+    open = -1;  // the listing's own descriptor
+    while (const dirent* e = ::readdir(fds))
+      if (e->d_name[0] != '.') ++open;
+    ::closedir(fds);
+  }
+  return JobsWithinFileLimit(jobs, static_cast<long>(limit.rlim_cur), open);
+#endif
 }
 
 std::string BatchUsageLine() {

@@ -79,6 +79,8 @@ void CloseInBackground(int fd) noexcept {
   throw EFCreateError::CannotCreate(path, SystemErrorText(err));
 }
 
+[[noreturn]] void ThrowWriteError(int err) { throw EWriteError::WithReason(SystemErrorText(err)); }
+
 // Opens a file for reading; a directory opens fine on Linux, so it is refused here.
 int OpenForReading(const std::string& path, struct stat& st) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -638,9 +640,12 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
   bool exists = ::stat(FTarget.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) ThrowCannotCreate(path, EISDIR);
   // The rename would replace a file its owner made read-only; refuse as opening it for
-  // writing would.
-  if (exists && ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
+  // writing would, saying why (the system's "Permission denied" reads as if the folder were
+  // at fault).
+  if (exists && ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (errno == EACCES) throw EFCreateError::ReadOnlyFile(path);
     ThrowCannotCreate(path, errno);
+  }
 
   // A new file gets the usual 0666 less the umask from open itself. A replacement starts
   // private and takes the old file's bits below, so its content is never more exposed than
@@ -722,7 +727,7 @@ void TAtomicFileWriter::Write(const char* data, std::size_t size) {
     ssize_t n = ::write(FFd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw EWriteError();
+      ThrowWriteError(errno);
     }
     if (n == 0) throw EWriteError();
     data += n;
@@ -746,13 +751,13 @@ void TAtomicFileWriter::Commit() {
   FWriteback.reset();
   // On disk before the name points to it: a power cut after the rename must not leave an
   // empty or partial file under the old name.
-  if (DiskCalls().Sync(FFd) != 0) throw EWriteError();
+  if (DiskCalls().Sync(FFd) != 0) ThrowWriteError(errno);
   struct stat written;
-  if (::fstat(FFd, &written) != 0) throw EWriteError();
+  if (::fstat(FFd, &written) != 0) ThrowWriteError(errno);
   int fd = FFd;
   FFd = -1;
   // close can report a deferred write error (network file systems).
-  if (::close(fd) != 0) throw EWriteError();
+  if (::close(fd) != 0) ThrowWriteError(errno);
 
   // Held open over the rename, the replaced file is freed by the last close instead of by the
   // rename, and that close can happen off this path. A claim's lease descriptor holds it already;

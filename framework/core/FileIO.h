@@ -7,8 +7,10 @@
 //
 // Errors: a file that cannot be read raises EFOpenError ("Datei %s kann nicht geöffnet werden.
 // %s"); a temporary file that cannot be created or a rename that fails raises EFCreateError
-// ("Datei "%s" kann nicht erstellt werden. %s"); a write or flush that fails part-way raises
-// EWriteError ("Stream-Schreibfehler"). The path in a message is the path as the caller gave it.
+// ("Datei "%s" kann nicht erstellt werden. %s"), an existing file that may not be written
+// EFCreateError::ReadOnlyFile ("... Die Datei ist schreibgeschützt"); a write or flush that fails
+// part-way raises EWriteError with the system's reason ("Stream-Schreibfehler. No space left on
+// device"). The path in a message is the path as the caller gave it.
 #pragma once
 
 #include <cstddef>
@@ -127,7 +129,7 @@ class TFileClaim {
 // direct open for writing would be. When the path is a symbolic link, the file it finally points
 // to is replaced and the link stays. The rename gives the name a new file: other hard links to
 // the old one keep the old content. SIGXFSZ is ignored from the first writer on, so that writing
-// beyond the file size limit fails with EFBIG (raised as EWriteError) instead of killing the
+// beyond the file size limit fails with EFBIG (raised as EWriteError, "File too large") instead of killing the
 // process.
 //
 // The temporary file is named ".<name>.<pid>.<n>.<8 hex digits>.tmp" beside the target, with

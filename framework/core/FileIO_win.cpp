@@ -153,10 +153,23 @@ std::optional<TFileIdentity> IdentityOfPath(const std::string& path) {
 
 int FlushToDisk(int fd) { return ::FlushFileBuffers(HandleOf(fd)) ? 0 : -1; }
 
+// The path with its folder, as ReplaceFileW needs it: Wine's refuses a name without one
+// ("teil.dxf": "Verzeichnisname ist ungültig"), and a drive-relative one is no better.
+std::optional<std::wstring> WithItsFolder(std::optional<std::wstring> path) {
+  if (!path || path->starts_with(L"\\\\?\\")) return path;
+  DWORD n = ::GetFullPathNameW(path->c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  n = ::GetFullPathNameW(path->c_str(), n, full.data(), nullptr);
+  if (n == 0 || n >= full.size()) return path;
+  full.resize(n);
+  return full;
+}
+
 // Puts the finished file in place; 0, or -1 with the reason in GetLastError.
 int PutInPlace(const char* from, const char* to) {
-  const auto temp = WidePath(from);
-  const auto target = WidePath(to);
+  const auto temp = WithItsFolder(WidePath(from));
+  const auto target = WithItsFolder(WidePath(to));
   if (!temp || !target) {
     ::SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return -1;
@@ -396,9 +409,10 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
   if (!target) ThrowCannotCreate(path, ERROR_NO_UNICODE_TRANSLATION);
 
   const DWORD attributes = ::GetFileAttributesW(target->c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     ThrowCannotCreate(path, ERROR_ACCESS_DENIED);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    throw EFCreateError::ReadOnlyFile(path);
   // ReplaceFileW carries these over by itself on Windows, Wine's does not; the new file gets
   // them from the start, so the replaced file keeps them either way.
   const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES
@@ -457,8 +471,9 @@ void TAtomicFileWriter::Write(const char* data, std::size_t size) {
   const HANDLE h = HandleOf(FFd);
   while (size > 0) {
     DWORD n = 0;
-    if (!::WriteFile(h, data, static_cast<DWORD>(std::min(size, kLargestRead)), &n, nullptr) || n == 0)
-      throw EWriteError();
+    if (!::WriteFile(h, data, static_cast<DWORD>(std::min(size, kLargestRead)), &n, nullptr))
+      throw EWriteError::WithReason(win32::ErrorText(::GetLastError()));
+    if (n == 0) throw EWriteError();
     data += n;
     size -= n;
   }
@@ -468,7 +483,7 @@ void TAtomicFileWriter::Commit() {
   if (FFd < 0 || FCommitted) throw EWriteError();
   // On disk before the name points to it: a power cut after the replacement must not leave an
   // empty or partial file under the old name.
-  if (DiskCalls().Sync(FFd) != 0) throw EWriteError();
+  if (DiskCalls().Sync(FFd) != 0) throw EWriteError::WithReason(win32::ErrorText(::GetLastError()));
   BY_HANDLE_FILE_INFORMATION written;
   if (!::GetFileInformationByHandle(HandleOf(FFd), &written)) throw EWriteError();
   const int fd = FFd;
