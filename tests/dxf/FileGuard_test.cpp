@@ -1,6 +1,7 @@
 // What a save does to a file that others use: a drawing another program is still writing, a file
 // changed between load and save, another user's file, long names, and what killed runs leave.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -347,19 +348,61 @@ TEST(DrawingInUse, OwnSavesAreNoChange) {
   EXPECT_EQ(ReadRaw(dir.File("copy.dxf")).substr(0, 6), "0\r\n1\r\n");
 }
 
-// Root converting another user's file leaves it theirs.
+// Root converting another user's file leaves it theirs, and its own file keeps its group: where
+// only the owner or only the group differs from what a new file of root's gets, too.
 TEST(AtomicWriteOwner, ReplacementKeepsOwnerAndGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root";
   TTempDir dir;
   const std::string path = dir.File("teil.dxf");
+  const struct {
+    uid_t uid;
+    gid_t gid;
+  } cases[] = {{65534, 65534}, {0, 65534}, {65534, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.uid << ":" << c.gid);
+    WriteRaw(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), c.uid, c.gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    fw::WriteFileAtomically(path, "new");
+    struct stat st = StatOf(path);
+    EXPECT_EQ(st.st_uid, c.uid);
+    EXPECT_EQ(st.st_gid, c.gid);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadRaw(path), "new");
+  }
+}
+
+// Another user converting root's file, which they may write as a member of its group: the file
+// becomes theirs (they cannot give it to root), and its group stays.
+TEST(AtomicWriteOwner, MemberOfTheGroupKeepsTheGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  TTempDir dir;
+  constexpr gid_t kGroup = 4242;
+  ASSERT_EQ(::mkdir(dir.File("frei").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(dir.File("frei").c_str(), 0777), 0);
+  const std::string path = dir.File("frei/teil.dxf");
   WriteRaw(path, "old");
-  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  fw::WriteFileAtomically(path, "new");
+  ASSERT_EQ(::chown(path.c_str(), 0, kGroup), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0660), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const gid_t groups[] = {kGroup};
+    if (::setgroups(1, groups) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    try {
+      fw::WriteFileAtomically(path, "new");
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot drop privileges here";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   struct stat st = StatOf(path);
   EXPECT_EQ(st.st_uid, 65534u);
-  EXPECT_EQ(st.st_gid, 65534u);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_gid, kGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
   EXPECT_EQ(ReadRaw(path), "new");
 }
 
