@@ -153,8 +153,9 @@ std::optional<TFileIdentity> IdentityOfPath(const std::string& path) {
 
 int FlushToDisk(int fd) { return ::FlushFileBuffers(HandleOf(fd)) ? 0 : -1; }
 
-// The path with its folder, as ReplaceFileW needs it: Wine's refuses a name without one
-// ("teil.dxf": "Verzeichnisname ist ungültig"), and a drive-relative one is no better.
+// The path with its folder, as ReplaceFileW needs it: Wine's takes the folder from the last "\"
+// and refuses a name without one ("teil.dxf": "Verzeichnisname ist ungültig"); with "/" in the
+// path it put its own scratch file into the folder above.
 std::optional<std::wstring> WithItsFolder(std::optional<std::wstring> path) {
   if (!path || path->starts_with(L"\\\\?\\")) return path;
   DWORD n = ::GetFullPathNameW(path->c_str(), 0, nullptr, nullptr);
@@ -172,6 +173,17 @@ int PutInPlace(const char* from, const char* to) {
   const auto target = WithItsFolder(WidePath(to));
   if (!temp || !target) {
     ::SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return -1;
+  }
+  // A file another program holds open without letting it go is refused before ReplaceFileW,
+  // with the error it would give: Wine's leaves an empty "rf<hex>.tmp" of its own beside it.
+  const HANDLE probe = ::CreateFileW(target->c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+  } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+    ::SetLastError(ERROR_SHARING_VIOLATION);
     return -1;
   }
   if (::ReplaceFileW(target->c_str(), temp->c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
@@ -231,9 +243,9 @@ std::vector<std::string> ListFolder(const std::string& folderPrefix, const char*
   const auto wide = WidePath(folderPrefix + pattern);
   if (!wide) return names;
   WIN32_FIND_DATAW found;
+  ++gLeftoverListings;
   HANDLE search = ::FindFirstFileW(wide->c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
-  ++gLeftoverListings;
   do {
     names.push_back(win32::WideToUtf8(found.cFileName));
   } while (::FindNextFileW(search, &found));

@@ -217,25 +217,26 @@ TEST(WriteFileAtomically, FailuresKeepTheOldFileAndRaiseCannotCreate) {
   EXPECT_EQ(dir.Listing(), "teil.dxf;");
 }
 
-// A name without its folder, as a user in that folder gives it, and one relative to the drive's
-// current folder, replace and create like any other.
+// A name without its folder, as a user in that folder gives it, replaces and creates like any
+// other; so does one relative to the current folder.
 TEST(WriteFileAtomically, NamesWithoutTheirFolder) {
   TTempDir dir;
+  ASSERT_TRUE(::CreateDirectoryW(Wide(dir.File("unter")).c_str(), nullptr));
   wchar_t before[MAX_PATH];
   ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, before), 0u);
   ASSERT_TRUE(::SetCurrentDirectoryW(Wide(dir.Path()).c_str()));
-  const std::string drive = fw::win32::WideToUtf8(std::wstring(before, 2));  // "Z:"
   WriteRaw(dir.File("teil.dxf"), "old");
-  WriteRaw(dir.File("zwei.dxf"), "old");
+  WriteRaw(dir.File("unter/zwei.dxf"), "old");
   const std::string bare = SaveMessage("teil.dxf", "new");
   const std::string created = SaveMessage("neu.dxf", "new");
-  const std::string onDrive = SaveMessage(drive + "zwei.dxf", "new");
+  const std::string below = SaveMessage("unter/zwei.dxf", "new");
   ::SetCurrentDirectoryW(before);
   EXPECT_EQ(bare, "");
   EXPECT_EQ(created, "");
-  EXPECT_EQ(onDrive, "");
-  for (const char* name : {"teil.dxf", "neu.dxf", "zwei.dxf"}) EXPECT_EQ(ReadRaw(dir.File(name)), "new") << name;
-  EXPECT_EQ(dir.Listing(), "neu.dxf;teil.dxf;zwei.dxf;");
+  EXPECT_EQ(below, "");
+  for (const char* name : {"teil.dxf", "neu.dxf", "unter/zwei.dxf"})
+    EXPECT_EQ(ReadRaw(dir.File(name)), "new") << name;
+  EXPECT_EQ(dir.Listing(), "neu.dxf;teil.dxf;unter;");
 }
 
 // A flush that fails says why (a full disk), and the old file stays.
