@@ -196,11 +196,40 @@ def limited_user():
         os.setuid(NOBODY)
 
 
+def reachable_by_others(work, batch, exe):
+    """Copies of the two programs, and of the leak checker's suppression file a sanitized build
+    names, where another user can reach them: the clone itself may sit in a folder that only
+    its owner may enter. Returns the copies' paths; the suppression file is set for this process
+    and the programs it starts."""
+    bin_dir = os.path.join(work, "bin")
+    os.makedirs(bin_dir)
+    os.chmod(bin_dir, 0o755)
+    copies = []
+    for program in (batch, exe):
+        copy = os.path.join(bin_dir, os.path.basename(program))
+        shutil.copy2(program, copy)
+        os.chmod(copy, 0o755)
+        copies.append(copy)
+    options = os.environ.get("LSAN_OPTIONS", "")
+    parts = options.split(":") if options else []
+    for i, part in enumerate(parts):
+        if part.startswith("suppressions="):
+            copy = os.path.join(bin_dir, "lsan.supp")
+            shutil.copyfile(part[len("suppressions="):], copy)
+            os.chmod(copy, 0o644)
+            parts[i] = "suppressions=" + copy
+    if parts:
+        os.environ["LSAN_OPTIONS"] = ":".join(parts)
+    return copies
+
+
 def case_file_errors_as_the_window(batch, exe, gen, work):
     """The pair file's own errors: a drawing that cannot be read, one that another program holds
-    open for writing, one whose folder takes no new file, and a save that fails part-way (the
-    file size limit)."""
+    open for writing, one whose folder takes no new file, one made read-only, and a save that
+    fails part-way (the file size limit). Both programs run without root's rights, from copies
+    another user can reach."""
     os.chmod(work, 0o755)
+    batch, exe = reachable_by_others(work, batch, exe)
     config = os.environ["XDG_CONFIG_HOME"]
     os.makedirs(config, mode=0o777)
     os.chmod(config, 0o777)
