@@ -70,21 +70,21 @@ int JobsWithinFileLimit(int jobs, long limit, long open) {
   return room < 1 ? 1 : room < jobs ? static_cast<int>(room) : jobs;
 }
 
-int JobsWithinOwnFileLimit(int jobs) {
-#ifdef _WIN32
-  return jobs;
-#else
+TOpenFiles OwnOpenFiles() {
+  TOpenFiles files;
+#ifndef _WIN32
   struct rlimit limit;
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return jobs;
-  long open = 3;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return files;
+  files.Limit = static_cast<long>(limit.rlim_cur);
+  files.Open = 3;
   if (DIR* fds = ::opendir("/proc/self/fd")) {
-    open = -1;  // the listing's own descriptor
+    files.Open = -1;  // the listing's own descriptor
     while (const dirent* e = ::readdir(fds))
-      if (e->d_name[0] != '.') ++open;
+      if (e->d_name[0] != '.') ++files.Open;
     ::closedir(fds);
   }
-  return JobsWithinFileLimit(jobs, static_cast<long>(limit.rlim_cur), open);
 #endif
+  return files;
 }
 
 std::string BatchUsageLine() {
@@ -107,7 +107,9 @@ std::string BatchHelpText(int defaultJobs) {
          "\n"
          "Optionen:\n"
          "  -j N, --jobs=N  N Dateien gleichzeitig umwandeln (Vorgabe: die Zahl der\n"
-         "                  Prozessorkerne, hier " + std::to_string(defaultJobs) + ")\n"
+         "                  Prozessorkerne, hier " + std::to_string(defaultJobs) +
+         "; höchstens so viele,\n"
+         "                  wie die Grenze für offene Dateien zulässt)\n"
          "  -n, --dry-run   alles prüfen und umrechnen, aber nichts speichern\n"
          "  -h, --help      diese Hilfe zeigen\n"
          "  --              alles Folgende sind Pfade, auch wenn sie mit „-“ beginnen\n"

@@ -41,8 +41,13 @@ inline constexpr int kFilesKeptByTheProcess = 16;
 // or fewer, at least 1. A limit below 0 is no limit.
 int JobsWithinFileLimit(int jobs, long limit, long open);
 
-// The same with this process's own limit and open files (no limit known on Windows).
-int JobsWithinOwnFileLimit(int jobs);
+// This process's limit of open files (-1 where none is known, as on Windows) and how many it
+// has open now.
+struct TOpenFiles {
+  long Limit = -1;
+  long Open = 0;
+};
+TOpenFiles OwnOpenFiles();
 
 std::string BatchHelpText(int defaultJobs);
 

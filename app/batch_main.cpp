@@ -56,10 +56,12 @@ int main(int argc, char** argv) {
   try {
     const TBatchFileList files = CollectBatchFiles(args.Paths);
     // More at once than open files allow would fail conversions with "Too many open files".
-    const int jobs = JobsWithinOwnFileLimit(args.Jobs);
+    const TOpenFiles open = OwnOpenFiles();
+    const int jobs = JobsWithinFileLimit(args.Jobs, open.Limit, open.Open);
     if (jobs < args.Jobs && static_cast<std::size_t>(jobs) < files.Files.size())
-      std::cerr << "pelko-dxf-batch: " << jobs << " statt " << args.Jobs
-                << " gleichzeitiger Umwandlungen, mehr lässt die Grenze offener Dateien nicht zu\n";
+      std::cerr << "pelko-dxf-batch: nur " << jobs << " statt " << args.Jobs
+                << " Umwandlungen gleichzeitig, mehr lässt die Grenze für offene Dateien ("
+                << open.Limit << ") nicht zu\n";
     const TBatchRunOptions options{jobs, args.DryRun, StdoutIsTerminal()};
     return BatchExitCode(RunBatch(files, options, std::cout));
   } catch (const std::exception& e) {

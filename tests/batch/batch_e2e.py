@@ -499,7 +499,9 @@ def case_jobs_fit_the_open_file_limit(batch, exe, gen, work):
     check(failed == ["120 Dateien: 120 umgewandelt, 0 nicht umgewandelt"],
           f"not converted: {failed[:5]}")
     check(res.returncode == 0, f"exit code {res.returncode}")
-    check(err.startswith("pelko-dxf-batch: ") and "statt 256 gleichzeitiger Umwandlungen" in err,
+    check(err.startswith("pelko-dxf-batch: nur ") and
+          err.endswith(" statt 256 Umwandlungen gleichzeitig, mehr lässt die Grenze für offene "
+                       f"Dateien ({OPEN_FILE_LIMIT}) nicht zu\n"),
           f"error output {err!r}")
     check(temp_files(folder) == [], f"temporary files left: {temp_files(folder)}")
 
