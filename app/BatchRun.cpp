@@ -12,6 +12,7 @@
 
 #include "app/ConversionRun.h"
 #include "framework/core/Errors.h"
+#include "framework/core/FileIO.h"
 #include "framework/core/Parallel.h"
 
 namespace {
@@ -85,6 +86,8 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
   conversion.DryRun = options.DryRun;
   conversion.Threads =
       std::max(1, fw::UsableProcessors() / static_cast<int>(std::max<std::size_t>(jobs, 1)));
+  // Each folder is looked through for leftovers of killed runs once, not at every save in it.
+  const fw::TLeftoverSweep sweep;
 
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < count;) {

@@ -239,7 +239,7 @@ TEST_F(DXFDatenTest, SaveFailingPartWayKeepsOldContentAndNoTempFile) {
   for (auto* save : {LoadAndSaveInChild, LoadAndSaveSplitInChild}) {
     WriteRaw(Path(), original);
     std::string msg = RunInChild(save, Path(), false, 8192);
-    EXPECT_EQ(msg, "Stream-Schreibfehler");
+    EXPECT_EQ(msg, "Stream-Schreibfehler. File too large");
     EXPECT_EQ(ReadRaw(Path()), original);
     EXPECT_EQ(Dir.Listing(), "teil.dxf;");
   }
