@@ -170,7 +170,7 @@ class TShiftRun {
     return {};
   }
 
-  // threads > 1 splits the span's entities into ranges, one a thread.
+  // threads > 1 splits the span's entities into ranges, a few a thread.
   void ShiftEntities(int threads) {
     const TVec ref{FResult.RefX, FResult.RefY, FResult.RefZ};
     int i = FResult.EntitiesRow + 1;

@@ -47,8 +47,9 @@ struct TConversionResult {
   std::vector<int> ChangedRows;
 };
 
-// Large drawings are loaded, moved and saved on several threads; the result is the same, byte
-// for byte, as on one.
+// Large drawings are read, scanned, moved and saved on several threads; the result is the same,
+// byte for byte, as on one. A move that fails in a split run is done again on one thread from the
+// file (still as it was), so that the rows, the list and the error are those of one thread too.
 struct TConversionOptions {
   bool DryRun = false;  // everything but the save
   int Threads = 0;      // threads for a large drawing; 0: every processor the process may use

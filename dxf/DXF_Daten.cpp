@@ -192,8 +192,7 @@ void TDXFDaten::SetParallel(int threads, std::size_t bytesPerThread) noexcept {
 }
 
 int TDXFDaten::WorkThreads() const noexcept {
-  const std::size_t most = FFile.Size() / FBytesPerThread;
-  return most < static_cast<std::size_t>(FThreads) ? std::max(1, static_cast<int>(most)) : FThreads;
+  return fw::ThreadsForSize(FThreads, FFile.Size(), FBytesPerThread);
 }
 
 namespace {

@@ -83,10 +83,10 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   TDXFDaten();
   ~TDXFDaten() override;
 
-  // A thread more for every this many bytes of the file: below, another thread costs more than
-  // it saves (measured on generated drawings: a 1 MB one no faster on 4 threads than on 1,
-  // a 2 MB one 0.9 times as long on 2).
-  static constexpr std::size_t kBytesPerThread = std::size_t{1} << 20;
+  // A thread for every this many bytes of the file, and one thread for a file too small for
+  // fw::kFewestSplitThreads: on generated drawings of 2 and 4 MB a split ran no faster, or
+  // slower, on a busy machine; from 8 MB on it paid (BENCHMARKS.md).
+  static constexpr std::size_t kBytesPerThread = std::size_t{2} << 20;
   // Up to threads threads (at least 1), one for every bytesPerThread bytes of the file (at least
   // 1). A new list uses one thread.
   void SetParallel(int threads, std::size_t bytesPerThread = kBytesPerThread) noexcept;

@@ -648,8 +648,7 @@ TFileBuffer ReadFileBuffer(const std::string& path, TFileClaim* claim, int threa
 TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string& path,
                                 int threads, std::size_t bytesPerThread) {
   const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  const std::size_t most = size / std::max<std::size_t>(bytesPerThread, 1);
-  if (most < static_cast<std::size_t>(threads)) threads = static_cast<int>(most);
+  threads = ThreadsForSize(threads, size, bytesPerThread);
   if (!S_ISREG(st.st_mode) || threads < 2) return ReadOpenFile(fd, st, path, nullptr);
   TFileBuffer result;
   result.FData = std::make_unique_for_overwrite<char[]>(size + 1);

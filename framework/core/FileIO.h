@@ -64,11 +64,12 @@ TFileBuffer ReadFileBuffer(const std::string& path);
 TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiece,
                            TFileClaim* claim = nullptr);
 
-// The same without an observer, on up to threads threads at once, one for every bytesPerThread
-// bytes of the file: each reads its own part of the file by position into its own part of the
-// buffer, so that the copying and the first touch of the buffer's pages are shared out. A file that is not
-// a regular one, or that turns out shorter or longer than it was when opened, is read again from
-// its start on one thread. Where the system has no positional reads, one thread reads it all.
+// The same without an observer, on up to threads threads at once, as ThreadsForSize gives them
+// for the file's size (Parallel.h): each reads parts of the file by position into the same parts
+// of the buffer, so that the copying and the first touch of the buffer's pages are shared out. A
+// file that is not a regular one, or that turns out shorter or longer than it was when opened,
+// is read again from its start on one thread. Where the system has no positional reads, one
+// thread reads it all.
 TFileBuffer ReadFileBuffer(const std::string& path, TFileClaim* claim, int threads,
                            std::size_t bytesPerThread);
 

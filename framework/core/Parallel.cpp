@@ -35,6 +35,13 @@ int UsableProcessors() noexcept {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
+int ThreadsForSize(int threads, unsigned long long size,
+                   unsigned long long bytesPerThread) noexcept {
+  const unsigned long long most = size / (bytesPerThread > 0 ? bytesPerThread : 1);
+  if (threads < 2 || most < static_cast<unsigned long long>(kFewestSplitThreads)) return 1;
+  return most < static_cast<unsigned long long>(threads) ? static_cast<int>(most) : threads;
+}
+
 void ParallelFor(int n, int threads, const std::function<void(int part)>& body) {
   if (n <= 0) return;
   threads = std::clamp(threads, 1, n);

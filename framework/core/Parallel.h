@@ -24,4 +24,10 @@ void ParallelFor(int n, int threads, const std::function<void(int part)>& body);
 // How many parts a job for ParallelFor is cut into per thread.
 inline constexpr int kPartsPerThread = 4;
 
+// Threads for a job on a file of size bytes, one for every bytesPerThread of it, up to
+// threads; 1 when it would get fewer than kFewestSplitThreads, whose start costs more than they
+// save on a small job. Always 1 or more.
+inline constexpr int kFewestSplitThreads = 4;
+int ThreadsForSize(int threads, unsigned long long size, unsigned long long bytesPerThread) noexcept;
+
 }  // namespace fw
