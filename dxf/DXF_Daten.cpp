@@ -520,11 +520,21 @@ void TDXFDaten::ParseFileInPieces(int threads) {
   }
 }
 
+namespace {
+
+// The most threads a save uses. The file system takes the writes into one file one at a time
+// (ext4 holds the file's lock for each), so more threads only wait for it: on a busy machine the
+// 35.6 MB drawing's format and write took 46 ms on 2 and on 4 threads, 72 ms on 1 and 78 ms on
+// 15 (medians of 11 alternated runs).
+constexpr int kSaveThreads = 4;
+
+}  // namespace
+
 void TDXFDaten::SaveToFile(const std::string& path) {
   const std::string& target = path.empty() ? FileName : path;
   // Saving over the loaded file: only if it is still the file that was loaded.
   fw::TAtomicFileWriter writer(target, FClaim.Holds() && target == FClaim.Path() ? &FClaim : nullptr);
-  const int threads = WorkThreads();
+  const int threads = std::min(WorkThreads(), kSaveThreads);
   if (threads > 1) {
     SaveInPieces(writer, threads);
   } else {
