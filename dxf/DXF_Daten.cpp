@@ -21,6 +21,9 @@ namespace {
 
 constexpr std::size_t kChunkShift = 20;
 constexpr std::size_t kChunkSize = std::size_t{1} << kChunkShift;
+// What a writer thread's cursor takes of a shared chunk at a time (a whole number of them fills
+// a chunk).
+constexpr std::size_t kSliceSize = std::size_t{64} << 10;
 // Output is gathered in a buffer of this size and written piecewise, so a save needs no second
 // copy of the whole file in memory.
 constexpr std::size_t kWriteBufferSize = 4 << 20;
@@ -182,6 +185,7 @@ void TDXFDaten::Clear() {
   FArenaBase = 0;
   FSlots.clear();
   FMainCursor = TArenaCursor();
+  FSliceCursor = TArenaCursor();
   FParallelWrites = false;
   FLongLengths.clear();
 }
@@ -777,12 +781,34 @@ uint64_t TDXFDaten::ArenaAlloc(std::size_t size, TArenaCursor& cursor) {
   }
   std::unique_lock<std::mutex> hold(FArenaLock, std::defer_lock);
   if (FParallelWrites) hold.lock();
-  bool own = size > kChunkSize / 4;
+  if (&cursor != &FMainCursor && size <= kSliceSize) {
+    // A writer thread's cursor gets a slice of a shared chunk, not a chunk of its own: a split
+    // shift runs a few ranges a thread, and a chunk each made dozens of nearly empty ones.
+    if (FSliceCursor.Left < kSliceSize) {
+      FSliceCursor.Next = NewBlock(kChunkSize);
+      FSliceCursor.Left = kChunkSize;
+    }
+    const uint64_t slice = FSliceCursor.Next;
+    FSliceCursor.Next += kSliceSize;
+    FSliceCursor.Left -= kSliceSize;
+    cursor.Next = slice + size;
+    cursor.Left = kSliceSize - size;
+    return slice;
+  }
   // Big texts get a block of their own over as many slots as they need, so the current
   // chunk keeps its free room.
-  std::size_t blockSize = own ? size : kChunkSize;
-  std::size_t slots = (blockSize + kChunkSize - 1) >> kChunkShift;
-  uint64_t pos = FArenaBase + (static_cast<uint64_t>(FSlots.size()) << kChunkShift);
+  const bool own = size > kChunkSize / 4;
+  const uint64_t pos = NewBlock(own ? size : kChunkSize);
+  if (!own) {
+    cursor.Next = pos + size;
+    cursor.Left = kChunkSize - size;
+  }
+  return pos;
+}
+
+uint64_t TDXFDaten::NewBlock(std::size_t blockSize) {
+  const std::size_t slots = (blockSize + kChunkSize - 1) >> kChunkShift;
+  const uint64_t pos = FArenaBase + (static_cast<uint64_t>(FSlots.size()) << kChunkShift);
   if (pos + blockSize >= TDXFDatenSatz::kNoPosition)
     throw std::length_error("pair list text space exhausted");
   if (FParallelWrites && FSlots.size() + slots > FSlots.capacity())
@@ -790,9 +816,5 @@ uint64_t TDXFDaten::ArenaAlloc(std::size_t size, TArenaCursor& cursor) {
   FBlocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
   char* block = FBlocks.back().get();
   for (std::size_t k = 0; k < slots; ++k) FSlots.push_back(block + (k << kChunkShift));
-  if (!own) {
-    cursor.Next = pos + size;
-    cursor.Left = kChunkSize - size;
-  }
   return pos;
 }
