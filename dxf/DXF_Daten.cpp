@@ -31,9 +31,11 @@ int HexValue(char c) {
 }
 
 // The code-line rule: blanks (32 only), an optional sign, then decimal digits in the int32
-// range, or "$", "x", "X", "0x", "0X" and hex digits fitting 32 bits; nothing after them.
+// range, or "$", "x", "X", "0x", "0X" and hex digits fitting 32 bits; then blanks only. Inkscape's
+// R12 export writes a blank after every code ("0 "), and the other readers take it as the code.
 bool ParseCode(const char* b, const char* e, int32_t& code) {
   while (b < e && *b == ' ') ++b;
+  while (e > b && e[-1] == ' ') --e;
   bool negative = false;
   if (b < e && (*b == '+' || *b == '-')) {
     negative = *b == '-';

@@ -12,9 +12,9 @@
 //
 // Reading a file: a line ends at CR, at LF, or at CR LF (one end); LF CR is two ends. Even lines
 // are code lines (blanks, optional sign, decimal digits or "$"/"x"/"X"/"0x"/"0X" and hex digits
-// fitting 32 bits), odd lines are value texts taken byte for byte. A NUL byte is an ordinary
-// byte of its line. With an odd number of lines the last one must still be a valid code line
-// and is dropped.
+// fitting 32 bits, blanks), odd lines are value texts taken byte for byte. A NUL byte is an
+// ordinary byte of its line. With an odd number of lines the last one must still be a valid code
+// line and is dropped.
 //
 // Writing: for each record its code in plain decimal and its text, every line ended by CR LF;
 // an empty list writes 0 bytes. The file is replaced atomically (fw::TAtomicFileWriter), so a
