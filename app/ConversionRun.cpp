@@ -15,6 +15,7 @@
 
 namespace {
 
+constexpr std::string_view kSection = "SECTION";
 constexpr std::string_view kEntities = "ENTITIES";
 constexpr std::string_view kEndSec = "ENDSEC";
 constexpr std::string_view kPoint = "POINT";
@@ -76,27 +77,35 @@ class TShiftRun {
  public:
   TShiftRun(TDXFDaten& daten, TConversionResult& result) : FDaten(daten), FResult(result) {}
 
-  // Finds the last ENTITIES span and its last POINT entity, marking what a view colours. Section
-  // names are recognised by their text, entity types only as the text of a group-code-0 record:
-  // a layer or block named "POINT" is no reference point. The same walk notes the span's
-  // entities whose type cannot be moved, for UnmovableType.
+  // Finds the ENTITIES section and its last POINT entity, marking what a view colours. A
+  // section is a group-code-0 "SECTION" followed by its name under code 2 (comments, 999, may
+  // stand between) and ends at a group-code-0 "ENDSEC"; entity types are the texts of group-code-0
+  // records. The same words under other codes (a text's string, a layer, a dictionary key) mark
+  // nothing. An ENTITIES section that the next section opens before its ENDSEC is not closed. The
+  // same walk notes the span's entities whose type cannot be moved, for UnmovableType.
   void ScanSections() {
     bool inEntities = false;
     const int count = FDaten.Count();
     for (int i = 0; i < count; ++i) {
       const int code = FDaten.GetCode(i);
       if (code == 2) FResult.NameRows.push_back(i);
+      if (code != 0) continue;
       const std::string_view text = FDaten.TextView(i);
-      if (!inEntities && text == kEntities) {
-        inEntities = true;
-        FResult.EntitiesRow = i;
-        FResult.SpanRows.push_back(i);
-        FUnmovable.clear();  // only the last span counts
+      if (text == kSection) {
+        inEntities = false;
+        int name = i + 1;
+        while (name < count && FDaten.GetCode(name) == 999) ++name;
+        if (name < count && FDaten.GetCode(name) == 2 && FDaten.TextView(name) == kEntities) {
+          inEntities = true;
+          FResult.EntitiesRow = name;
+          FResult.SpanRows.push_back(name);
+          FUnmovable.clear();  // only the last span counts
+        }
       } else if (inEntities && text == kEndSec) {
         inEntities = false;
         FResult.EndSecRow = i;
         FResult.SpanRows.push_back(i);
-      } else if (inEntities && code == 0) {
+      } else if (inEntities) {
         if (text == kPoint) {
           FResult.PointRows.push_back(i);
           FResult.RefRow = i;

@@ -378,8 +378,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "Justierpunkt nicht gefunden", kPaddedNames},
         FailCase{"no_endsec", {{"a.dxf", Crlf(kNoEndSec)}}, {"@/a.dxf"},
                  "ENTITIES nicht gefunden", kNoEndSec},
+        // "ENTITIES" as record 0 has no "0 SECTION" in front: it opens no span at all.
         FailCase{"entities_is_record_0", {{"a.dxf", Crlf(kEntitiesFirst)}}, {"@/a.dxf"},
-                 "ENTITIES nicht gefunden", kEntitiesFirst},
+                 "Justierpunkt nicht gefunden", kEntitiesFirst},
         FailCase{"point_is_last_record", {{"a.dxf", Crlf(kPointLast)}}, {"@/a.dxf"},
                  "ENTITIES nicht gefunden", kPointLast},
         FailCase{"reference_without_z_and_endsec", {{"a.dxf", Crlf(kPointNoZNoEndSec)}},
