@@ -83,19 +83,36 @@ class TShiftRun {
   // records. The same words under other codes (a text's string, a layer, a dictionary key) mark
   // nothing. An ENTITIES section that the next section opens before its ENDSEC is not closed. The
   // same walk notes the span's entities whose type cannot be moved, for UnmovableType.
+  //
+  // The reference is the last POINT of the span in model space (67 absent or 0): one on a sheet
+  // never moves, so taking it would shift the model again at every run.
   void ScanSections() {
     bool inEntities = false;
+    int point = -1;  // the POINT whose records are being passed, while it may be the reference
+    bool pointOnSheet = false;
+    auto endPoint = [&] {
+      if (point >= 0 && !pointOnSheet) FResult.RefRow = point;
+      point = -1;
+    };
     const int count = FDaten.Count();
     for (int i = 0; i < count; ++i) {
       const int code = FDaten.GetCode(i);
       if (code == 2) FResult.NameRows.push_back(i);
-      if (code != 0) continue;
+      if (code != 0) {
+        if (code == 67 && point >= 0) {
+          double space;
+          pointOnSheet = !TryTextToFloat(FDaten.TextView(i), space) || space != 0;
+        }
+        continue;
+      }
+      endPoint();
       const std::string_view text = FDaten.TextView(i);
       if (text == kSection) {
         inEntities = false;
         int name = i + 1;
         while (name < count && FDaten.GetCode(name) == 999) ++name;
         if (name < count && FDaten.GetCode(name) == 2 && FDaten.TextView(name) == kEntities) {
+          ++FEntitySections;
           inEntities = true;
           FResult.EntitiesRow = name;
           FResult.SpanRows.push_back(name);
@@ -108,14 +125,19 @@ class TShiftRun {
       } else if (inEntities) {
         if (text == kPoint) {
           FResult.PointRows.push_back(i);
-          FResult.RefRow = i;
+          point = i;
+          pointOnSheet = false;
         } else if (const TEntityRule* rule = FindEntityRule(text);
                    !rule || rule->Kind == TShiftKind::Refuse) {
           FUnmovable.push_back(i);
         }
       }
     }
+    endPoint();
   }
+
+  // DXF has one ENTITIES section; with several, which one the reference belongs to is a guess.
+  bool SeveralEntitySections() const { return FEntitySections > 1; }
 
   // Reads the reference POINT up to its code 30 or to its last record, whichever comes first;
   // what it leaves out is 0.
@@ -588,6 +610,7 @@ class TShiftRun {
   std::vector<TInsert> FInserts;
   std::string FInsertText;  // the texts of all records to put in, one after another
   std::vector<int> FUnmovable;  // the last span's entities of a type that cannot be moved
+  int FEntitySections = 0;
 };
 
 bool Fail(TConversionResult& result, std::string status) {
@@ -609,6 +632,7 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
 
   TShiftRun run(daten, result);
   run.ScanSections();
+  if (run.SeveralEntitySections()) return Fail(result, "ENTITIES mehrfach vorhanden");
   if (result.RefRow <= 0) return Fail(result, "Justierpunkt nicht gefunden");
   run.ReadReferencePoint();
   if (result.EntitiesRow <= 0 || result.EndSecRow <= result.EntitiesRow)

@@ -1,5 +1,6 @@
-// The conversion of one drawing, without any window: path checks, load, the ENTITIES span and its
-// reference point, the move of every entity by that point, and the save in place.
+// The conversion of one drawing, without any window: path checks, load, the ENTITIES section and
+// its reference point, the move of every entity by that point, and the save in place. A drawing
+// with more than one ENTITIES section is refused.
 //
 // An entity is a group-code-0 record whose text is its type, with the records up to the next
 // group-code-0 record; app/EntityTypes.h says what moves in each type. Every record of the
@@ -35,12 +36,12 @@ struct TConversionResult {
   std::string Status;
   std::string ErrorText;  // the error's message, when Outcome is Error
   bool Loaded = false;    // the file gave records (a view shows them)
-  int EntitiesRow = -1;   // the record that opened the last ENTITIES span
-  int EndSecRow = -1;     // the record that closed it
-  int RefRow = -1;        // the reference POINT: the last POINT entity inside a span
+  int EntitiesRow = -1;   // the name record ("2 ENTITIES") of the ENTITIES section
+  int EndSecRow = -1;     // the "0 ENDSEC" that closed it
+  int RefRow = -1;        // the reference: the section's last POINT entity in model space
   double RefX = 0, RefY = 0, RefZ = 0;
   std::vector<int> NameRows;     // every record with group code 2 (section, table, block names)
-  std::vector<int> SpanRows;     // every "ENTITIES" that opened a span and "ENDSEC" that closed one
+  std::vector<int> SpanRows;     // the "ENTITIES" that opened the span and the "ENDSEC" closing it
   std::vector<int> PointRows;    // every POINT entity's type record inside a span
   // Every record the shift rewrote or put in, in ascending order (rows before the records were
   // put in, when an error ended the run first).

@@ -481,7 +481,9 @@ TEST(EntityTable, RefusalNamesTheFirstUnmovableOfTheLastSpanOutsidePaperSpace) {
       {"sheet_body_then_proxy", Cat({kHead, sheetSolid, line, proxy, kRef, kTail}),
        "Objekttyp ACAD_PROXY_ENTITY kann nicht verschoben werden"},
       {"sheet_body_only", Cat({kHead, sheetSolid, line, kRef, kTail}), ""},
-      {"body_in_an_earlier_span", Cat({earlierSpan, kHead, line, kRef, kTail}), ""},
+      // A second ENTITIES section is refused as such, before its entities are asked.
+      {"body_in_an_earlier_span", Cat({earlierSpan, kHead, line, kRef, kTail}),
+       "ENTITIES mehrfach vorhanden"},
       {"body_after_the_span", Cat({kHead, line, kRef, {"0", "ENDSEC"}, solid, {"0", "EOF"}}), ""},
   };
   TTempDir dir;

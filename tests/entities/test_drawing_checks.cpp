@@ -142,6 +142,41 @@ INSTANTIATE_TEST_SUITE_P(
               "ENTITIES nicht gefunden", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The reference is the last model-space POINT (67 absent or 0) of the one ENTITIES section; a
+// POINT on a sheet stays there and moves nothing. A second ENTITIES section is not DXF.
+INSTANTIATE_TEST_SUITE_P(
+    ReferencePoint, Drawing,
+    testing::Values(
+        TCase{"paper_space_point_after_the_reference",
+              Cat({kHead, kLine, kRef,
+                   {"0", "POINT", "67", "1", "8", "0", "10", "50", "20", "60", "30", "0"},
+                   kTail}),
+              "",
+              Cat({kHead, kLineOut, kRefOut,
+                   {"0", "POINT", "67", "1", "8", "0", "10", "50", "20", "60", "30", "0"},
+                   kTail})},
+        TCase{"model_space_said_with_67_zero",
+              Cat({kHead, kLine,
+                   {"0", "POINT", "67", "0", "8", "0", "10", "1.0", "20", "2.0", "30", "3.0"},
+                   kTail}),
+              "",
+              Cat({kHead, kLineOut,
+                   {"0", "POINT", "67", "0", "8", "0", "10", "0.00000000", "20", "0.00000000",
+                    "30", "0.00000000"},
+                   kTail})},
+        TCase{"only_a_paper_space_point",
+              Cat({kHead, kLine,
+                   {"0", "POINT", "67", "1", "8", "0", "10", "50", "20", "60", "30", "0"},
+                   kTail}),
+              "Justierpunkt nicht gefunden", {}},
+        TCase{"two_entities_sections_reference_in_the_first",
+              Cat({kHead, kLine, kRef, {"0", "ENDSEC"}, kHead, kLine, kTail}),
+              "ENTITIES mehrfach vorhanden", {}},
+        TCase{"two_entities_sections_reference_in_the_second",
+              Cat({kHead, kLine, {"0", "ENDSEC"}, kHead, kLine, kRef, kTail}),
+              "ENTITIES mehrfach vorhanden", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Inkscape's R12 export writes a blank after every group code ("0 ", "10 "), LF line ends and no
 // handles; its drawings load and convert like any other (ezdxf_oracle.py checks the geometry).
 TEST(OtherWriters, InkscapeR12ExportConverts) {
