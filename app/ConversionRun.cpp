@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -50,6 +51,12 @@ TVec ToObject(const TVec& n, const TVec& v) {
   return {Dot(v, ax), Dot(v, ay), Dot(v, az)};
 }
 
+// A coordinate the move reads whose text is no number: its value would be lost, so the run refuses
+// the drawing. Row is the record's index in the drawing as loaded.
+struct TNotANumber {
+  int Row;
+};
+
 // A flag or kind number read from its text; one beyond the integers is no flag at all.
 int ToInt(double v) { return v >= -2147483648.0 && v <= 2147483647.0 ? static_cast<int>(v) : 0; }
 
@@ -68,6 +75,7 @@ struct TEntityFacts {
   TVec Extrusion{0, 0, 1};
   bool PaperSpace = false;
   int Flags = 0;  // code 70
+  int BadExtrusion = -1;  // an extrusion record that is no number: the entity cannot be moved
 };
 
 // One run's walk over the records. Every coordinate record is rewritten at most once; records
@@ -145,10 +153,10 @@ class TShiftRun {
     const int end = EntityEnd(FResult.RefRow, FDaten.Count());
     for (int i = FResult.RefRow + 1; i < end; ++i) {
       const int code = FDaten.GetCode(i);
-      if (code == 10) FResult.RefX = FDaten.GetCoord(i);
-      else if (code == 20) FResult.RefY = FDaten.GetCoord(i);
+      if (code == 10) FResult.RefX = Number(i);
+      else if (code == 20) FResult.RefY = Number(i);
       else if (code == 30) {
-        FResult.RefZ = FDaten.GetCoord(i);
+        FResult.RefZ = Number(i);
         break;
       }
     }
@@ -193,7 +201,8 @@ class TShiftRun {
       const int code = FDaten.GetCode(i);
       if (code == 101) break;  // an embedded object's records are its own
       if (code >= 210 && code <= 230 && code % 10 == 0 && !extrusion) {
-        const double v = FDaten.GetNumber(i);
+        double v;
+        if (!FDaten.TryGetNumber(i, v) && f.BadExtrusion < 0) f.BadExtrusion = i;
         if (code == 210) f.Extrusion.X = v;
         else if (code == 220) f.Extrusion.Y = v;
         else f.Extrusion.Z = v;
@@ -223,6 +232,7 @@ class TShiftRun {
         FPolyline = {true, false, false, true, facts.Extrusion};
       return;
     }
+    if (facts.BadExtrusion >= 0) throw TNotANumber{facts.BadExtrusion};
     const TVec object = ToObject(facts.Extrusion, ref);
     switch (rule->Kind) {
       case TShiftKind::Points:
@@ -547,9 +557,16 @@ class TShiftRun {
     t.Z[k] = false;
   }
 
+  // The number of a record the move reads.
+  double Number(int row) const {
+    double value;
+    if (!FDaten.TryGetNumber(row, value)) throw TNotANumber{row};
+    return value;
+  }
+
   // Subtracts the reference coordinate from one record.
   void MoveRecord(int row, double by) {
-    const double value = FDaten.GetNumber(row) - by;
+    const double value = Number(row) - by;
     // 1e308 - (-1e308) is infinite: no CAD program reads "+Inf" back, so it is the overflow
     // error, and the file stays as it was.
     if (!std::isfinite(value)) throw fw::EOverflow();
@@ -634,14 +651,25 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
   run.ScanSections();
   if (run.SeveralEntitySections()) return Fail(result, "ENTITIES mehrfach vorhanden");
   if (result.RefRow <= 0) return Fail(result, "Justierpunkt nicht gefunden");
-  run.ReadReferencePoint();
-  if (result.EntitiesRow <= 0 || result.EndSecRow <= result.EntitiesRow)
-    return Fail(result, "ENTITIES nicht gefunden");
-  // Refused before anything moves: leaving such an entity where it was would displace it
-  // against the rest of the drawing without a word.
-  if (const std::string_view type = run.UnmovableType(); !type.empty())
-    return Fail(result, "Objekttyp " + std::string(type) + " kann nicht verschoben werden");
-  run.ShiftEntities();
+  try {
+    run.ReadReferencePoint();
+    if (result.EntitiesRow <= 0 || result.EndSecRow <= result.EntitiesRow)
+      return Fail(result, "ENTITIES nicht gefunden");
+    // Refused before anything moves: leaving such an entity where it was would displace it
+    // against the rest of the drawing without a word.
+    if (const std::string_view type = run.UnmovableType(); !type.empty())
+      return Fail(result, "Objekttyp " + std::string(type) + " kann nicht verschoben werden");
+    run.ShiftEntities();
+  } catch (const TNotANumber& bad) {
+    // Found while moving: what moved before it is in memory only. The pairs are loaded again,
+    // so that a view shows the drawing as the file still holds it. Records are put in only
+    // after the whole walk, so the rows the result names are still those of the file.
+    result.ChangedRows.clear();
+    daten.LoadFromFile(path);
+    // The record's value line in the file, counted from 1.
+    return Fail(result, "Koordinate in Zeile " + std::to_string(2 * int64_t{bad.Row} + 2) +
+                            " ist keine Zahl");
+  }
   // Last step: every failure above leaves the file as it was.
   if (!options.DryRun) daten.SaveToFile("");
   result.Outcome = TRunOutcome::Converted;

@@ -7,9 +7,12 @@
 // ENTITIES span that moves is rewritten with 8 decimals; a point that leaves out a Z (or Y) that
 // must move gets one right after its Y (X), so records can be put in: the rows the result names
 // are those of the list after the run. A span holding an entity that cannot be moved (an ACIS
-// body, a type the table does not know) fails its check before anything moves. Paper-space
-// entities (67 = 1) stay on their sheet, and entities inside blocks stay where their block puts
-// them, except a dimension's picture block, which is drawn where it lies and moves with it.
+// body, a type the table does not know) fails its check before anything moves. A coordinate the
+// move reads (the reference's, an extrusion, one that moves) whose text is no number fails the
+// check too, naming its line in the file; the pairs are then loaded again, so that no record
+// stands half moved. Paper-space entities (67 = 1) stay on their sheet, and entities inside
+// blocks stay where their block puts them, except a dimension's picture block, which is drawn
+// where it lies and moves with it.
 //
 // A run on a pair list walks these steps and stops at the first that fails. A failed check ends
 // the run with a German status text (the same texts the window shows in its status line) and a

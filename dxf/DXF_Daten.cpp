@@ -405,6 +405,10 @@ void TDXFDaten::SetCoord(int index, double value) {
 
 double TDXFDaten::GetNumber(int index) const { return TextToFloat(View(Items(index))); }
 
+bool TDXFDaten::TryGetNumber(int index, double& value) const {
+  return TryTextToFloat(View(Items(index)), value);
+}
+
 void TDXFDaten::SetNumber(int index, double value) {
   TDXFDatenSatz& r = Items(index);
   char buf[kFloatTextCapacity];

@@ -119,6 +119,8 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   // coordinate codes (elevation 38, the points 12 to 17, a hatch pattern's base point 43/44).
   double GetNumber(int index) const;
   void SetNumber(int index, double value);
+  // GetNumber that tells a text that is no number (false, value 0) from one that spells 0.
+  bool TryGetNumber(int index, double& value) const;
 
   // Releases all records and their texts.
   void Clear() override;

@@ -299,6 +299,11 @@ const Lines kPointNoZNoEndSec = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", 
 const Lines kTwoSpans = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "8.0", "0", "ENDSEC",
                          "0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0", "20", "1.0",
                          "30", "1.0", "0", "ENDSEC", "0", "EOF"};
+// The LINE's 11 is no number: refused when the CIRCLE in front has moved; the grid shows the
+// drawing as the file holds it.
+const Lines kNotANumber = {"0", "SECTION", "2", "ENTITIES", "0", "CIRCLE", "10", "4.0", "20", "4.0",
+                           "0", "LINE", "10", "1.0", "11", "1,5", "0", "POINT", "10", "1.0",
+                           "20", "1.0", "30", "1.0", "0", "ENDSEC", "0", "EOF"};
 // A layer named "POINT" is no reference point: only the text of a group-code-0 record names a type.
 const Lines kLayerNamedPoint = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "POINT",
                                 "10", "1.0", "20", "1.0", "30", "1.0", "11", "2.0", "21", "2.0",
@@ -393,6 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Justierpunkt nicht gefunden", kLayerNamedPoint},
         FailCase{"two_entities_sections", {{"a.dxf", Crlf(kTwoSpans)}}, {"@/a.dxf"},
                  "ENTITIES mehrfach vorhanden", kTwoSpans},
+        FailCase{"coordinate_no_number", {{"a.dxf", Crlf(kNotANumber)}}, {"@/a.dxf"},
+                 "Koordinate in Zeile 16 ist keine Zahl", kNotANumber},
         FailCase{"acis_body", {{"a.dxf", Crlf(kSolid)}}, {"@/a.dxf"},
                  "Objekttyp 3DSOLID kann nicht verschoben werden", kSolid},
         FailCase{"unknown_type", {{"a.dxf", Crlf(kUnknownType)}}, {"@/a.dxf"},

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ConversionRun.h"
@@ -176,6 +177,94 @@ INSTANTIATE_TEST_SUITE_P(
               Cat({kHead, kLine, {"0", "ENDSEC"}, kHead, kLine, kRef, kTail}),
               "ENTITIES mehrfach vorhanden", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A coordinate the run reads or rewrites that is no number would come out as minus the reference,
+// its value lost: the drawing is refused, naming the record's value line in the file. What the
+// number rule reads (leading blanks, a sign, exponents, "5.", ".5") stays a number.
+TEST(Numbers, CoordinatesThatAreNoNumberRefuseTheDrawing) {
+  // Line 2i + 2 of the file holds record i's value: the LINE's 10 below is record 3, line 8.
+  auto lineAt = [](const std::string& x) {
+    return Cat({kHead, {"0", "LINE", "10", x, "20", "5", "30", "3", "11", "6", "21", "6", "31",
+                        "3"}, kRef, kTail});
+  };
+  TTempDir dir;
+  for (const char* bad : {"12.5 ", "1,5", "nan", "abc", "", "0x10", "1d3", "inf", "-", "\t1"}) {
+    const std::string in = Crlf(lineAt(bad));
+    const TRun run = Convert(dir, in);
+    EXPECT_FALSE(run.Converted) << "'" << bad << "'";
+    EXPECT_EQ(run.Result.Outcome, TRunOutcome::CheckFailed) << "'" << bad << "'";
+    EXPECT_EQ(run.Result.Status, "Koordinate in Zeile 8 ist keine Zahl") << "'" << bad << "'";
+    EXPECT_EQ(run.Written, in) << "'" << bad << "'";
+  }
+  const std::pair<const char*, const char*> numbers[] = {
+      {"  12.5", "11.50000000"}, {"+12.5", "11.50000000"}, {"1.25e1", "11.50000000"},
+      {"1.25E+01", "11.50000000"}, {"12.", "11.00000000"}, {".5", "-0.50000000"}};
+  for (const auto& [good, moved] : numbers) {
+    const TRun run = Convert(dir, Crlf(lineAt(good)));
+    EXPECT_TRUE(run.Converted) << "'" << good << "' " << run.Result.Status;
+    EXPECT_TRUE(Contains(run.Written, std::string("LINE\r\n10\r\n") + moved + "\r\n"))
+        << "'" << good << "'";
+  }
+}
+
+// Where the bad number stands: in the reference itself, in an entity's extrusion (which steers
+// its move), in a moved entity after others have moved (what moved before is not written), in a
+// dimension's picture block. Records no move reads (a text's string, a paper-space entity) may
+// hold anything.
+TEST(Numbers, EveryRecordTheMoveReadsIsChecked) {
+  const Lines circle = {"0", "CIRCLE", "8", "0", "10", "5", "20", "5", "30", "0", "40", "1"};
+  struct Case {
+    const char* name;
+    Lines in;
+    std::string status;  // "" when it converts
+  } cases[] = {
+      {"reference_z", Cat({kHead, circle,
+                           {"0", "POINT", "8", "0", "10", "1", "20", "2", "30", "3,0"}, kTail}),
+       "Koordinate in Zeile 26 ist keine Zahl"},
+      {"extrusion", Cat({kHead, circle, {"210", "0", "220", "0", "230", "-1 "}, kRef, kTail}),
+       "Koordinate in Zeile 22 ist keine Zahl"},
+      {"after_moved_entities", Cat({kHead, circle, circle, {"0", "POINT", "10", "1", "20", "x"},
+                                    kRef, kTail}),
+       "Koordinate in Zeile 34 ist keine Zahl"},
+      {"dimension_picture",
+       Cat({{"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "*D1", "10", "0", "20", "0", "30",
+             "0", "0", "LINE", "10", "1", "20", "zwei", "11", "5", "21", "2", "0", "ENDBLK", "0",
+             "ENDSEC"},
+            kHead, {"0", "DIMENSION", "2", "*D1", "10", "1", "20", "2", "30", "3"}, kRef, kTail}),
+       "Koordinate in Zeile 20 ist keine Zahl"},
+      {"text_string_and_sheet", Cat({kHead, {"0", "TEXT", "10", "1", "20", "2", "1", "nan"},
+                                     {"0", "CIRCLE", "67", "1", "10", "abc", "20", "5"}, kRef,
+                                     kTail}),
+       ""},
+  };
+  TTempDir dir;
+  for (const Case& c : cases) {
+    const std::string in = Crlf(c.in);
+    const TRun run = Convert(dir, in);
+    EXPECT_EQ(run.Converted, c.status.empty()) << c.name << ": " << run.Result.Status;
+    EXPECT_EQ(run.Result.Status, c.status.empty() ? dir.File("teil.dxf") : c.status) << c.name;
+    if (!c.status.empty()) {
+      EXPECT_EQ(run.Written, in) << c.name;
+    }
+  }
+}
+
+// A refused drawing leaves the pair list as the file holds it, for the window to show: no record
+// half moved, none put in.
+TEST(Numbers, RefusedDrawingLeavesThePairsAsLoaded) {
+  TTempDir dir;
+  const Lines in = Cat({kHead, {"0", "CIRCLE", "10", "5", "20", "5", "40", "1"},
+                        {"0", "LINE", "10", "1", "20", "1", "11", "x", "21", "1"}, kRef, kTail});
+  const std::string path = dir.File("teil.dxf");
+  WriteRaw(path, Crlf(in));
+  TDXFDaten daten;
+  TConversionResult result;
+  EXPECT_FALSE(RunConversion(path, daten, result));
+  EXPECT_EQ(result.Status, "Koordinate in Zeile 20 ist keine Zahl");
+  EXPECT_TRUE(result.ChangedRows.empty());
+  ASSERT_EQ(daten.Count() * 2, static_cast<int>(in.size()));
+  for (int i = 0; i < daten.Count(); ++i) EXPECT_EQ(daten.GetText(i), in[2 * i + 1]) << i;
+}
 
 // Inkscape's R12 export writes a blank after every group code ("0 ", "10 "), LF line ends and no
 // handles; its drawings load and convert like any other (ezdxf_oracle.py checks the geometry).
