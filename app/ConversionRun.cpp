@@ -34,14 +34,29 @@ TVec Unit(const TVec& v) {
   return {v.X / n, v.Y / n, v.Z / n};
 }
 
+// The direction of n as a unit vector; false for the zero vector. A length whose square over- or
+// underflows (1e200, 1e-200) is measured on n divided by its largest component first; other
+// lengths as they are, so that their unit vectors keep their exact bits.
+bool Direction(const TVec& n, TVec& unit) {
+  TVec d = n;
+  double len = std::sqrt(Dot(d, d));
+  if (!(len >= 1e-100 && len <= 1e100)) {
+    const double m = std::max({std::fabs(n.X), std::fabs(n.Y), std::fabs(n.Z)});
+    if (!(m > 0) || !std::isfinite(m)) return false;
+    d = {n.X / m, n.Y / m, n.Z / m};
+    len = std::sqrt(Dot(d, d));
+  }
+  unit = {d.X / len, d.Y / len, d.Z / len};
+  return true;
+}
+
 // A world vector expressed in the object coordinate system of the extrusion n (the arbitrary-axis
 // algorithm of DXF). An extrusion along +Z, and one that is no direction at all, leave it as it
 // is: bit for bit, so drawings without extrusions keep their exact numbers.
 TVec ToObject(const TVec& n, const TVec& v) {
   if (n.X == 0 && n.Y == 0 && n.Z == 1) return v;  // nearly every entity: no work
-  const double len = std::sqrt(Dot(n, n));
-  if (!(len > 0) || !std::isfinite(len)) return v;
-  const TVec az{n.X / len, n.Y / len, n.Z / len};
+  TVec az;
+  if (!Direction(n, az)) return v;
   if (az.X == 0 && az.Y == 0 && az.Z > 0) return v;
   constexpr double kLimit = 1.0 / 64;
   const TVec ax = std::fabs(az.X) < kLimit && std::fabs(az.Y) < kLimit
