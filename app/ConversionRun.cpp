@@ -589,31 +589,38 @@ class TShiftRun {
     FResult.ChangedRows.push_back(row);
   }
 
+  // A record to put in after the walk; its text goes to the pair list's storage now, so that
+  // each waits in 16 bytes (a 2-D drawing below a reference with a Z gets millions).
   void QueueInsert(int before, int code, double value) {
     if (!std::isfinite(value)) throw fw::EOverflow();
     char buf[kFloatTextCapacity];
     const std::size_t n = FloatToChars(buf, value, 16, 8);
-    FInserts.push_back({before, code, FInsertText.size(), n});
-    FInsertText.append(buf, n);
+    // Room for one record per two of the span, taken at the first: pages are only touched as
+    // records come, and the list needs no second copy while it grows.
+    if (FInserts.capacity() == 0)
+      FInserts.reserve(static_cast<std::size_t>(FResult.EndSecRow - FResult.EntitiesRow) / 2 + 16);
+    FInserts.push_back(FDaten.PlaceRecord(before, code, std::string_view(buf, n)));
   }
 
   // Puts the collected records in and renumbers the rows the result names.
   void ApplyInserts() {
     if (FInserts.empty()) return;
-    std::stable_sort(FInserts.begin(), FInserts.end(),
-                     [](const TInsert& a, const TInsert& b) { return a.Before < b.Before; });
-    std::vector<TDXFDaten::TNewPair> pairs;
-    pairs.reserve(FInserts.size());
-    for (const TInsert& in : FInserts)
-      pairs.push_back(
-          {in.Before, in.Code, std::string_view(FInsertText).substr(in.Offset, in.Length)});
-    FDaten.InsertPairs(pairs);
+    // The walk queues in row order, but for a dimension's picture block, which lies in front of
+    // the span and is walked after it; only then is a sort needed (stable: records put in at the
+    // same place keep their order).
+    auto byIndex = [](const TDXFDaten::TPlacedRecord& a, const TDXFDaten::TPlacedRecord& b) {
+      return a.Index < b.Index;
+    };
+    if (!std::is_sorted(FInserts.begin(), FInserts.end(), byIndex))
+      std::stable_sort(FInserts.begin(), FInserts.end(), byIndex);
+    FDaten.InsertRecords(FInserts);
 
     // A row r moves up by the number of records put in at r or in front of it.
     auto moved = [&](int r) {
       if (r < 0) return r;
-      auto it = std::upper_bound(FInserts.begin(), FInserts.end(), r,
-                                 [](int v, const TInsert& in) { return v < in.Before; });
+      auto it = std::upper_bound(
+          FInserts.begin(), FInserts.end(), r,
+          [](int v, const TDXFDaten::TPlacedRecord& in) { return v < in.Index; });
       return r + static_cast<int>(it - FInserts.begin());
     };
     for (int& r : FResult.NameRows) r = moved(r);
@@ -623,24 +630,22 @@ class TShiftRun {
     FResult.EntitiesRow = moved(FResult.EntitiesRow);
     FResult.EndSecRow = moved(FResult.EndSecRow);
     FResult.RefRow = moved(FResult.RefRow);
-    // The k-th record put in (in order) lands at its place plus the k put in before it.
+    // The k-th record put in (in order) lands at its place plus the k put in before it. The
+    // queue goes before the changed rows grow: both at once were the run's peak.
+    std::vector<int> added(FInserts.size());
     for (std::size_t k = 0; k < FInserts.size(); ++k)
-      FResult.ChangedRows.push_back(FInserts[k].Before + static_cast<int>(k));
+      added[k] = FInserts[k].Index + static_cast<int>(k);
+    std::vector<TDXFDaten::TPlacedRecord>().swap(FInserts);
+    FResult.ChangedRows.reserve(FResult.ChangedRows.size() + added.size());  // exact, not doubled
+    FResult.ChangedRows.insert(FResult.ChangedRows.end(), added.begin(), added.end());
     std::sort(FResult.ChangedRows.begin(), FResult.ChangedRows.end());
   }
-
-  struct TInsert {
-    int Before;
-    int Code;
-    std::size_t Offset, Length;  // the text, in FInsertText
-  };
 
   TDXFDaten& FDaten;
   TConversionResult& FResult;
   TPolylineContext FPolyline;
   std::vector<std::string> FDimensionBlocks;
-  std::vector<TInsert> FInserts;
-  std::string FInsertText;  // the texts of all records to put in, one after another
+  std::vector<TDXFDaten::TPlacedRecord> FInserts;
   std::vector<int> FUnmovable;  // the last span's entities of a type that cannot be moved
   int FEntitySections = 0;
 };

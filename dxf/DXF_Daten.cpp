@@ -8,6 +8,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -299,10 +300,18 @@ void TDXFDaten::ParseFile(std::size_t lineEnds) {
   const char* p = FFile.Data();
   const char* end = p + FFile.Size();
   if (!p) return;
-  // At most one line more than line ends, two lines a record.
-  Reserve((lineEnds + 1) / 2);
+  // At most one line more than line ends, two lines a record; and room for half as many again,
+  // for records a conversion puts in (a 2-D drawing below a reference with a Z gets a Z record
+  // for most of its points). Pages of that room are not touched until used, so they cost no
+  // memory; where the address space is too tight for it, the block is made exact.
+  const std::size_t expected = (lineEnds + 1) / 2;
+  try {
+    Reserve(expected + expected / 2);
+  } catch (const std::bad_alloc&) {
+    Reserve(expected);
+  }
   std::vector<TDXFDatenSatz>& records = Storage();
-  fw::PrefaultPages(records.data(), records.capacity() * sizeof(TDXFDatenSatz));
+  fw::PrefaultPages(records.data(), expected * sizeof(TDXFDatenSatz));
 
   auto skipLineEnd = [end](const char* q) {
     if (q < end && *q++ == '\r' && q < end && *q == '\n') ++q;
@@ -355,31 +364,41 @@ void TDXFDaten::InsertPair(int index, int32_t code, std::string_view text) {
 }
 
 void TDXFDaten::InsertPairs(const std::vector<TNewPair>& pairs) {
-  if (pairs.empty()) return;
-  const int count = Count();
-  for (std::size_t k = 0; k < pairs.size(); ++k) {
-    const int at = pairs[k].Index;
-    if (at < 0 || at > count) throw fw::EListError::IndexOutOfBounds(at);
-    if (k > 0 && at < pairs[k - 1].Index) throw std::invalid_argument("InsertPairs: unsorted");
-  }
   // The new records' texts go to the arena first, so a failing allocation changes nothing.
-  std::vector<TDXFDatenSatz> made;
+  std::vector<TPlacedRecord> made;
   made.reserve(pairs.size());
-  for (const TNewPair& p : pairs) {
-    uint64_t pos = ArenaAlloc(p.Text.size());
-    TDXFDatenSatz r = MakeRecord(p.Code, pos, p.Text.size());
-    if (!p.Text.empty()) std::memcpy(const_cast<char*>(Bytes(r)), p.Text.data(), p.Text.size());
-    made.push_back(r);
+  for (const TNewPair& p : pairs) made.push_back(PlaceRecord(p.Index, p.Code, p.Text));
+  InsertRecords(made);
+}
+
+TDXFDaten::TPlacedRecord TDXFDaten::PlaceRecord(int index, int32_t code, std::string_view text) {
+  uint64_t pos = ArenaAlloc(text.size());
+  TDXFDatenSatz r = MakeRecord(code, pos, text.size());
+  if (!text.empty()) std::memcpy(const_cast<char*>(Bytes(r)), text.data(), text.size());
+  return {index, r};
+}
+
+void TDXFDaten::InsertRecords(const std::vector<TPlacedRecord>& made) {
+  if (made.empty()) return;
+  const int count = Count();
+  for (std::size_t k = 0; k < made.size(); ++k) {
+    const int at = made[k].Index;
+    if (at < 0 || at > count) throw fw::EListError::IndexOutOfBounds(at);
+    if (k > 0 && at < made[k - 1].Index) throw std::invalid_argument("InsertPairs: unsorted");
   }
   // One pass from the back: each old record moves up by the number of new ones in front of it.
+  // Beyond the room the load kept, the block grows to the exact size (old and new block are
+  // held together for the copy; doubling would add half as much again).
   std::vector<TDXFDatenSatz>& records = Storage();
-  records.resize(records.size() + made.size(), made.front());
+  if (records.size() + made.size() > records.capacity())
+    records.reserve(records.size() + made.size());
+  records.resize(records.size() + made.size(), made.front().Record);
   std::size_t from = static_cast<std::size_t>(count);  // old records not yet moved: [0, from)
   std::size_t to = records.size();
   for (std::size_t k = made.size(); k-- > 0;) {
-    const std::size_t at = static_cast<std::size_t>(pairs[k].Index);
+    const std::size_t at = static_cast<std::size_t>(made[k].Index);
     while (from > at) records[--to] = records[--from];
-    records[--to] = made[k];
+    records[--to] = made[k].Record;
   }
 }
 

@@ -7,8 +7,10 @@
 // The list owns its records and the bytes of their texts. A loaded file stays in memory in one
 // piece and the records point into it; a replaced text that fits into the room its line had in
 // the file is written there, any other text goes to a chunked arena. So loading costs no heap
-// allocation per record, and memory stays near the file size plus 12 bytes a record. The
-// text space holds 64 GiB; a file or texts beyond that raise std::length_error.
+// allocation per record, and memory stays near the file size plus 12 bytes a record. The record
+// block keeps room for half as many records again, which costs no memory until records are put
+// in: then they need no second block. The text space holds 64 GiB; a file or texts beyond that
+// raise std::length_error.
 //
 // Reading a file: a line ends at CR, at LF, or at CR LF (one end); LF CR is two ends. Even lines
 // are code lines (blanks, optional sign, decimal digits or "$"/"x"/"X"/"0x"/"0X" and hex digits
@@ -101,6 +103,17 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   // anything changes. The record that stood at i afterwards stands at i plus the number of pairs
   // whose Index is i or less.
   void InsertPairs(const std::vector<TNewPair>& pairs);
+
+  // A record made now and put in later by InsertRecords, in front of the record at Index: its
+  // text is copied into the list's storage at once, so a caller that collects millions of them
+  // keeps 16 bytes each. Only this list may insert it; one never inserted only costs its text.
+  struct TPlacedRecord {
+    int Index;
+    TDXFDatenSatz Record;
+  };
+  TPlacedRecord PlaceRecord(int index, int32_t code, std::string_view text);
+  // InsertPairs for records made by PlaceRecord, with the same rules for their Index.
+  void InsertRecords(const std::vector<TPlacedRecord>& records);
 
   // Inline: callers walk every record's code, and a call per record showed in the profile.
   int32_t GetCode(int index) const { return Items(index).Code; }
