@@ -684,8 +684,15 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
     // Found while moving: what moved before it is in memory only. The pairs are loaded again,
     // so that a view shows the drawing as the file still holds it. Records are put in only
     // after the whole walk, so the rows the result names are still those of the file.
-    result.ChangedRows.clear();
-    daten.LoadFromFile(path);
+    if (!result.ChangedRows.empty()) {
+      result.ChangedRows.clear();
+      try {
+        daten.LoadFromFile(path);
+      } catch (...) {
+        result.Loaded = false;  // whatever the list holds now, the rows named are not its rows
+        throw;
+      }
+    }
     // The record's value line in the file, counted from 1.
     return Fail(result, "Koordinate in Zeile " + std::to_string(2 * int64_t{bad.Row} + 2) +
                             " ist keine Zahl");
