@@ -76,7 +76,7 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
   std::condition_variable changed;
   std::size_t done = 0;
   std::atomic<std::size_t> next{0};
-  const TConversionOptions conversion{options.DryRun};
+  const TConversionOptions conversion{options.DryRun, /*ChangedRows=*/false};
 
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < count;) {

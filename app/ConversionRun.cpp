@@ -98,7 +98,8 @@ struct TEntityFacts {
 // pass, so that the walk's row numbers hold throughout.
 class TShiftRun {
  public:
-  TShiftRun(TDXFDaten& daten, TConversionResult& result) : FDaten(daten), FResult(result) {}
+  TShiftRun(TDXFDaten& daten, TConversionResult& result, bool noteRows)
+      : FDaten(daten), FResult(result), FNoteRows(noteRows) {}
 
   // Finds the ENTITIES section and its last POINT entity, marking what a view colours. A
   // section is a group-code-0 "SECTION" followed by its name under code 2 (comments, 999, may
@@ -161,6 +162,9 @@ class TShiftRun {
 
   // DXF has one ENTITIES section; with several, which one the reference belongs to is a guess.
   bool SeveralEntitySections() const { return FEntitySections > 1; }
+
+  // Whether a record changed in the pair list (records are put in only after the walk).
+  bool MovedAny() const { return FMoved; }
 
   // Reads the reference POINT up to its code 30 or to its last record, whichever comes first;
   // what it leaves out is 0.
@@ -586,7 +590,8 @@ class TShiftRun {
     // error, and the file stays as it was.
     if (!std::isfinite(value)) throw fw::EOverflow();
     FDaten.SetNumber(row, value);
-    FResult.ChangedRows.push_back(row);
+    FMoved = true;
+    if (FNoteRows) FResult.ChangedRows.push_back(row);
   }
 
   // A record to put in after the walk; its text goes to the pair list's storage now, so that
@@ -632,8 +637,8 @@ class TShiftRun {
     FResult.RefRow = moved(FResult.RefRow);
     // The k-th record put in (in order) lands at its place plus the k put in before it. The
     // queue goes before the changed rows grow: both at once were the run's peak.
-    std::vector<int> added(FInserts.size());
-    for (std::size_t k = 0; k < FInserts.size(); ++k)
+    std::vector<int> added(FNoteRows ? FInserts.size() : 0);
+    for (std::size_t k = 0; k < added.size(); ++k)
       added[k] = FInserts[k].Index + static_cast<int>(k);
     std::vector<TDXFDaten::TPlacedRecord>().swap(FInserts);
     FResult.ChangedRows.reserve(FResult.ChangedRows.size() + added.size());  // exact, not doubled
@@ -648,6 +653,8 @@ class TShiftRun {
   std::vector<TDXFDaten::TPlacedRecord> FInserts;
   std::vector<int> FUnmovable;  // the last span's entities of a type that cannot be moved
   int FEntitySections = 0;
+  bool FNoteRows;
+  bool FMoved = false;
 };
 
 bool Fail(TConversionResult& result, std::string status) {
@@ -667,7 +674,7 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
   if (daten.Count() == 0) return Fail(result, "Fehlerhafte Datei");
   result.Loaded = true;
 
-  TShiftRun run(daten, result);
+  TShiftRun run(daten, result, options.ChangedRows);
   run.ScanSections();
   if (run.SeveralEntitySections()) return Fail(result, "ENTITIES mehrfach vorhanden");
   if (result.RefRow <= 0) return Fail(result, "Justierpunkt nicht gefunden");
@@ -684,7 +691,7 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
     // Found while moving: what moved before it is in memory only. The pairs are loaded again,
     // so that a view shows the drawing as the file still holds it. Records are put in only
     // after the whole walk, so the rows the result names are still those of the file.
-    if (!result.ChangedRows.empty()) {
+    if (run.MovedAny()) {
       result.ChangedRows.clear();
       try {
         daten.LoadFromFile(path);

@@ -53,6 +53,9 @@ struct TConversionResult {
 
 struct TConversionOptions {
   bool DryRun = false;  // everything but the save
+  // Whether the result lists the changed rows (a view colours them; a caller without one saves
+  // 4 bytes a changed record).
+  bool ChangedRows = true;
 };
 
 // Runs the conversion of the file at path on daten, which must be empty. True when the drawing was

@@ -156,6 +156,11 @@ void TDXFDaten::Clear() {
   FSlots.clear();
   FArenaNext = 0;
   FChunkLeft = 0;
+  FSharedSlots.clear();
+  FSharedNext = 0;
+  FSharedLeft = 0;
+  FLastShared = TDXFDatenSatz::kNoPosition;
+  FLastSharedLength = 0;
   FLongLengths.clear();
 }
 
@@ -372,10 +377,35 @@ void TDXFDaten::InsertPairs(const std::vector<TNewPair>& pairs) {
 }
 
 TDXFDaten::TPlacedRecord TDXFDaten::PlaceRecord(int index, int32_t code, std::string_view text) {
-  uint64_t pos = ArenaAlloc(text.size());
-  TDXFDatenSatz r = MakeRecord(code, pos, text.size());
-  if (!text.empty()) std::memcpy(const_cast<char*>(Bytes(r)), text.data(), text.size());
-  return {index, r};
+  // Records put in by a conversion mostly carry one text (minus the reference's Z): sharing the
+  // last one saves its bytes for each of millions of them.
+  constexpr std::size_t kSharedUpTo = 64;
+  if (text.empty() || text.size() > kSharedUpTo) {
+    uint64_t pos = ArenaAlloc(text.size());
+    TDXFDatenSatz r = MakeRecord(code, pos, text.size());
+    if (!text.empty()) std::memcpy(const_cast<char*>(Bytes(r)), text.data(), text.size());
+    return {index, r};
+  }
+  if (FLastShared == TDXFDatenSatz::kNoPosition || FLastSharedLength != text.size() ||
+      std::memcmp(ArenaBytes(FLastShared), text.data(), text.size()) != 0) {
+    if (text.size() > FSharedLeft) {
+      const uint64_t pos = FArenaBase + (static_cast<uint64_t>(FSlots.size()) << kChunkShift);
+      if (pos + kChunkSize >= TDXFDatenSatz::kNoPosition)
+        throw std::length_error("pair list text space exhausted");
+      FBlocks.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
+      FSlots.push_back(FBlocks.back().get());
+      FSharedSlots.resize(FSlots.size());
+      FSharedSlots.back() = true;
+      FSharedNext = pos;
+      FSharedLeft = kChunkSize;
+    }
+    std::memcpy(const_cast<char*>(ArenaBytes(FSharedNext)), text.data(), text.size());
+    FLastShared = FSharedNext;
+    FLastSharedLength = text.size();
+    FSharedNext += text.size();
+    FSharedLeft -= text.size();
+  }
+  return {index, MakeRecord(code, FLastShared, text.size())};
 }
 
 void TDXFDaten::InsertRecords(const std::vector<TPlacedRecord>& made) {
@@ -452,8 +482,15 @@ TDXFDatenSatz TDXFDaten::MakeLongRecord(int32_t code, uint64_t position, std::si
   return TDXFDatenSatz(code, position, TDXFDatenSatz::kLongLength);
 }
 
+bool TDXFDaten::IsShared(const TDXFDatenSatz& r) const noexcept {
+  if (InFileBuffer(r) || r.Position() == TDXFDatenSatz::kNoPosition) return false;
+  const uint64_t slot = (r.Position() - FArenaBase) >> kChunkShift;
+  return slot < FSharedSlots.size() && FSharedSlots[slot];
+}
+
 void TDXFDaten::StoreText(TDXFDatenSatz& r, int index, std::string_view text) {
-  std::size_t room = InFileBuffer(r) ? RoomInPlace(index) : Length(r);
+  // A shared text is never written over: the other records that show it keep it.
+  std::size_t room = InFileBuffer(r) ? RoomInPlace(index) : IsShared(r) ? 0 : Length(r);
   if (text.size() <= room && r.Position() != TDXFDatenSatz::kNoPosition) {
     // memmove: the new text may be a piece of the old one.
     if (!text.empty()) std::memmove(const_cast<char*>(Bytes(r)), text.data(), text.size());

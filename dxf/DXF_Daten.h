@@ -107,6 +107,8 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   // A record made now and put in later by InsertRecords, in front of the record at Index: its
   // text is copied into the list's storage at once, so a caller that collects millions of them
   // keeps 16 bytes each. Only this list may insert it; one never inserted only costs its text.
+  // A short text equal to the one placed last is not copied again: such records share it, and a
+  // later SetText of one of them always moves its text elsewhere.
   struct TPlacedRecord {
     int Index;
     TDXFDatenSatz Record;
@@ -188,5 +190,12 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   std::vector<char*> FSlots;
   uint64_t FArenaNext = 0;  // next free position in the current chunk
   std::size_t FChunkLeft = 0;
+  // Texts PlaceRecord lets records share lie in chunks of their own, never written in place.
+  std::vector<bool> FSharedSlots;  // by slot
+  uint64_t FSharedNext = 0;
+  std::size_t FSharedLeft = 0;
+  uint64_t FLastShared = TDXFDatenSatz::kNoPosition;  // the text placed last, and its length
+  std::size_t FLastSharedLength = 0;
+  bool IsShared(const TDXFDatenSatz& r) const noexcept;
   std::unordered_map<uint64_t, std::size_t> FLongLengths;  // by position, texts of 256 MiB on
 };

@@ -478,6 +478,26 @@ TEST_F(DXFDatenTest, InsertedRecordsKeepTheirTextsWhenNeighboursGrow) {
   EXPECT_EQ(PairsOf(Daten), want);
 }
 
+// Placed records with the same text share it; each still reads, saves and changes as its own.
+TEST_F(DXFDatenTest, PlacedRecordsSharingATextStayApart) {
+  ASSERT_EQ(Load("10\r\n1\r\n20\r\n2\r\n11\r\n3\r\n21\r\n4\r\n"), "");
+  std::vector<TDXFDaten::TPlacedRecord> placed = {
+      Daten.PlaceRecord(2, 30, "-2.50000000"), Daten.PlaceRecord(4, 31, "-2.50000000"),
+      Daten.PlaceRecord(4, 999, "-2.5000000"), Daten.PlaceRecord(4, 999, "-2.50000000")};
+  Daten.InsertRecords(placed);
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "1"}, {20, "2"}, {30, "-2.50000000"}, {11, "3"},
+                                   {21, "4"}, {31, "-2.50000000"}, {999, "-2.5000000"},
+                                   {999, "-2.50000000"}}));
+  Daten.SetText(2, "x");          // shorter: written in place were it not shared
+  Daten.SetCoord(5, 12.5);        // as long
+  Daten.SetText(7, "-2.5000000y");
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "1"}, {20, "2"}, {30, "x"}, {11, "3"}, {21, "4"},
+                                   {31, "12.50000000"}, {999, "-2.5000000"},
+                                   {999, "-2.5000000y"}}));
+  EXPECT_EQ(Saved(), "10\r\n1\r\n20\r\n2\r\n30\r\nx\r\n11\r\n3\r\n21\r\n4\r\n31\r\n"
+                     "12.50000000\r\n999\r\n-2.5000000\r\n999\r\n-2.5000000y\r\n");
+}
+
 TEST_F(DXFDatenTest, InsertOutsideTheListOrUnsortedChangesNothing) {
   ASSERT_EQ(Load("0\r\nA\r\n0\r\nB\r\n"), "");
   EXPECT_EQ(ErrorText([&] { Daten.InsertPair(3, 0, "C"); }),
