@@ -240,11 +240,13 @@ void TStdRegistry::WriteCheckListBox(TCheckListBox1& box, const std::string& Sec
 
 namespace {
 
-// The key of a section's floats, from the root of the hive.
+// The key of a section's floats, from the root of the hive; the empty section is the base key
+// itself, where the other control values of an empty section go too.
 std::string FloatKeyPath(const std::string& base, const std::string& Sec) {
   std::string path;
   if (!base.empty() && base.front() != '\\') path += '\\';
   path += base;
+  if (Sec.empty()) return path;
   path += '\\';
   path += Sec;
   return path;

@@ -79,8 +79,8 @@ class TStdRegistry : public fw::TRegIniFile {
   void ReadCheckListBox(TCheckListBox1& box, const std::string& Sec, const std::string& P);
   void WriteCheckListBox(TCheckListBox1& box, const std::string& Sec, const std::string& P);
 
-  // A float in the key base path\Sec (taken from the root of the hive); the base key is the open
-  // key again afterwards. The read gives def for a missing key or value and for one of the wrong
+  // A float in the key base path\Sec (taken from the root of the hive; the base key itself when
+  // Sec is empty); the base key is the open key again afterwards. The read gives def for a missing key or value and for one of the wrong
   // type or length.
   double ReadSectionFloat(const std::string& Sec, const std::string& name, double def);
   void WriteSectionFloat(const std::string& Sec, const std::string& name, double value);

@@ -425,6 +425,22 @@ TEST_F(StoreTest, EmptyNamesAndSections) {
   EXPECT_EQ(store.CurrentPath(), kBase);
 }
 
+TEST_F(StoreTest, WithAnEmptySectionAPickersValuesLandInTheBaseKeyAndComeBack) {
+  TProbeForm form;
+  form.Picker1->SetDateTime(fw::EncodeDateTime({1999, 12, 31, 23, 59, 58, 0}));
+  Save(form, "");
+  auto values = Values(Key({}));
+  EXPECT_EQ(values["Probe.Picker1.Date"], "<type 3, 8 bytes>");
+  EXPECT_EQ(values["Probe.Picker1.Time"], "<type 3, 8 bytes>");
+  EXPECT_EQ(values["Probe.Edit1.Text"], "entworfen");  // beside the other controls' values
+  TProbeForm next;
+  Restore(next, "");
+  EXPECT_EQ(next.Picker1->DateTime(), form.Picker1->DateTime());
+  TStdRegistry store(kBase);
+  EXPECT_EQ(store.ReadSectionFloat("", "Probe.Picker1.Time", 0), form.Picker1->DateTime());
+  EXPECT_EQ(store.CurrentPath(), kBase);
+}
+
 TEST_F(StoreTest, StoredListsAreBoundByTheirCount) {
   TStdRegistry store(kBase);
   fw::TStringList list({"a", "b", "c"});
