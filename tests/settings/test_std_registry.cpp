@@ -425,6 +425,26 @@ TEST_F(StoreTest, EmptyNamesAndSections) {
   EXPECT_EQ(store.CurrentPath(), kBase);
 }
 
+TEST_F(StoreTest, LongTextsComeBackWhole) {
+  // Far beyond the 32,767 characters a bare line edit takes; "ä" is two bytes, one character.
+  std::string text;
+  for (int i = 0; text.size() < 100000; ++i) text += i % 7 == 0 ? "ä" : std::string(1, static_cast<char>('a' + i % 26));
+  SetText(Key({"Probe"}), "Probe.Edit1.Text", text);
+  SetText(Key({"Probe"}), "Probe.Combo1.Text", text);
+  SetText(Key({"Probe"}), "Probe.Combo1.ItemIndex", "-1");
+  TProbeForm form;
+  // A combo box made editable again after it was a drop-down list gets a new edit field.
+  form.Combo1->SetStyle(fw::csDropDownList);
+  form.Combo1->SetStyle(fw::csDropDown);
+  Restore(form);
+  EXPECT_EQ(form.Edit1->Text(), text);
+  EXPECT_EQ(form.Combo1->Text(), text);
+  Save(form);
+  auto values = Values(Key({"Probe"}));
+  EXPECT_EQ(values["Probe.Edit1.Text"].size(), text.size());
+  EXPECT_EQ(values["Probe.Combo1.Text"].size(), text.size());
+}
+
 TEST_F(StoreTest, WithAnEmptySectionAPickersValuesLandInTheBaseKeyAndComeBack) {
   TProbeForm form;
   form.Picker1->SetDateTime(fw::EncodeDateTime({1999, 12, 31, 23, 59, 58, 0}));
