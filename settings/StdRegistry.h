@@ -94,7 +94,8 @@ class TStdRegistry : public fw::TRegIniFile {
   // per column in G\<index> (Tag bit 0 set: by position) or G\<field name> (bit 0 clear: by
   // field) "Width", "Header", "Fieldname" and "No" (its index). A grid whose Tag has bit 1 set
   // takes no part. By position, a restore rebuilds the columns from the store when "Anzahl" is
-  // above 0 and the stored "Tag" is the grid's, dropping stored fields the data set lacks; by
+  // above 0 and the stored "Tag" is the grid's, from the column keys below "Anzahl" that exist (in
+  // index order, so a huge "Anzahl" costs nothing), dropping stored fields the data set lacks; by
   // field, it sets each column's width and title from its field's key and sorts the columns by
   // their stored "No" (a column without one sorts as the number of columns). A column without a
   // field name has no key by field: it is neither saved nor read and keeps what it has.

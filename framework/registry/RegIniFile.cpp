@@ -101,6 +101,11 @@ bool TRegIniFile::OpenKey(const std::string& key, bool canCreate) {
 
 void TRegIniFile::CloseKey() { FCurrent.reset(); }
 
+std::vector<std::string> TRegIniFile::SubKeyNames(const std::string& section) {
+  const auto key = Resolve(section);
+  return key ? FHive->SubKeyNames(*key) : std::vector<std::string>();
+}
+
 std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident, const std::string& def) {
   const auto key = Resolve(section);
   if (!key) return def;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/registry/Hive.h"
 
@@ -48,6 +49,9 @@ class TRegIniFile {
   void WriteInteger(const std::string& section, const std::string& ident, int32_t value);
   bool ReadBool(const std::string& section, const std::string& ident, bool def);
   void WriteBool(const std::string& section, const std::string& ident, bool value);
+
+  // The names of the section key's subkeys, as created; none when it does not exist.
+  std::vector<std::string> SubKeyNames(const std::string& section);
 
   // Makes the named key the open key (creating it first when canCreate); false, with the open
   // key unchanged, when it does not exist or cannot be created.

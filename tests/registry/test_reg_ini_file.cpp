@@ -2,6 +2,7 @@
 // folder, on Windows the real registry on a key of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -184,6 +185,21 @@ TEST_F(RegIniFileTest, ReadsOfMissingKeysGiveDefaultsAndCreateNothing) {
   EXPECT_FALSE(Hive().KeyExists({"Base", "No"}));
   EXPECT_FALSE(Hive().KeyExists({"Absent"}));
   EXPECT_EQ(reg.CurrentPath(), "Base");
+}
+
+TEST_F(RegIniFileTest, SubKeyNamesOfASectionResolveAsItsValuesDo) {
+  TRegIniFile reg("Base");
+  reg.WriteInteger("Grid\\1", "W", 1);
+  reg.WriteInteger("Grid\\0", "W", 1);
+  reg.WriteInteger("Grid\\0\\Tiefer", "W", 1);
+  reg.WriteInteger("Grid", "Anzahl", 2);  // a value, not a key
+  auto names = reg.SubKeyNames("Grid");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(reg.SubKeyNames("\\Base\\Grid\\0"), (std::vector<std::string>{"Tiefer"}));
+  EXPECT_TRUE(reg.SubKeyNames("Fehlt").empty());
+  EXPECT_TRUE(reg.SubKeyNames("a\\\\b").empty());
+  EXPECT_FALSE(Hive().KeyExists({"Base", "Fehlt"}));
 }
 
 // ---- the open key ----
