@@ -25,7 +25,9 @@
 // default. ReadForm guards each component: an error (a value of the wrong registry type, say)
 // ends only that component's restore. The form's own seven values are not guarded, so such an
 // error leaves ReadForm before any component is restored. WriteForm guards nothing: the first
-// error (ERegistryException, texts in RegIniFile.h) leaves it and reaches the caller.
+// error (ERegistryException, texts in RegIniFile.h) leaves it and reaches the caller, and what was
+// written before it is stored. A save is one update of the hive (TRegIniFile::BeginUpdate): the
+// file hive rewrites its file once for it.
 #pragma once
 
 #include <string>
