@@ -343,8 +343,11 @@ TEST_F(RegIniFileTest, GroupedWritesAreSeenAtOnceAndStoredTogether) {
   ASSERT_TRUE(reg.OpenKey("\\Base", false));
   EXPECT_EQ(reg.ReadInteger("Sec", "A", 0), 1);
   EXPECT_EQ(reg.SubKeyNames("Sec"), (std::vector<std::string>{"Tiefer"}));
-  reg.EndUpdate();  // the inner one: nothing stored yet
+  reg.EndUpdate();  // the inner one
+#ifndef _WIN32
+  // The file hive stores an update at its end; the registry makes every write at once.
   EXPECT_FALSE(TestHive().KeyExists({"Base", "Sec"}));
+#endif
   reg.EndUpdate();
   EXPECT_EQ(Stored({"Base", "Sec"}, "A"), std::optional<TRegValue>(Sz("1")));
   EXPECT_EQ(Stored({"Base", "Sec", "Tiefer"}, "B"), std::optional<TRegValue>(Sz("zwei")));
