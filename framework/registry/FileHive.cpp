@@ -286,6 +286,25 @@ bool Merge(const TRegKey& changes, TRegKey& tree) {
   return changed;
 }
 
+// Whether adding changes to tree would change it.
+bool Changes(const TRegKey& changes, const TRegKey& tree) {
+  std::vector<std::pair<const TRegKey*, const TRegKey*>> todo{{&changes, &tree}};
+  while (!todo.empty()) {
+    const auto [from, to] = todo.back();
+    todo.pop_back();
+    for (const auto& [name, value] : from->Values()) {
+      const TRegValue* stored = to->FindValue(name);
+      if (!stored || !(*stored == value)) return true;
+    }
+    for (const auto& sub : from->SubKeys()) {
+      const TRegKey* target = to->FindSubKey(sub->Name());
+      if (!target) return true;
+      todo.emplace_back(sub.get(), target);
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void TFileHive::BeginUpdate() {
@@ -299,7 +318,9 @@ bool TFileHive::EndUpdate() {
   if (!FUpdate) return true;
   if (--FUpdate->Depth > 0) return true;
   const std::unique_ptr<TUpdate> update = std::move(FUpdate);
-  if (update->Changes.SubKeys().empty() && update->Changes.Values().empty()) return true;
+  // What the file holds already needs neither the lock nor a new file: a save of a window that
+  // did not change costs a look at the file.
+  if (!Changes(update->Changes, *Snapshot())) return true;
   return Modify([&](TRegKey& tree, bool& changed) {
     changed = Merge(update->Changes, tree);
     return true;
