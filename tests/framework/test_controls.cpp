@@ -430,7 +430,8 @@ TEST_F(ControlsTest, RadioGroupMakesOneButtonPerItemAddedAndKeepsTheOthers) {
   group->SetItemIndex(1);
   Show();
   bool firstGone = false;
-  QObject::connect(group->Button(0), &QObject::destroyed, [&] { firstGone = true; });
+  QObject listening;  // the connection ends with the test, before the form frees its buttons
+  QObject::connect(group->Button(0), &QObject::destroyed, &listening, [&] { firstGone = true; });
   ChildCounter counter;
   group->GroupBox()->installEventFilter(&counter);
   Texts want{"a", "b"};
