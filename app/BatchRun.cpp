@@ -84,6 +84,7 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
   // each: one file alone gets them all, as many files as processors get one each.
   TConversionOptions conversion;
   conversion.DryRun = options.DryRun;
+  conversion.ChangedRows = false;
   conversion.Threads =
       std::max(1, fw::UsableProcessors() / static_cast<int>(std::max<std::size_t>(jobs, 1)));
   // Each folder is looked through for leftovers of killed runs once, not at every save in it.

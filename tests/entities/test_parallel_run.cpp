@@ -26,7 +26,10 @@ class TMixedDrawing {
  public:
   TMixedDrawing(unsigned seed, const char* eol) : FRng(seed), FEol(eol) {}
 
-  std::string Make(int entities, bool overflowNearTheEnd) {
+  enum TFault { kNone, kOverflow, kNotANumber };
+  // fault near the end: a coordinate whose move overflows, or one that is no number.
+  std::string Make(int entities, TFault fault = kNone) {
+    const bool overflowNearTheEnd = fault == kOverflow;
     Pair(0, "SECTION"), Pair(2, "HEADER"), Pair(9, "$ACADVER"), Pair(1, "AC1015");
     Pair(0, "ENDSEC"), Pair(0, "SECTION"), Pair(2, "BLOCKS");
     for (int d = 0; d < kPictures; ++d) {
@@ -41,9 +44,9 @@ class TMixedDrawing {
     for (const TEntityRule* r = EntityRulesBegin(); r != EntityRulesEnd(); ++r)
       if (r->Kind != TShiftKind::Refuse) rules.push_back(r);
     for (int n = 0; n < entities; ++n) {
-      if (overflowNearTheEnd && n == entities - 5) {
-        Pair(0, "LINE"), Pair(8, "0"), Pair(10, "1e308"), Pair(20, "0"), Pair(11, "0");
-        Pair(21, "0");
+      if (fault != kNone && n == entities - 5) {
+        Pair(0, "LINE"), Pair(8, "0"), Pair(10, fault == kOverflow ? "1e308" : "1,5");
+        Pair(20, "0"), Pair(11, "0"), Pair(21, "0");
       }
       Entity(*rules[FRng() % rules.size()]);
     }
@@ -223,21 +226,22 @@ TEST(ParallelRun, MixedDrawingsComeOutAsOnOneThread) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     for (const char* eol : {"\r\n", "\n"}) {
       SCOPED_TRACE("seed " + std::to_string(seed) + (eol[0] == '\n' ? ", LF" : ", CR LF"));
-      const std::string drawing = TMixedDrawing(seed, eol).Make(1500, false);
+      const std::string drawing = TMixedDrawing(seed, eol).Make(1500);
       ExpectSameAsOneThread(dir.File("teil.dxf"), drawing);
       EXPECT_NE(ReadRaw(dir.File("teil.dxf")), drawing) << "nothing moved";
     }
   }
 }
 
-// A coordinate that overflows in the last range: the threads in front of it have moved what
-// they had, so the run goes again on one thread, and the error, the rows named so far and the
-// list a window shows are those of one thread; the file stays as it was.
+// A coordinate that overflows, or one that is no number, in the last range: the threads in
+// front of it have moved what they had, so the run goes again on one thread, and the error or
+// refusal, the rows named so far and the list a window shows are those of one thread; the file
+// stays as it was.
 TEST(ParallelRun, AFailingMoveEndsAsOnOneThread) {
   TTempDir dir;
   for (unsigned seed = 1; seed <= 3; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const std::string drawing = TMixedDrawing(seed, "\r\n").Make(1500, true);
+    const std::string drawing = TMixedDrawing(seed, "\r\n").Make(1500, TMixedDrawing::kOverflow);
     ExpectSameAsOneThread(dir.File("teil.dxf"), drawing);
     EXPECT_EQ(ReadRaw(dir.File("teil.dxf")), drawing);
     TDXFDaten daten;
@@ -247,6 +251,14 @@ TEST(ParallelRun, AFailingMoveEndsAsOnOneThread) {
     WriteRaw(dir.File("teil.dxf"), drawing);
     EXPECT_THROW(RunConversion(dir.File("teil.dxf"), daten, result, options), std::exception);
     EXPECT_FALSE(result.ChangedRows.empty());
+
+    const std::string refused = TMixedDrawing(seed, "\n").Make(1500, TMixedDrawing::kNotANumber);
+    ExpectSameAsOneThread(dir.File("teil.dxf"), refused);
+    EXPECT_EQ(ReadRaw(dir.File("teil.dxf")), refused);
+    WriteRaw(dir.File("teil.dxf"), refused);
+    TDXFDaten again;
+    EXPECT_FALSE(RunConversion(dir.File("teil.dxf"), again, result, options));
+    EXPECT_TRUE(result.Status.starts_with("Koordinate in Zeile ")) << result.Status;
   }
 }
 
