@@ -113,7 +113,9 @@ class TShiftRun {
       return;
     }
     // Split: each thread picks out the records of its range that may matter to the scan, and
-    // the scan then meets only those, in order. The records left out would have changed nothing.
+    // the scan then meets only those, in order. The records left out would have changed nothing:
+    // names, section markers, POINTs and the record after each, 67s inside a POINT and
+    // unmovable entities are kept.
     const int parts = threads * fw::kPartsPerThread;
     std::vector<std::vector<int>> picked(static_cast<std::size_t>(parts));
     fw::ParallelFor(parts, threads, [&](int part) {
@@ -121,8 +123,20 @@ class TShiftRun {
       const int first = static_cast<int>(n * part / parts);
       const int last = static_cast<int>(n * (part + 1) / parts);
       std::vector<int>& rows = picked[static_cast<std::size_t>(part)];
-      for (int i = first; i < last; ++i)
-        if (MayMatterToTheScan(i)) rows.push_back(i);
+      // Whether the records passed belong to a POINT entity, or may (in front of the range's
+      // first entity, whose type lies in the range before).
+      bool inPoint = true;
+      for (int i = first; i < last; ++i) {
+        const int code = FDaten.GetCode(i);
+        if (code == 0) {
+          const std::string_view text = FDaten.TextView(i);
+          // The record that ends a POINT decides whether it is the reference.
+          if (inPoint || MarksTheScan(text)) rows.push_back(i);
+          inPoint = text == kPoint;
+        } else if (code == 2 || (code == 67 && inPoint)) {
+          rows.push_back(i);
+        }
+      }
     });
     for (const std::vector<int>& rows : picked)
       for (const int i : rows) ScanRecord(i);
@@ -139,8 +153,8 @@ class TShiftRun {
   // The reference is the last POINT of the span in model space (67 absent or 0): one on a sheet
   // never moves, so taking it would shift the model again at every run.
   //
-  // Called for the records in order, EndScanPoint after the last; records for which
-  // MayMatterToTheScan is false may be left out.
+  // Called for the records in order, EndScanPoint after the last; the split scan leaves out
+  // records that change nothing here (see MarksTheScan).
   void ScanRecord(int i) {
     const int count = FDaten.Count();
     const int code = FDaten.GetCode(i);
@@ -187,12 +201,14 @@ class TShiftRun {
     FScanPoint = -1;
   }
 
-  // False only for records that ScanRecord leaves alone in any state: it looks only at names
-  // (code 2), at group-code-0 records (section markers, entities, the end of a POINT) and at a
-  // POINT's 67.
-  bool MayMatterToTheScan(int i) const {
-    const int code = FDaten.GetCode(i);
-    return code == 0 || code == 2 || code == 67;
+  // Whether a group-code-0 record of this text does something in ScanRecord whatever came
+  // before it: a section marker, a POINT, an entity that cannot be moved. Any other one only
+  // ends a POINT in front of it; a 67 matters only inside a POINT, a name always. The split scan
+  // leaves out the rest.
+  static bool MarksTheScan(std::string_view text) {
+    if (text == kSection || text == kEndSec || text == kPoint) return true;
+    const TEntityRule* rule = FindEntityRule(text);
+    return !rule || rule->Kind == TShiftKind::Refuse;
   }
 
   // DXF has one ENTITIES section; with several, which one the reference belongs to is a guess.

@@ -180,11 +180,13 @@ struct TRun {
   std::vector<std::string> Records;  // the list afterwards, as a window shows it
 };
 
-TRun RunOn(const std::string& path, const std::string& drawing, int threads) {
+TRun RunOn(const std::string& path, const std::string& drawing, int threads,
+          bool dryRun = false) {
   WriteRaw(path, drawing);
   TRun run;
   TDXFDaten daten;
   TConversionOptions options;
+  options.DryRun = dryRun;
   options.Threads = threads;
   options.BytesPerThread = 1;
   try {
@@ -259,6 +261,30 @@ TEST(ParallelRun, AFailingMoveEndsAsOnOneThread) {
     TDXFDaten again;
     EXPECT_FALSE(RunConversion(dir.File("teil.dxf"), again, result, options));
     EXPECT_TRUE(result.Status.starts_with("Koordinate in Zeile ")) << result.Status;
+  }
+}
+
+// The split scan leaves out records that change nothing, but not the entity after a POINT: a
+// sheet entity's 67 at the start of a range must not be taken for the POINT's own. Model-space
+// POINTs, each followed by a LINE on a sheet whose 67 comes first; comments in front move the
+// last POINT's LINE across the cuts of 2 to 8 threads.
+TEST(ParallelRun, TheEntityAfterAPointEndsItInTheSplitScan) {
+  TTempDir dir;
+  const std::string path = dir.File("teil.dxf");
+  for (int pad = 0; pad < 24; ++pad) {
+    std::string drawing = "0\nSECTION\n2\nENTITIES\n";
+    for (int n = 0; n < pad; ++n) drawing += "999\npad\n";
+    for (int n = 0; n < 4; ++n)
+      drawing += "0\nPOINT\n8\n0\n10\n" + std::to_string(n) + "\n20\n2\n30\n3\n"
+                 "0\nLINE\n67\n1\n8\n0\n10\n1\n20\n1\n30\n0\n11\n2\n21\n2\n31\n0\n";
+    drawing += "0\nENDSEC\n0\nEOF\n";
+    const TRun one = RunOn(path, drawing, 1, /*dryRun=*/true);
+    ASSERT_TRUE(one.Converted) << one.Result.Status;
+    for (int threads = 2; threads <= 8; ++threads) {
+      const TRun split = RunOn(path, drawing, threads, /*dryRun=*/true);
+      EXPECT_EQ(split.Result.RefRow, one.Result.RefRow) << pad << " comments, " << threads;
+      EXPECT_TRUE(split.Records == one.Records) << pad << " comments, " << threads << " threads";
+    }
   }
 }
 
