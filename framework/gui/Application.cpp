@@ -2,6 +2,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/gui/FrameworkResources.h"
+#include "framework/gui/QtAccess.h"
 #include "framework/gui/ShownText.h"
 
 #include <cstdio>
@@ -37,6 +38,15 @@ QString FromUtf8(std::string_view s) {
 }
 
 TApplication gApplication;
+
+}  // namespace
+
+class TNativeApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+};
+
+namespace {
 
 // The error box. Ctrl+C copies its title and text, framed as users know it from the platform
 // this program comes from; Qt's own copy is not active on every platform.
@@ -82,7 +92,7 @@ TApplication::~TApplication() {
   // The process is ending and Qt's own globals are already gone (they were set up after this
   // object, so they are torn down before it): widgets cannot be destroyed any more. The
   // QApplication and any form that Run did not shut down are left to the system.
-  (void)FQtApp.release();
+  (void)FNative.release();
   AbandonComponents();
 }
 
@@ -101,7 +111,7 @@ void TApplication::Initialize(int& argc, char** argv) {
   qtArgv[0] = qtProgram.data();
   qtArgv[1] = nullptr;
   qtArgc = 1;
-  if (!QCoreApplication::instance()) FQtApp = std::make_unique<QApplication>(qtArgc, qtArgv);
+  if (!QCoreApplication::instance()) FNative = std::make_unique<TNativeApplication>(qtArgc, qtArgv);
   QApplication::setQuitOnLastWindowClosed(false);
   InitFrameworkResources();
 }
@@ -212,7 +222,7 @@ void TApplication::ShowException(const std::exception& e) {
     return;
   }
   ErrorBox box(FromUtf8(title), ShownText(text, kMaxShownMessageBytes),
-               FMainForm && FMainForm->Widget()->isVisible() ? FMainForm->Widget() : nullptr);
+               FMainForm && FMainForm->Widget()->isVisible() ? FMainForm->Widget().get() : nullptr);
   box.exec();
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "framework/core/Errors.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fw {
 
@@ -17,7 +18,7 @@ class ControlEvents : public QObject {
   explicit ControlEvents(TControl* control) : FControl(control) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != FControl->Widget()) return false;
+    if (watched != FControl->Widget().get()) return false;
     switch (event->type()) {
       case QEvent::Resize:
         FControl->AlignControls();
@@ -47,12 +48,12 @@ int MulDiv(int n, int m, int d) {
   return static_cast<int>(negative ? -q : q);
 }
 
-TControl::TControl(TComponent* owner) : TControl(owner, std::make_unique<QWidget>()) {}
+TControl::TControl(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QWidget>())) {}
 
-TControl::TControl(TComponent* owner, std::unique_ptr<QWidget> widget)
+TControl::TControl(TComponent* owner, std::unique_ptr<TNativeControl> widget)
     : TComponent(owner), FWidget(std::move(widget)) {
   FEvents = std::make_unique<ControlEvents>(this);
-  FWidget->installEventFilter(FEvents.get());
+  Widget()->installEventFilter(FEvents.get());
 }
 
 TControl::~TControl() {
@@ -61,12 +62,12 @@ TControl::~TControl() {
   // Children owned elsewhere are not ours to free: take their widgets out of ours.
   for (TControl* child : FControls) {
     child->FParent = nullptr;
-    child->FWidget->hide();
-    child->FWidget->setParent(nullptr);
+    child->Widget()->hide();
+    child->Widget()->setParent(nullptr);
   }
   FControls.clear();
   if (FParent) FParent->Detach(this);
-  FWidget->removeEventFilter(FEvents.get());
+  Widget()->removeEventFilter(FEvents.get());
   FWidget.reset();
 }
 
@@ -77,12 +78,12 @@ void TControl::SetParent(TControl* parent) {
   TControl* old = FParent;
   if (old) old->Detach(this);
   FParent = parent;
-  QRect geometry = FWidget->geometry();
-  FWidget->setParent(parent ? parent->Widget() : nullptr);
-  FWidget->setGeometry(geometry);
+  QRect geometry = Widget()->geometry();
+  Widget()->setParent(parent ? parent->Widget().get() : nullptr);
+  Widget()->setGeometry(geometry);
   if (parent) {
     parent->Attach(this);
-    FWidget->setVisible(FVisible);
+    Widget()->setVisible(FVisible);
     parent->AlignControls();
   }
   if (old) old->AlignControls();
@@ -100,19 +101,19 @@ void TControl::Detach(TControl* child) noexcept {
   FControls.erase(std::remove(FControls.begin(), FControls.end(), child), FControls.end());
 }
 
-QRect TControl::OuterGeometry() const {
-  return FWidget->isWindow() ? FWidget->frameGeometry() : FWidget->geometry();
+TRect TControl::OuterGeometry() const {
+  return FromQRect(Widget()->isWindow() ? Widget()->frameGeometry() : Widget()->geometry());
 }
 
-int TControl::Left() const { return OuterGeometry().x(); }
-int TControl::Top() const { return OuterGeometry().y(); }
-int TControl::Width() const { return OuterGeometry().width(); }
-int TControl::Height() const { return OuterGeometry().height(); }
-int TControl::ClientWidth() const { return FWidget->contentsRect().width(); }
-int TControl::ClientHeight() const { return FWidget->contentsRect().height(); }
+int TControl::Left() const { return OuterGeometry().Left; }
+int TControl::Top() const { return OuterGeometry().Top; }
+int TControl::Width() const { return OuterGeometry().Width; }
+int TControl::Height() const { return OuterGeometry().Height; }
+int TControl::ClientWidth() const { return Widget()->contentsRect().width(); }
+int TControl::ClientHeight() const { return Widget()->contentsRect().height(); }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  FWidget->setGeometry(left, top, std::max(0, width), std::max(0, height));
+  Widget()->setGeometry(left, top, std::max(0, width), std::max(0, height));
   if (FParent && FAlign != alNone) FParent->AlignControls();
   // A hidden widget gets its resize event only when shown; lay out now.
   AlignControls();
@@ -127,13 +128,13 @@ void TControl::SetAlign(TAlign align) {
 void TControl::SetVisible(bool visible) {
   FVisible = visible;
   if (FParent) {
-    FWidget->setVisible(visible);
+    Widget()->setVisible(visible);
     if (FAlign != alNone) FParent->AlignControls();
   }
 }
 
-bool TControl::Enabled() const { return !FWidget->testAttribute(Qt::WA_ForceDisabled); }
-void TControl::SetEnabled(bool enabled) { FWidget->setEnabled(enabled); }
+bool TControl::Enabled() const { return !Widget()->testAttribute(Qt::WA_ForceDisabled); }
+void TControl::SetEnabled(bool enabled) { Widget()->setEnabled(enabled); }
 
 void TControl::SetHint(std::string hint) {
   FHint = std::move(hint);
@@ -158,7 +159,7 @@ void TControl::SetParentShowHint(bool parent) {
 }
 
 void TControl::ApplyHint() {
-  FWidget->setToolTip(ShowHint() ? QString::fromUtf8(FHint.data(), static_cast<qsizetype>(FHint.size()))
+  Widget()->setToolTip(ShowHint() ? QString::fromUtf8(FHint.data(), static_cast<qsizetype>(FHint.size()))
                                  : QString());
   for (TControl* child : FControls) child->ApplyHint();
 }
@@ -169,12 +170,12 @@ void TControl::ChangeScale(int m, int d) {
   for (TControl* child : std::vector<TControl*>(FControls)) child->ChangeScale(m, d);
 }
 
-void TControl::Invalidate() { FWidget->update(); }
+void TControl::Invalidate() { Widget()->update(); }
 
 void TControl::AlignControls() {
   if (FAligning || FControls.empty()) return;
   FAligning = true;
-  QRect r = FWidget->contentsRect();
+  QRect r = Widget()->contentsRect();
   auto aligned = [this](TAlign a) {
     std::vector<TControl*> list;
     for (TControl* c : FControls)

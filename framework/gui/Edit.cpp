@@ -3,15 +3,15 @@
 #include <QLineEdit>
 
 #include "framework/gui/QtText.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fw {
 
-TEdit::TEdit(TComponent* owner) : TControl(owner, std::make_unique<QLineEdit>()) {}
+TEdit::TEdit(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QLineEdit>())) {}
 
-QLineEdit* TEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
 
-std::string TEdit::Text() const { return FromQString(LineEdit()->text()); }
+std::string TEdit::Text() const { return FromQString(LineEdit(*this)->text()); }
 
-void TEdit::SetText(const std::string& text) { LineEdit()->setText(ToQString(text)); }
+void TEdit::SetText(const std::string& text) { LineEdit(*this)->setText(ToQString(text)); }
 
 }  // namespace fw

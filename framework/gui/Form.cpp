@@ -14,6 +14,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fw {
 
@@ -55,8 +56,8 @@ int ScreenPixelsPerInch() {
   return screen ? qRound(screen->logicalDotsPerInch()) : 96;
 }
 
-TForm::TForm(TComponent* owner) : TControl(owner, std::make_unique<FormWindow>()) {
-  static_cast<FormWindow*>(Widget())->FForm = this;
+TForm::TForm(TComponent* owner) : TControl(owner, QtNative(std::make_unique<FormWindow>())) {
+  WidgetAs<FormWindow>(*this)->FForm = this;
   FVisible = false;
   Widget()->setAutoFillBackground(true);
   ApplyBorderStyle();
@@ -64,7 +65,7 @@ TForm::TForm(TComponent* owner) : TControl(owner, std::make_unique<FormWindow>()
   SetFont(FFont);
 }
 
-TForm::~TForm() { static_cast<FormWindow*>(Widget())->FForm = nullptr; }
+TForm::~TForm() { WidgetAs<FormWindow>(*this)->FForm = nullptr; }
 
 void TForm::SetCaption(std::string caption) {
   FCaption = std::move(caption);
@@ -97,7 +98,7 @@ void TForm::ApplyBorderStyle() {
       break;
   }
   w->setWindowFlags(flags);
-  FFrame = QMargins();  // another frame: learnt anew when the window manager draws it
+  FFrame = {};  // another frame: learnt anew when the window manager draws it
   bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
   if (sizeable) {
     w->setMinimumSize(0, 0);
@@ -147,7 +148,7 @@ void TForm::SetColor(TColor color) {
 
 void TForm::SetFont(const TFont& font) {
   FFont = font;
-  Widget()->setFont(font.ToQFont());
+  Widget()->setFont(ToQFont(font));
   QPalette palette = Widget()->palette();
   QColor text = ColorToQColor(font.Color);
   palette.setColor(QPalette::WindowText, text);
@@ -161,7 +162,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   FOuterWidth = std::max(0, width);
   FOuterHeight = std::max(0, height);
   // The frame learnt in the normal state; before that, whatever frame the window has now.
-  QMargins frame = FFrame;
+  QMargins frame = QMargins(FFrame.Left, FFrame.Top, FFrame.Right, FFrame.Bottom);
   if (frame.isNull()) {
     QRect f = w->frameGeometry(), c = w->geometry();
     frame = QMargins(c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom());
@@ -184,10 +185,10 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   AlignControls();
 }
 
-QRect TForm::OuterGeometry() const {
+TRect TForm::OuterGeometry() const {
   QWidget* w = Widget();
-  if (FFrame.isNull()) return w->frameGeometry();
-  return w->geometry().marginsAdded(FFrame);
+  if (FFrame.IsNull()) return FromQRect(w->frameGeometry());
+  return FromQRect(w->geometry().marginsAdded(QMargins(FFrame.Left, FFrame.Top, FFrame.Right, FFrame.Bottom)));
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -259,7 +260,7 @@ void TForm::FrameMayBeKnown() {
     return;
   // Once only: when the window manager maximises a window, the new size may arrive before the
   // new state, and the frame of a maximised window is not that of its normal state.
-  if (FFrame.isNull()) {
+  if (FFrame.IsNull()) {
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                            frame.right() - client.right(), frame.bottom() - client.bottom());
     // A frame lies around its client. On a busy machine the new client size can come in before
@@ -267,12 +268,12 @@ void TForm::FrameMayBeKnown() {
     // and the next one is waited for.
     if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
       return;
-    FFrame = margins;
+    FFrame = {margins.left(), margins.top(), margins.right(), margins.bottom()};
   }
   if (!FOuterSizePending) return;
   FOuterSizePending = false;
-  int clientWidth = std::max(0, FOuterWidth - FFrame.left() - FFrame.right());
-  int clientHeight = std::max(0, FOuterHeight - FFrame.top() - FFrame.bottom());
+  int clientWidth = std::max(0, FOuterWidth - FFrame.Left - FFrame.Right);
+  int clientHeight = std::max(0, FOuterHeight - FFrame.Top - FFrame.Bottom);
   if (client.width() == clientWidth && client.height() == clientHeight) return;
   if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) w->resize(clientWidth, clientHeight);
   else w->setFixedSize(clientWidth, clientHeight);

@@ -7,8 +7,6 @@
 
 #include "framework/gui/Control.h"
 
-class QLabel;
-
 namespace fw {
 
 class TLabel : public TControl {
@@ -20,8 +18,6 @@ class TLabel : public TControl {
 
   bool AutoSize() const noexcept { return FAutoSize; }
   void SetAutoSize(bool autoSize);
-
-  QLabel* LabelWidget() const;
 
   // Scales the position; an auto-sized label then fits its text again.
   void ChangeScale(int m, int d) override;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "framework/gui/QtText.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fw {
 
@@ -44,23 +45,26 @@ class TRadioGroupStrings : public TStrings {
   std::vector<std::string> FTexts;
 };
 
-TRadioGroup::TRadioGroup(TComponent* owner) : TControl(owner, std::make_unique<QGroupBox>()) {
-  FButtons = std::make_unique<QButtonGroup>();
+class TRadioGroup::TButtons : public QButtonGroup {};
+
+TRadioGroup::TRadioGroup(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QGroupBox>())) {
+  FButtons = std::make_unique<TButtons>();
   FButtons->setExclusive(true);
-  auto* layout = new QVBoxLayout(GroupBox());  // owned by the group box
+  auto* layout = new QVBoxLayout(GroupBox(*this));  // owned by the group box
   layout->addStretch();  // the buttons keep to the top
   FItems = std::make_unique<TRadioGroupStrings>(*this);
 }
 
 TRadioGroup::~TRadioGroup() = default;
 
-QGroupBox* TRadioGroup::GroupBox() const { return static_cast<QGroupBox*>(Widget()); }
 
-std::string TRadioGroup::Caption() const { return FromQString(GroupBox()->title()); }
-void TRadioGroup::SetCaption(const std::string& caption) { GroupBox()->setTitle(ToQString(caption)); }
+std::string TRadioGroup::Caption() const { return FromQString(GroupBox(*this)->title()); }
+void TRadioGroup::SetCaption(const std::string& caption) { GroupBox(*this)->setTitle(ToQString(caption)); }
 
-QRadioButton* TRadioGroup::Button(int index) const {
-  return static_cast<QRadioButton*>(FButtons->button(index));
+QRadioButton* RadioButton(const TRadioGroup& group, int index) {
+  // The layout holds the buttons in item order, then the stretch.
+  if (index < 0 || index >= group.Items().Count()) return nullptr;
+  return static_cast<QRadioButton*>(GroupBox(group)->layout()->itemAt(index)->widget());
 }
 
 int TRadioGroup::ItemIndex() const { return FButtons->checkedId(); }
@@ -86,9 +90,9 @@ void TRadioGroup::ItemsChanged(const std::vector<std::string>& texts) {
     FButtons->removeButton(b);
     delete b;
   }
-  auto* layout = static_cast<QVBoxLayout*>(GroupBox()->layout());
+  auto* layout = static_cast<QVBoxLayout*>(GroupBox(*this)->layout());
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    auto* button = new QRadioButton(ToQString(texts[i]), GroupBox());
+    auto* button = new QRadioButton(ToQString(texts[i]), GroupBox(*this));
     FButtons->addButton(button, static_cast<int>(i));
     layout->insertWidget(static_cast<int>(i), button);
     button->show();  // at once, not when the layout next runs

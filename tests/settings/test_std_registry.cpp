@@ -31,6 +31,7 @@
 #include "settings/StdRegistry.h"
 #include "tests/registry/HiveTestSupport.h"
 #include "tests/support/ErrorText.h"
+#include "framework/gui/QtAccess.h"
 
 namespace {
 
@@ -194,12 +195,12 @@ TEST_F(StoreTest, EveryKindRoundTripsUnderItsOwnName) {
   TProbeForm restored;
   Restore(restored);
   EXPECT_EQ(Of(*restored.Bar), (Bounds{7, 8, 90, 25}));
-  EXPECT_EQ(Q(restored.Edit1->LineEdit()->text()), saved.Edit1->Text());
+  EXPECT_EQ(Q(fw::LineEdit(*restored.Edit1)->text()), saved.Edit1->Text());
   EXPECT_EQ(restored.Combo1->ItemIndex(), 1);
   EXPECT_EQ(restored.Combo1->Text(), "frei getippt");
   EXPECT_EQ(restored.List1->ItemIndex(), 2);
   EXPECT_TRUE(restored.Check1->Checked());
-  EXPECT_EQ(restored.Picker1->DateTimeEdit()->dateTime(), saved.Picker1->DateTimeEdit()->dateTime());
+  EXPECT_EQ(fw::DateTimeEdit(*restored.Picker1)->dateTime(), fw::DateTimeEdit(*saved.Picker1)->dateTime());
   EXPECT_EQ(restored.Pages1->ActivePageIndex(), 2);
   EXPECT_EQ(restored.Radio1->Items().Texts(), (Texts{"links", "mitte", "rechts"}));
   EXPECT_EQ(restored.Radio1->ItemIndex(), 2);
