@@ -64,7 +64,8 @@ class TControl : public TComponent {
   void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
   void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
   virtual void SetBounds(int left, int top, int width, int height);
-  // Size of the area children are laid out in.
+  // The area children are laid out in, in the control's own coordinates.
+  TRect ClientRect() const;
   int ClientWidth() const;
   int ClientHeight() const;
 
