@@ -28,11 +28,6 @@ void EnsureFrameworkResources() { InitFrameworkResources(); }
 
 namespace {
 
-std::vector<std::string>& Params() {
-  static std::vector<std::string> params;
-  return params;
-}
-
 QString FromUtf8(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -77,15 +72,6 @@ class ErrorBox : public QMessageBox {
 
 TApplication* const Application = &gApplication;
 
-int ParamCount() { return Params().empty() ? 0 : static_cast<int>(Params().size()) - 1; }
-
-std::string ParamStr(int index) {
-  if (index < 0 || index >= static_cast<int>(Params().size())) return {};
-  return Params()[static_cast<std::size_t>(index)];
-}
-
-void SetParams(std::vector<std::string> argv) { Params() = std::move(argv); }
-
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() {
@@ -116,12 +102,6 @@ void TApplication::Initialize(int& argc, char** argv) {
   InitFrameworkResources();
 }
 
-void TApplication::FormCreated(TForm* form) {
-  form->ScaleToScreen();
-  form->DoCreate();
-  if (!FMainForm) FMainForm = form;
-}
-
 void TApplication::Run() {
   if (!FMainForm) {  // nothing to show and nothing that could ask to quit
     DestroyForms();
@@ -150,28 +130,6 @@ void TApplication::Terminate() {
                               Qt::QueuedConnection);
 }
 
-void TApplication::DestroyForms() {
-  std::vector<TForm*> forms;
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* form = dynamic_cast<TForm*>(Components(i))) forms.push_back(form);
-  for (TForm* form : forms) form->Hide();
-  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
-    (*it)->DoDestroy();
-    if (*it == FMainForm) FMainForm = nullptr;
-    FreeComponent(*it);
-  }
-  FMainForm = nullptr;
-}
-
-std::string TApplication::Title() const {
-  return FHasTitle ? FTitle : TitleFromPath(ParamStr(0));
-}
-
-void TApplication::SetTitle(std::string title) {
-  FTitle = std::move(title);
-  FHasTitle = true;
-}
-
 std::string TApplication::TitleFromPath(std::string_view programPath) {
 #ifdef _WIN32
   std::size_t slash = programPath.find_last_of("\\/:");
@@ -186,28 +144,6 @@ std::string TApplication::TitleFromPath(std::string_view programPath) {
     title = title.left(first) + title.mid(first).toLower();
   }
   return title.toStdString();
-}
-
-std::string TApplication::ErrorBoxText(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-    text += '.';
-  return text;
-}
-
-TErrorBoxHandler TApplication::SetErrorBoxHandler(TErrorBoxHandler handler) {
-  TErrorBoxHandler old = std::move(FErrorBoxHandler);
-  FErrorBoxHandler = std::move(handler);
-  return old;
-}
-
-void TApplication::RaiseEvent(const TNotifyEvent& event, TObject* sender) {
-  if (!event) return;
-  try {
-    event(sender);
-  } catch (const std::exception& e) {
-    ShowException(e);
-  }
 }
 
 void TApplication::ShowException(const std::exception& e) {

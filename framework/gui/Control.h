@@ -104,6 +104,10 @@ class TControl : public TComponent {
   // The bounds Left/Top/Width/Height report: the widget's geometry, for a window its frame.
   virtual TRect OuterGeometry() const;
 
+  // Puts a new widget in place of the current one, at the same place in the same parent (on
+  // Windows some styles of a control are fixed when its window is made).
+  void ReplaceWidget(std::unique_ptr<TNativeControl> widget);
+
   // Called when the widget's font changed (a form's font reaches every control).
   virtual void FontChanged() {}
   // Called after the widget got a new size.

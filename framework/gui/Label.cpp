@@ -53,6 +53,8 @@ void TLabel::ChangeScale(int m, int d) {
   AdjustSize();
 }
 
+void TLabel::FontChanged() { AdjustSize(); }
+
 void TLabel::AdjustSize() {
   if (!FAutoSize) return;
   QSize size = LabelWidget(*this)->sizeHint();

@@ -22,6 +22,9 @@ class TLabel : public TControl {
   // Scales the position; an auto-sized label then fits its text again.
   void ChangeScale(int m, int d) override;
 
+ protected:
+  void FontChanged() override;
+
  private:
   void AdjustSize();
 

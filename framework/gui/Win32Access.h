@@ -13,16 +13,20 @@
 // when the control gets a parent (TControl::SetParent); a form's window is top-level.
 #pragma once
 
-#include <windows.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+// The framework's headers before windows.h, whose macros (RGB, ANSI_CHARSET) would spoil the
+// framework's names of the same spelling; include this after every other framework header.
 #include "framework/gui/Colors.h"
 #include "framework/gui/Control.h"
 #include "framework/gui/Font.h"
+
+#include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
 
 namespace fw {
 
@@ -43,6 +47,9 @@ class TNativeControl {
   TControl* Control = nullptr;
   TMessageHandler OnMessage;
   TMessageHandler OnParentNotify;
+  // What a window of the framework's class fills its background with (clNone: nothing, the
+  // control paints all of it); the parent's, for a control without a background of its own.
+  TColor Background = clBtnFace;
 
   // Destroys the window now.
   void reset() noexcept;
@@ -81,6 +88,10 @@ COLORREF ColorToRef(TColor color);
 HFONT FontHandle(const TFont& font);
 // The font a control shows: its form's (the form of its parent chain), or the GUI default.
 HFONT ControlFont(const TControl& control);
+
+// Sends the control's font to it and everything inside it (after the form's font changed, or
+// when the control was put into a form).
+void ApplyFontTree(TControl& control);
 
 inline HWND HandleOf(const TControl& control) { return control.Widget().Handle(); }
 
