@@ -223,6 +223,10 @@ def case_failure_stays_open(c):
     try:
         texts = c.label_text("ENTITIES nicht gefunden")
         check(("FwWindow", "ENTITIES nicht gefunden") in texts, f"the window shows {texts}")
+        # The 120-dpi design at Wine's 96 dpi: 415 x 415 outside becomes 332 x 332.
+        left, top, right, bottom = (int(v) for v in dict(texts)["window"].split())
+        check(abs(right - left - 332) <= 1 and abs(bottom - top - 332) <= 1,
+              f"the window is {right - left} x {bottom - top}, expected 332 x 332")
         time.sleep(1)
         check(prog.poll() is None, "the program ended after a failed run")
         check(read(path) == NO_ENDSEC, "a failed run changed the file")
@@ -258,6 +262,8 @@ def case_dword_x_error_box(c):
         shown = [text for cls, text in texts if cls == "Static" and want in text]
         check(shown, f"the error box shows {texts}")
         check(not shown[0].endswith("'."), "a full stop was added after the closing quote")
+        check(any(cls == "Static(icon)" for cls, _ in texts), f"the error box has no icon: {texts}")
+        check(any(cls == "Button" and text == "OK" for cls, text in texts), f"no OK button: {texts}")
         # The restore failed first thing, so the run never started: the label is as designed.
         texts = c.label_text("OK")
         check(("FwWindow", "OK") in texts, f"the window shows {texts}")

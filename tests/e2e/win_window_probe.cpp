@@ -104,7 +104,11 @@ int main(int argc, char** argv) {
     GetWindowRect(top, &r);
     Print("window\t" + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
           std::to_string(r.bottom) + "\n");
-    for (HWND h : Inside(top)) Print(Utf8(ClassOf(h)) + "\t" + Utf8(TextOf(h)) + "\n");
+    for (HWND h : Inside(top)) {
+      // A message box's icon is a static control without text.
+      const bool icon = ClassOf(h) == L"Static" && (GetWindowLongW(h, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+      Print(Utf8(ClassOf(h)) + (icon ? "(icon)" : "") + "\t" + Utf8(TextOf(h)) + "\n");
+    }
     std::fflush(stdout);
     if (command == "errorbox") PostMessageW(top, WM_COMMAND, IDOK, 0);
     return 0;
