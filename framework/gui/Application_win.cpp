@@ -1,6 +1,5 @@
 #include "framework/gui/Application.h"
 
-
 #include <string>
 #include <vector>
 

@@ -68,7 +68,6 @@ TCustomComboBox::TCustomComboBox(TComponent* owner) : TControl(owner, QtNative(s
 
 TCustomComboBox::~TCustomComboBox() = default;
 
-
 int TCustomComboBox::ItemIndex() const { return ComboWidget(*this)->currentIndex(); }
 
 void TCustomComboBox::SetItemIndex(int index) {

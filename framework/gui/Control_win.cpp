@@ -1,6 +1,5 @@
 #include "framework/gui/Control.h"
 
-
 #include <algorithm>
 #include <map>
 #include <tuple>

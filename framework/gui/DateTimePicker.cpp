@@ -32,7 +32,6 @@ TDateTimePicker::TDateTimePicker(TComponent* owner) : TControl(owner, QtNative(s
   edit->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0), QTimeZone::utc()));
 }
 
-
 TDateTime TDateTimePicker::DateTime() const { return FromQDateTime(DateTimeEdit(*this)->dateTime()); }
 
 void TDateTimePicker::SetDateTime(TDateTime value) { DateTimeEdit(*this)->setDateTime(ToQDateTime(value)); }

@@ -35,7 +35,6 @@ TLabel::TLabel(TComponent* owner) : TControl(owner, QtNative(std::make_unique<Au
   label->setAttribute(Qt::WA_TranslucentBackground, false);
 }
 
-
 void TLabel::SetCaption(std::string caption) {
   FCaption = std::move(caption);
   LabelWidget(*this)->setText(QString::fromUtf8(FCaption.data(), static_cast<qsizetype>(FCaption.size())));
@@ -46,7 +45,6 @@ void TLabel::SetAutoSize(bool autoSize) {
   FAutoSize = autoSize;
   AdjustSize();
 }
-
 
 void TLabel::ChangeScale(int m, int d) {
   TControl::ChangeScale(m, d);

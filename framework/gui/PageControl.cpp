@@ -49,7 +49,6 @@ TPageControl::~TPageControl() {
   for (int i = PageCount() - 1; i >= 0; --i) Pages(i)->SetPageControl(nullptr);
 }
 
-
 int TPageControl::PageCount() const { return TabWidget(*this)->count(); }
 
 TTabSheet* TPageControl::Pages(int index) const {

@@ -57,7 +57,6 @@ TRadioGroup::TRadioGroup(TComponent* owner) : TControl(owner, QtNative(std::make
 
 TRadioGroup::~TRadioGroup() = default;
 
-
 std::string TRadioGroup::Caption() const { return FromQString(GroupBox(*this)->title()); }
 void TRadioGroup::SetCaption(const std::string& caption) { GroupBox(*this)->setTitle(ToQString(caption)); }
 
