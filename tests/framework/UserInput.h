@@ -11,6 +11,9 @@
 
 namespace ui {
 
+// Lets the form's window exist now, framed, before it is first shown (Qt makes it on demand;
+// Windows has it from the form's creation on).
+void CreateWindowNow(fw::TForm& form);
 // Shows the form and lets the system lay it out and paint it.
 void Show(fw::TForm& form);
 // Handles what the system has queued.

@@ -9,6 +9,8 @@
 
 namespace ui {
 
+void CreateWindowNow(fw::TForm& form) { (void)form.Widget()->winId(); }
+
 void Show(fw::TForm& form) {
   form.Show();
   (void)QTest::qWaitForWindowExposed(form.Widget());

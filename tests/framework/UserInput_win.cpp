@@ -21,6 +21,8 @@ RECT ItemRect(fw::TCheckListBox& box, int row) {
 
 }  // namespace
 
+void CreateWindowNow(fw::TForm& /*form*/) {}
+
 void Show(fw::TForm& form) {
   form.Show();
   UpdateWindow(fw::HandleOf(form));
