@@ -3,6 +3,8 @@
 // unchanged on both builds (test_controls_both.cpp).
 #pragma once
 
+#include <functional>
+
 #include "framework/gui/CheckBox.h"
 #include "framework/gui/CheckListBox.h"
 #include "framework/gui/Form.h"
@@ -18,6 +20,12 @@ void CreateWindowNow(fw::TForm& form);
 void Show(fw::TForm& form);
 // Handles what the system has queued.
 void ProcessEvents();
+
+// Runs f from the event loop, once, as soon as it looks for events.
+void Later(std::function<void()> f);
+// Whether the form's window is on screen, and maximised there.
+bool IsShown(const fw::TForm& form);
+bool IsMaximizedOnScreen(const fw::TForm& form);
 
 void ClickCheck(fw::TCheckListBox& box, int row);      // on the item's check box
 void ClickItemText(fw::TCheckListBox& box, int row);   // on its text, beside the check box

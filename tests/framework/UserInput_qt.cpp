@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include "framework/gui/QtAccess.h"
 #include "tests/controls/CheckBoxTestSupport.h"
@@ -17,6 +18,10 @@ void Show(fw::TForm& form) {
 }
 
 void ProcessEvents() { QApplication::processEvents(); }
+
+void Later(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); }
+bool IsShown(const fw::TForm& form) { return form.Widget()->isVisible(); }
+bool IsMaximizedOnScreen(const fw::TForm& form) { return form.Widget()->isMaximized(); }
 
 void ClickCheck(fw::TCheckListBox& box, int row) { ClickCheckIndicator(box, row); }
 void ClickItemText(fw::TCheckListBox& box, int row) { ::ClickItemText(box, row); }

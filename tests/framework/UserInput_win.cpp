@@ -1,5 +1,7 @@
 #include "tests/framework/UserInput.h"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "framework/gui/Win32Access.h"
@@ -35,6 +37,32 @@ void ProcessEvents() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+}
+
+namespace {
+// A thread timer with a callback: DispatchMessage calls it from the loop, no window needed.
+std::map<UINT_PTR, std::function<void()>>& Pending() {
+  static std::map<UINT_PTR, std::function<void()>> pending;
+  return pending;
+}
+void CALLBACK RunPending(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  auto it = Pending().find(id);
+  if (it == Pending().end()) return;
+  std::function<void()> f = std::move(it->second);
+  Pending().erase(it);
+  f();
+}
+}  // namespace
+
+void Later(std::function<void()> f) {
+  UINT_PTR id = SetTimer(nullptr, 0, 0, RunPending);
+  Pending()[id] = std::move(f);
+}
+
+bool IsShown(const fw::TForm& form) { return IsWindowVisible(fw::HandleOf(form)) != FALSE; }
+bool IsMaximizedOnScreen(const fw::TForm& form) {
+  return IsWindowVisible(fw::HandleOf(form)) && IsZoomed(fw::HandleOf(form));
 }
 
 void ClickCheck(fw::TCheckListBox& box, int row) {

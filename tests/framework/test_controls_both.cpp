@@ -76,7 +76,9 @@ TEST_P(ComboItems, SelectionFollowsTheSelectedItem) {
   c.Change(box->Items());
   EXPECT_EQ(box->Items().Texts(), c.After);
   EXPECT_EQ(box->ItemIndex(), c.SelectedAfter);
-  if (c.SelectedAfter >= 0) EXPECT_EQ(box->Text(), c.After[static_cast<std::size_t>(c.SelectedAfter)]);
+  if (c.SelectedAfter >= 0) {
+    EXPECT_EQ(box->Text(), c.After[static_cast<std::size_t>(c.SelectedAfter)]);
+  }
 }
 
 const ItemsChange kItemsChanges[] = {
@@ -402,6 +404,13 @@ TEST_F(BothSystems, GridCellsColoursAndSource) {
   EXPECT_EQ(ErrorText<fw::EListError>([&] { grid->Cells(2, 0); }), "Listenindex überschreitet das Maximum (2)");
   EXPECT_EQ(ErrorText<fw::EListError>([&] { grid->SetColorCell(0, 2000000, fw::clRed); }),
             "Listenindex überschreitet das Maximum (2000000)");
+  Show();
+  grid->SetTopRow(1999999);  // scrolled to the very end: the last rows fill the view
+  EXPECT_GT(grid->TopRow(), 1990000);
+  EXPECT_EQ(grid->TopRow() + grid->VisibleRowCount(), 2000000);
+  EXPECT_GT(grid->CellRect(0, 1999999).Height, 0);
+  EXPECT_TRUE(grid->CellRect(0, 0).Empty()) << "the first row is out of view";
+  grid->SetTopRow(0);
   grid->SetRowCount(3);
   grid->SetRowCount(5);
   EXPECT_EQ(grid->Cells(1, 4), "") << "rows that are added are empty";
