@@ -17,7 +17,10 @@ DWORD StyleOf(TComboBoxStyle style) {
 }
 
 std::unique_ptr<TNativeControl> CreateCombo(TComboBoxStyle style) {
-  return CreateNativeChild(L"COMBOBOX", StyleOf(style) | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP);
+  auto combo = CreateNativeChild(L"COMBOBOX", StyleOf(style) | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP);
+  // The edit field takes texts of any length, typed ones too.
+  SendMessageW(combo->Handle(), CB_LIMITTEXT, 0, 0);
+  return combo;
 }
 
 // The items of a combo box, kept by the combo box window itself. The system's combo box keeps

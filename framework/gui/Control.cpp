@@ -84,7 +84,10 @@ TRect TControl::OuterGeometry() const {
 TRect TControl::ClientRect() const { return FromQRect(Widget()->contentsRect()); }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  Widget()->setGeometry(left, top, std::max(0, width), std::max(0, height));
+  // Window coordinates are 16 bits on Windows and X11 alike; far beyond, Qt's rectangles overflow.
+  constexpr int kLeast = -32768, kMost = 32767;
+  Widget()->setGeometry(std::clamp(left, kLeast, kMost), std::clamp(top, kLeast, kMost), std::clamp(width, 0, kMost),
+                       std::clamp(height, 0, kMost));
   if (FParent && FAlign != alNone) FParent->AlignControls();
   // A hidden widget gets its resize event only when shown; lay out now.
   AlignControls();

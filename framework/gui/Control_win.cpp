@@ -300,7 +300,10 @@ TRect TControl::ClientRect() const {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  MoveWindow(HandleOf(*this), left, top, std::max(0, width), std::max(0, height), TRUE);
+  // Window coordinates are 16 bits on Windows and X11 alike (as on the Qt side).
+  constexpr int kLeast = -32768, kMost = 32767;
+  MoveWindow(HandleOf(*this), std::clamp(left, kLeast, kMost), std::clamp(top, kLeast, kMost),
+             std::clamp(width, 0, kMost), std::clamp(height, 0, kMost), TRUE);
   if (FParent && FAlign != alNone) FParent->AlignControls();
   AlignControls();
 }

@@ -1,5 +1,7 @@
 #include "framework/gui/Edit.h"
 
+#include <limits>
+
 #include <QLineEdit>
 
 #include "framework/gui/QtText.h"
@@ -7,7 +9,10 @@
 
 namespace fw {
 
-TEdit::TEdit(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QLineEdit>())) {}
+TEdit::TEdit(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QLineEdit>())) {
+  // A bare QLineEdit cuts its text at 32,767 characters; the platform's edit box keeps any length.
+  LineEdit(*this)->setMaxLength(std::numeric_limits<int>::max());
+}
 
 std::string TEdit::Text() const { return FromQString(LineEdit(*this)->text()); }
 

@@ -145,8 +145,13 @@ TRect TForm::OuterGeometry() const {
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   HWND h = HandleOf(*this);
-  width = std::max(0, width);
-  height = std::max(0, height);
+  // The system keeps a framed window between its minimum tracking size and the desktop's
+  // (WM_GETMINMAXINFO); positions stay within the 16-bit window coordinates.
+  constexpr int kLeast = -32768, kMost = 32767;
+  left = std::clamp(left, kLeast, kMost);
+  top = std::clamp(top, kLeast, kMost);
+  width = std::clamp(width, 0, kMost);
+  height = std::clamp(height, 0, kMost);
   if (HasNormalPlacementAside(h)) {
     // Only the normal placement changes; the window stays as it is.
     WINDOWPLACEMENT wp{};

@@ -33,7 +33,6 @@ class TRadioGroup : public TControl {
 
  private:
   friend class TRadioGroupStrings;
-  void ItemsChanged(const std::vector<std::string>& texts);
 
   std::unique_ptr<TStrings> FItems;
   class TButtons;  // the buttons as the system groups them

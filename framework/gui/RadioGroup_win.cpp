@@ -20,19 +20,23 @@ class TRadioGroupStrings : public TStrings {
   void Insert(int index, const std::string& text) override {
     CheckIndex(index, Count() + 1);
     FTexts.insert(FTexts.begin() + index, text);
-    FGroup.ItemsChanged(FTexts);
+    Rebuild();
   }
   void Delete(int index) override {
     CheckIndex(index, Count());
     FTexts.erase(FTexts.begin() + index);
-    FGroup.ItemsChanged(FTexts);
+    Rebuild();
   }
   void Clear() override { SetTexts({}); }
+
+  // Makes the buttons anew, one per text, one below the other in the box as it is now; the
+  // selected index stays as far as the new list reaches.
+  void Rebuild();
 
  protected:
   void SetTexts(const std::vector<std::string>& texts) override {
     FTexts = texts;
-    FGroup.ItemsChanged(FTexts);
+    Rebuild();
   }
 
  private:
@@ -57,6 +61,35 @@ class TRadioGroup::TButtons {
   }
 };
 
+void TRadioGroupStrings::Rebuild() {
+  TRadioGroup& group = FGroup;
+  const std::vector<std::string>& texts = FTexts;
+  const int selected = group.ItemIndex();
+  HWND box = HandleOf(group);
+  for (HWND b : group.FButtons->Buttons) DestroyWindow(b);
+  group.FButtons->Buttons.clear();
+  RECT r;
+  GetClientRect(box, &r);
+  HFONT font = ControlFont(group);
+  HDC dc = GetDC(box);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm;
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(box, dc);
+  const int line = tm.tmHeight + 6;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::wstring text = ToWide(texts[i]);
+    HWND b = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON | WS_TABSTOP, 8,
+                             tm.tmHeight + 4 + static_cast<int>(i) * line, std::max(0L, r.right - 16), line, box,
+                             nullptr, ModuleInstance(), nullptr);
+    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    group.FButtons->Buttons.push_back(b);
+  }
+  group.SetItemIndex(selected);
+}
+
+
 TRadioGroup::TRadioGroup(TComponent* owner)
     : TControl(owner, CreateNativeChild(L"BUTTON", BS_GROUPBOX | WS_CLIPSIBLINGS)) {
   FButtons = std::make_unique<TButtons>();
@@ -64,7 +97,7 @@ TRadioGroup::TRadioGroup(TComponent* owner)
   // A click on a button checks it (and only it).
   Widget().OnMessage = [this](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (msg == WM_SIZE) {
-      ItemsChanged(FItems->Texts());
+      static_cast<TRadioGroupStrings&>(*FItems).Rebuild();
       return false;
     }
     if (msg != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return false;
@@ -87,32 +120,6 @@ int TRadioGroup::ItemIndex() const { return FButtons->Checked(); }
 void TRadioGroup::SetItemIndex(int index) {
   const int count = static_cast<int>(FButtons->Buttons.size());
   FButtons->Check(std::clamp(index, -1, count - 1));
-}
-
-void TRadioGroup::ItemsChanged(const std::vector<std::string>& texts) {
-  const int selected = ItemIndex();
-  HWND group = HandleOf(*this);
-  for (HWND b : FButtons->Buttons) DestroyWindow(b);
-  FButtons->Buttons.clear();
-  RECT r;
-  GetClientRect(group, &r);
-  HFONT font = ControlFont(*this);
-  HDC dc = GetDC(group);
-  HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRICW tm;
-  GetTextMetricsW(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(group, dc);
-  const int line = tm.tmHeight + 6;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    std::wstring text = ToWide(texts[i]);
-    HWND b = CreateWindowExW(0, L"BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON | WS_TABSTOP, 8,
-                             tm.tmHeight + 4 + static_cast<int>(i) * line, std::max(0L, r.right - 16), line, group,
-                             nullptr, ModuleInstance(), nullptr);
-    SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    FButtons->Buttons.push_back(b);
-  }
-  SetItemIndex(selected);
 }
 
 }  // namespace fw
