@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "framework/gui/CheckBox.h"
 #include "framework/gui/CheckListBox.h"
@@ -32,6 +33,12 @@ void ClickItemText(fw::TCheckListBox& box, int row);   // on its text, beside th
 void PressSpace(fw::TCheckListBox& box, int row);      // the item made current, then space
 void Click(fw::TCheckBox& box);
 void ClickButton(fw::TRadioGroup& group, int index);
+// A radio group's buttons as the user sees them, top to bottom: how many there are, and a mark a
+// test sets on one to tell later whether it is still the same button or one made anew.
+int ButtonCount(fw::TRadioGroup& group);
+std::string ButtonText(fw::TRadioGroup& group, int index);
+void MarkButton(fw::TRadioGroup& group, int index);
+bool IsMarked(fw::TRadioGroup& group, int index);
 void ClickTab(fw::TPageControl& pages, int index);
 
 }  // namespace ui

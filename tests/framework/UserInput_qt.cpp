@@ -37,6 +37,17 @@ void ClickButton(fw::TRadioGroup& group, int index) {
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
 }
 
+int ButtonCount(fw::TRadioGroup& group) {
+  return static_cast<int>(fw::GroupBox(group)->findChildren<QRadioButton*>().size());
+}
+std::string ButtonText(fw::TRadioGroup& group, int index) {
+  return fw::RadioButton(group, index)->text().toStdString();
+}
+void MarkButton(fw::TRadioGroup& group, int index) { fw::RadioButton(group, index)->setProperty("ui-mark", true); }
+bool IsMarked(fw::TRadioGroup& group, int index) {
+  return fw::RadioButton(group, index)->property("ui-mark").toBool();
+}
+
 void ClickTab(fw::TPageControl& pages, int index) {
   QTabBar* bar = fw::TabWidget(pages)->tabBar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());

@@ -1,5 +1,6 @@
 #include "tests/framework/UserInput.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -88,11 +89,34 @@ void Click(fw::TCheckBox& box) {
   ProcessEvents();
 }
 
-void ClickButton(fw::TRadioGroup& group, int index) {
+// The group's buttons top to bottom, as on the screen (the order the system lists child windows
+// in is the order they were made in).
+std::vector<HWND> ButtonsOf(fw::TRadioGroup& group) {
   std::vector<HWND> buttons;
   EnumChildWindows(fw::HandleOf(group), Collect, reinterpret_cast<LPARAM>(&buttons));
-  SendMessageW(buttons.at(static_cast<std::size_t>(index)), BM_CLICK, 0, 0);
+  auto top = [](HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    return r.top;
+  };
+  std::stable_sort(buttons.begin(), buttons.end(), [&](HWND a, HWND b) { return top(a) < top(b); });
+  return buttons;
+}
+
+void ClickButton(fw::TRadioGroup& group, int index) {
+  SendMessageW(ButtonsOf(group).at(static_cast<std::size_t>(index)), BM_CLICK, 0, 0);
   ProcessEvents();
+}
+
+int ButtonCount(fw::TRadioGroup& group) { return static_cast<int>(ButtonsOf(group).size()); }
+std::string ButtonText(fw::TRadioGroup& group, int index) {
+  return fw::WindowText(ButtonsOf(group).at(static_cast<std::size_t>(index)));
+}
+void MarkButton(fw::TRadioGroup& group, int index) {
+  SetPropW(ButtonsOf(group).at(static_cast<std::size_t>(index)), L"ui-mark", reinterpret_cast<HANDLE>(1));
+}
+bool IsMarked(fw::TRadioGroup& group, int index) {
+  return GetPropW(ButtonsOf(group).at(static_cast<std::size_t>(index)), L"ui-mark") != nullptr;
 }
 
 void ClickTab(fw::TPageControl& pages, int index) {

@@ -272,6 +272,32 @@ TEST_F(BothSystems, PageControlChoosesPagesByIndex) {
   EXPECT_EQ(sheets[1]->PageControl(), nullptr);
 }
 
+// A list built item by item (as the store restores one) keeps the buttons it has and makes one
+// for each item added; inserting and deleting show the texts in order and keep the selected index.
+TEST_F(BothSystems, RadioGroupKeepsItsButtonsWhenItemsAreAdded) {
+  auto* group = Put<fw::TRadioGroup>();
+  group->Items().Assign(Texts{"a", "b"});
+  group->SetItemIndex(1);
+  Show();
+  ui::MarkButton(*group, 0);
+  ui::MarkButton(*group, 1);
+  for (int i = 0; i < 300; ++i) group->Items().Add("n" + std::to_string(i));
+  EXPECT_EQ(ui::ButtonCount(*group), 302);
+  EXPECT_TRUE(ui::IsMarked(*group, 0));
+  EXPECT_TRUE(ui::IsMarked(*group, 1));
+  EXPECT_FALSE(ui::IsMarked(*group, 2));
+  EXPECT_EQ(group->ItemIndex(), 1);
+  group->Items().Insert(0, "vorn");
+  group->Items().Delete(2);
+  EXPECT_EQ(ui::ButtonCount(*group), 302);
+  const Texts shown{ui::ButtonText(*group, 0), ui::ButtonText(*group, 1), ui::ButtonText(*group, 2)};
+  EXPECT_EQ(shown, (Texts{"vorn", "a", "n0"}));
+  EXPECT_EQ(group->ItemIndex(), 1);
+  ui::ClickButton(*group, 301);
+  EXPECT_EQ(group->ItemIndex(), 301) << "the last button, where the user sees it";
+  EXPECT_EQ(group->Items().Strings(301), "n299");
+}
+
 TEST_F(BothSystems, RadioGroupIndexStaysInRangeAndFollowsTheUser) {
   auto* group = Put<fw::TRadioGroup>();
   group->SetCaption("Einheit");
