@@ -437,7 +437,7 @@ TEST_F(ControlsTest, RadioGroupMakesOneButtonPerItemAddedAndKeepsTheOthers) {
   fw::GroupBox(*group)->installEventFilter(&counter);
   Texts want{"a", "b"};
   for (int i = 0; i < 500; ++i) {
-    want.push_back("n" + std::to_string(i));
+    want.push_back(std::string("n").append(std::to_string(i)));
     group->Items().Add(want.back());
   }
   EXPECT_EQ(counter.Added, 500);  // a list built item by item costs one button per item

@@ -281,7 +281,7 @@ TEST_F(BothSystems, RadioGroupKeepsItsButtonsWhenItemsAreAdded) {
   Show();
   ui::MarkButton(*group, 0);
   ui::MarkButton(*group, 1);
-  for (int i = 0; i < 300; ++i) group->Items().Add("n" + std::to_string(i));
+  for (int i = 0; i < 300; ++i) group->Items().Add(std::string("n").append(std::to_string(i)));
   EXPECT_EQ(ui::ButtonCount(*group), 302);
   EXPECT_TRUE(ui::IsMarked(*group, 0));
   EXPECT_TRUE(ui::IsMarked(*group, 1));
