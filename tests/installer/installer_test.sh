@@ -129,7 +129,7 @@ fi
 # The programs and what belongs to them, nothing more.
 expected="Deinstallieren.exe pelko-dxf-batch.exe pelko-dxf.ico"
 [ "$window" = 1 ] && expected="Deinstallieren.exe Pelko_DXF_Umwandlung.exe pelko-dxf-batch.exe pelko-dxf.ico"
-got=$(cd "$unix_folder" 2>/dev/null && ls | LC_ALL=C sort -f | tr '\n' ' ' | sed 's/ $//') || fail "nothing in $folder"
+got=$(cd "$unix_folder" 2>/dev/null && ls | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//') || fail "nothing in $folder"
 [ "$got" = "$expected" ] || fail "$folder holds \"$got\", not \"$expected\""
 
 uninst="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PelkoDXFUmwandlung"
@@ -184,10 +184,18 @@ diff -r "$work/built" "$work/installed" || fail "the installed and the built bat
 [ "$(grep -c ': OK$' "$work/installed.out")" -eq 2 ] || fail "not two drawings reported OK"
 
 if [ "$window" = 1 ]; then
-  # What Explorer runs for "Open with": the ProgID's own open command, through the shell.
+  # What Explorer runs for "Open with": the ProgID's open command. For all users through the
+  # shell, as Explorer does; Wine's shell reads only HKEY_LOCAL_MACHINE's classes, so for one user
+  # the command line as the registry holds it, "%1" taken by the drawing.
   cp "$sample" "$work/offen.dxf"
-  wine start /wait /progIDOpen NimoProgramme.PelkoDXF.1 "$(winpath "$work/offen.dxf")" \
-    || fail "the ProgID's command failed ($?)"
+  if [ "$root" = HKEY_LOCAL_MACHINE ]; then
+    wine start /wait /progIDOpen NimoProgramme.PelkoDXF.1 "$(winpath "$work/offen.dxf")" \
+      || fail "the ProgID's command failed ($?)"
+  else
+    line=$(reg_value "$classes\\NimoProgramme.PelkoDXF.1\\shell\\open\\command" "(Default)")
+    [[ $line =~ ^\"([^\"]+)\"\ \"%1\"$ ]] || fail "the ProgID's command is \"$line\""
+    wine "${BASH_REMATCH[1]}" "$(winpath "$work/offen.dxf")" || fail "the ProgID's command failed ($?)"
+  fi
   settle
   cmp -s "$work/offen.dxf" "$work/installed/teil.dxf" \
     || fail "the ProgID's command did not convert the drawing as the batch command does"
