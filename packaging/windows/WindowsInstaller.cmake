@@ -31,9 +31,20 @@ add_custom_target(pelko_windows_icon ALL DEPENDS ${ico})
 install(FILES ${ico} DESTINATION .)
 
 # The readme page: NSIS reads a text file as UTF-8 only with a byte order mark (the source has
-# one) and wants CR LF line ends.
+# one) and wants CR LF line ends. Lines marked "[Fenster]" are about the window program and stay
+# out of a setup program without it.
 set(readme ${CMAKE_CURRENT_BINARY_DIR}/Liesmich.txt)
-configure_file(windows/Liesmich.txt ${readme} @ONLY NEWLINE_STYLE CRLF)
+file(READ windows/Liesmich.txt text)
+if(TARGET Pelko_DXF_Umwandlung)
+  string(REPLACE "[Fenster]" "" text "${text}")
+else()
+  string(REGEX REPLACE "\\[Fenster\\][^\n]*\n" "" text "${text}")
+endif()
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE ${readme}.new "${text}")
+file(COPY_FILE ${readme}.new ${readme} ONLY_IF_DIFFERENT)
+file(REMOVE ${readme}.new)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS windows/Liesmich.txt)
 
 set(CPACK_GENERATOR NSIS)
 set(CPACK_PACKAGE_NAME pelko-dxf-umwandlung)
