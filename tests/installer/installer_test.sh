@@ -60,8 +60,9 @@ snapshot() {  # <name>
      -o -print | LC_ALL=C sort) >"$work/$1.files"
 }
 # The registry editor also writes volatile keys of Wine's own (hardware, performance counters);
-# they are no business of the setup program.
-volatile='^\[HKEY_LOCAL_MACHINE\\(HARDWARE|System\\CurrentControlSet\\Control\\(Session Manager\\Environment|Class|Video)|Software\\Microsoft\\Windows NT\\CurrentVersion\\Perflib)'
+# they are no business of the setup program. The program's settings are compared on their own:
+# the window program, run through "Open with", keeps its window's place there.
+volatile='^\[(HKEY_LOCAL_MACHINE\\(HARDWARE|System\\CurrentControlSet\\Control\\(Session Manager\\Environment|Class|Video)|Software\\Microsoft\\Windows NT\\CurrentVersion\\Perflib)|HKEY_CURRENT_USER\\Nimo-Programme)'
 compare_snapshots() {  # <before> <after> [expected file-list diff]
   local hive
   for hive in HKEY_LOCAL_MACHINE HKEY_CURRENT_USER; do
@@ -84,8 +85,12 @@ wine cmd /c exit >/dev/null 2>&1
 settle
 
 # The program's settings, which the uninstaller must leave alone.
-settings='HKEY_CURRENT_USER\Nimo-Programme\Pelko_DXF\Pelko_DXF_Main'
-wine reg add "$settings" /v Left /d 120 /f >/dev/null
+settings='HKEY_CURRENT_USER\Nimo-Programme'
+wine reg add "$settings\Pelko_DXF\Pelko_DXF_Main" /v Left /d 120 /f >/dev/null
+export_settings() {  # <file>
+  wine regedit /E "$(winpath "$1")" "$settings"
+  iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r' | grep -v '^$' | LC_ALL=C sort
+}
 case $case in
   all_users_beside_cad)
     root=HKEY_LOCAL_MACHINE flags=()
@@ -186,15 +191,17 @@ diff -r "$work/built" "$work/installed" || fail "the installed and the built bat
 if [ "$window" = 1 ]; then
   # What Explorer runs for "Open with": the ProgID's open command. For all users through the
   # shell, as Explorer does; Wine's shell reads only HKEY_LOCAL_MACHINE's classes, so for one user
-  # the command line as the registry holds it, "%1" taken by the drawing.
+  # the command line as the registry holds it, "%1" taken by the drawing. The window program stays
+  # open when it cannot convert; the time limit ends the test instead of the wait.
   cp "$sample" "$work/offen.dxf"
   if [ "$root" = HKEY_LOCAL_MACHINE ]; then
-    wine start /wait /progIDOpen NimoProgramme.PelkoDXF.1 "$(winpath "$work/offen.dxf")" \
-      || fail "the ProgID's command failed ($?)"
+    timeout 120 "$wine_run" start /wait /progIDOpen NimoProgramme.PelkoDXF.1 \
+      "$(winpath "$work/offen.dxf")" || fail "the ProgID's command failed or did not end ($?)"
   else
     line=$(reg_value "$classes\\NimoProgramme.PelkoDXF.1\\shell\\open\\command" "(Default)")
     [[ $line =~ ^\"([^\"]+)\"\ \"%1\"$ ]] || fail "the ProgID's command is \"$line\""
-    wine "${BASH_REMATCH[1]}" "$(winpath "$work/offen.dxf")" || fail "the ProgID's command failed ($?)"
+    timeout 120 "$wine_run" "${BASH_REMATCH[1]}" "$(winpath "$work/offen.dxf")" \
+      || fail "the ProgID's command failed or did not end ($?)"
   fi
   settle
   cmp -s "$work/offen.dxf" "$work/installed/teil.dxf" \
@@ -203,10 +210,13 @@ fi
 
 # The user's own file in the program's folder stays, and so does the folder that holds it.
 [ "$case" != all_users_empty_keys ] || echo "eigene Notiz" >"$unix_folder/Notizen.txt"
+export_settings "$work/settings.reg" >"$work/settings.before"
 wine "$folder\\Deinstallieren.exe" /S || fail "the silent uninstall failed ($?)"
 settle
 
-expect_value "$settings" Left 120
+export_settings "$work/settings.reg" >"$work/settings.after"
+grep -q '^"Left"=' "$work/settings.after" || fail "the program's settings are gone"
+diff -u "$work/settings.before" "$work/settings.after" || fail "the uninstaller changed the program's settings"
 if [ "$case" = all_users_empty_keys ]; then
   [ "$(ls "$unix_folder")" = Notizen.txt ] || fail "the uninstaller left $(ls "$unix_folder" | tr '\n' ' ')"
   rel=${unix_folder#"$PELKO_WINEPREFIX/drive_c"}
