@@ -4,8 +4,8 @@
 # converts a folder, and a silent uninstall takes away every file and key the installation made
 # and nothing else (the registry and the file tree compared with what they were before).
 #
-#   installer_test.sh <case> <setup program> <wine-run.sh> <pelko-dxf-batch.exe of the build> <1 when
-#                     the window program is in the setup program, else 0>
+#   installer_test.sh <case> <setup program> <wine-run.sh> <the build's pelko-dxf-batch.exe>
+#                     <window: 1 when the window program is in the setup program, else 0>
 #
 # Cases (what is there before, how it is installed):
 #   all_users_beside_cad  .dxf belongs to a CAD program (its default and its OpenWithProgids entry);
@@ -37,8 +37,9 @@ reg_value() {  # <key> <value name>
   local out
   if [ "$2" = "(Default)" ]; then out=$(wine reg query "$1" /ve 2>/dev/null) || return 1
   else out=$(wine reg query "$1" /v "$2" 2>/dev/null) || return 1; fi
-  printf '%s\n' "$out" | NAME=$2 awk -F '    ' '$2 == ENVIRON["NAME"] && !($2 == "(Default)" && $4 == "(value not set)") {
-    print $4; found = 1 } END { exit !found }'
+  printf '%s\n' "$out" | NAME=$2 awk -F '    ' '
+    $2 == ENVIRON["NAME"] && !($2 == "(Default)" && $4 == "(value not set)") { print $4; found = 1 }
+    END { exit !found }'
 }
 expect_value() {  # <key> <value name> <data>
   local got
@@ -56,17 +57,22 @@ snapshot() {  # <name>
     wine regedit /E "$(winpath "$work/$1.$hive.reg")" "$hive"
     iconv -f UTF-16LE -t UTF-8 "$work/$1.$hive.reg" | tr -d '\r' >"$work/$1.$hive.txt"
   done
-  (cd "$PELKO_WINEPREFIX/drive_c" && find . -path ./windows/temp -prune -o -path './users/*/Temp' -prune \
-     -o -print | LC_ALL=C sort) >"$work/$1.files"
+  (cd "$PELKO_WINEPREFIX/drive_c" &&
+     find . -path ./windows/temp -prune -o -path './users/*/Temp' -prune -o -print |
+     LC_ALL=C sort) \
+    >"$work/$1.files"
 }
 # The registry editor also writes volatile keys of Wine's own (hardware, performance counters);
 # they are no business of the setup program. The program's settings are compared on their own:
 # the window program, run through "Open with", keeps its window's place there.
-volatile='^\[(HKEY_LOCAL_MACHINE\\(HARDWARE|System\\CurrentControlSet\\Control\\(Session Manager\\Environment|Class|Video)|Software\\Microsoft\\Windows NT\\CurrentVersion\\Perflib)|HKEY_CURRENT_USER\\Nimo-Programme)'
+volatile='^\[(HKEY_LOCAL_MACHINE\\(HARDWARE|'
+volatile+='System\\CurrentControlSet\\Control\\(Session Manager\\Environment|Class|Video)|'
+volatile+='Software\\Microsoft\\Windows NT\\CurrentVersion\\Perflib)|HKEY_CURRENT_USER\\Nimo-Programme)'
 compare_snapshots() {  # <before> <after> [expected file-list diff]
   local hive
   for hive in HKEY_LOCAL_MACHINE HKEY_CURRENT_USER; do
-    if ! diff -u <(strip_volatile "$work/$1.$hive.txt") <(strip_volatile "$work/$2.$hive.txt") >"$work/reg.diff"; then
+    if ! diff -u <(strip_volatile "$work/$1.$hive.txt") <(strip_volatile "$work/$2.$hive.txt") \
+        >"$work/reg.diff"; then
       cat "$work/reg.diff"
       fail "$hive is not as it was before the installation (- before, + after)"
     fi
@@ -78,7 +84,9 @@ compare_snapshots() {  # <before> <after> [expected file-list diff]
   fi
 }
 # Drops the volatile keys with their values (a key's values follow its [line] up to the next one).
-strip_volatile() { VOLATILE=$volatile awk '/^\[/ { skip = ($0 ~ ENVIRON["VOLATILE"]) } !skip' "$1"; }
+strip_volatile() {
+  VOLATILE=$volatile awk '/^\[/ { skip = ($0 ~ ENVIRON["VOLATILE"]) } !skip' "$1"
+}
 
 mkdir -p "$PELKO_WINEPREFIX"
 wine cmd /c exit >/dev/null 2>&1
@@ -89,7 +97,7 @@ settings='HKEY_CURRENT_USER\Nimo-Programme'
 wine reg add "$settings\Pelko_DXF\Pelko_DXF_Main" /v Left /d 120 /f >/dev/null
 export_settings() {  # <file>
   wine regedit /E "$(winpath "$1")" "$settings"
-  iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r' | grep -v '^$' | LC_ALL=C sort
+  iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r'
 }
 case $case in
   all_users_beside_cad)
@@ -99,14 +107,14 @@ case $case in
     ;;
   current_user_fresh)
     root=HKEY_CURRENT_USER flags=(/CurrentUser)
-    ! key_exists 'HKCU\Software\Classes' || fail "a fresh prefix already has HKCU\\Software\\Classes"
+    ! key_exists 'HKCU\Software\Classes' || fail "a fresh prefix has HKCU\\Software\\Classes"
     ! compgen -G "$PELKO_WINEPREFIX/drive_c/users/*/AppData/Local/Programs" >/dev/null \
       || fail "a fresh prefix already has the user's programs folder"
     ;;
   all_users_empty_keys)
     root=HKEY_LOCAL_MACHINE flags=()
     wine reg add 'HKLM\Software\Classes\.dxf\OpenWithProgids' /f >/dev/null
-    ! reg_value 'HKLM\Software\Classes\.dxf' "(Default)" >/dev/null || fail "reg gave .dxf a default value"
+    ! reg_value 'HKLM\Software\Classes\.dxf' "(Default)" >/dev/null || fail "reg made a default"
     ;;
   *) fail "unknown case" ;;
 esac
@@ -120,21 +128,25 @@ wine "$(winpath "$work/setup.exe")" /S "${flags[@]}" || fail "the silent install
 settle
 
 if [ "$root" = HKEY_LOCAL_MACHINE ]; then
-  folder='C:\Program Files\Pelko DXF-Umwandlung' unix_folder="$PELKO_WINEPREFIX/drive_c/Program Files/Pelko DXF-Umwandlung"
+  folder='C:\Program Files\Pelko DXF-Umwandlung'
+  unix_folder="$PELKO_WINEPREFIX/drive_c/Program Files/Pelko DXF-Umwandlung"
   start_menu="$PELKO_WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
   other=HKEY_CURRENT_USER
 else
-  user_dir=$(cd "$PELKO_WINEPREFIX/drive_c/users" && ls -d */ | grep -v '^Public/$' | head -n 1) && user_dir=${user_dir%/}
+  user_dir=$(cd "$PELKO_WINEPREFIX/drive_c/users" && ls -d */ | grep -v '^Public/$' | head -n 1)
+  user_dir=${user_dir%/}
   folder="C:\\users\\$user_dir\\AppData\\Local\\Programs\\Pelko DXF-Umwandlung"
-  unix_folder="$PELKO_WINEPREFIX/drive_c/users/$user_dir/AppData/Local/Programs/Pelko DXF-Umwandlung"
-  start_menu="$PELKO_WINEPREFIX/drive_c/users/$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+  profile="$PELKO_WINEPREFIX/drive_c/users/$user_dir/AppData"
+  unix_folder="$profile/Local/Programs/Pelko DXF-Umwandlung"
+  start_menu="$profile/Roaming/Microsoft/Windows/Start Menu/Programs"
   other=HKEY_LOCAL_MACHINE
 fi
 
 # The programs and what belongs to them, nothing more.
 expected="Deinstallieren.exe pelko-dxf-batch.exe pelko-dxf.ico"
-[ "$window" = 1 ] && expected="Deinstallieren.exe Pelko_DXF_Umwandlung.exe pelko-dxf-batch.exe pelko-dxf.ico"
-got=$(cd "$unix_folder" 2>/dev/null && ls | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//') || fail "nothing in $folder"
+[ "$window" = 0 ] || expected="Deinstallieren.exe Pelko_DXF_Umwandlung.exe ${expected#* }"
+got=$(cd "$unix_folder" 2>/dev/null && ls | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//') \
+  || fail "nothing in $folder"
 [ "$got" = "$expected" ] || fail "$folder holds \"$got\", not \"$expected\""
 
 uninst="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PelkoDXFUmwandlung"
@@ -146,23 +158,25 @@ expect_value "$uninst" QuietUninstallString "\"$folder\\Deinstallieren.exe\" /S"
   || fail "registered in $other as well"
 
 classes="$root\\Software\\Classes"
+app="$classes\\Applications\\Pelko_DXF_Umwandlung.exe"
 command="\"$folder\\Pelko_DXF_Umwandlung.exe\" \"%1\""
 if [ "$window" = 1 ]; then
   [ -f "$start_menu/Pelko DXF-Umwandlung.lnk" ] || fail "no Start-menu entry in $start_menu"
-  expect_value "$classes\\Applications\\Pelko_DXF_Umwandlung.exe\\shell\\open\\command" "(Default)" "$command"
-  expect_value "$classes\\Applications\\Pelko_DXF_Umwandlung.exe\\SupportedTypes" .dxf ""
+  expect_value "$app\\shell\\open\\command" "(Default)" "$command"
+  expect_value "$app\\SupportedTypes" .dxf ""
   expect_value "$classes\\NimoProgramme.PelkoDXF.1\\shell\\open\\command" "(Default)" "$command"
   reg_value "$classes\\.dxf\\OpenWithProgids" NimoProgramme.PelkoDXF.1 >/dev/null \
     || fail "the ProgID is not listed under .dxf\\OpenWithProgids"
 else
-  [ ! -e "$start_menu/Pelko DXF-Umwandlung.lnk" ] || fail "a Start-menu entry without the window program"
+  [ ! -e "$start_menu/Pelko DXF-Umwandlung.lnk" ] || fail "a Start-menu entry without the program"
   ! key_exists "$classes\\NimoProgramme.PelkoDXF.1" || fail "a ProgID without the window program"
-  ! key_exists "$classes\\Applications\\Pelko_DXF_Umwandlung.exe" || fail "\"Open with\" without the window program"
+  ! key_exists "$app" || fail "\"Open with\" without the window program"
 fi
 # Never the default for .dxf: the CAD program keeps it, and where there was none there is none.
 if [ "$case" = all_users_beside_cad ]; then
   expect_value "$classes\\.dxf" "(Default)" AcmeCAD.Drawing
-  reg_value "$classes\\.dxf\\OpenWithProgids" AcmeCAD.Drawing >/dev/null || fail "the CAD program's entry is gone"
+  reg_value "$classes\\.dxf\\OpenWithProgids" AcmeCAD.Drawing >/dev/null \
+    || fail "the CAD program's entry is gone"
 elif reg_value "$classes\\.dxf" "(Default)" >/dev/null; then
   fail "the installation made itself the default for .dxf"
 fi
@@ -171,7 +185,8 @@ fi
 mkdir -p "$work/src/Unterordner"
 cp "$sample" "$work/src/teil.dxf"
 cp "$sample" "$work/src/Unterordner/Übersicht.DXF"
-printf '0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nLINE\r\n10\r\n1\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n' >"$work/src/ohne punkt.dxf"
+printf '0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nLINE\r\n10\r\n1\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n' \
+  >"$work/src/ohne punkt.dxf"
 cp -a "$work/src" "$work/installed"
 cp -a "$work/src" "$work/built"
 set +e
@@ -181,11 +196,12 @@ wine "$built_batch" -j 2 "$(winpath "$work/built")" >"$work/built.out" 2>&1
 built_rc=$?
 set -e
 cat "$work/installed.out"
+# One drawing has no reference point: exit code 1 from both.
 [ "$installed_rc" -eq 1 ] && [ "$built_rc" -eq 1 ] \
-  || fail "exit codes $installed_rc (installed) and $built_rc (built), not 1 for the drawing without a reference point"
-! cmp -s "$work/src/teil.dxf" "$work/installed/teil.dxf" || fail "the installed batch command converted nothing"
-cmp -s "$work/src/ohne punkt.dxf" "$work/installed/ohne punkt.dxf" || fail "a drawing that failed was changed"
-diff -r "$work/built" "$work/installed" || fail "the installed and the built batch command left different files"
+  || fail "exit codes $installed_rc (installed) and $built_rc (built), not 1"
+! cmp -s "$work/src/teil.dxf" "$work/installed/teil.dxf" || fail "the installed batch did nothing"
+cmp -s "$work/src/ohne punkt.dxf" "$work/installed/ohne punkt.dxf" || fail "a failed drawing changed"
+diff -r "$work/built" "$work/installed" || fail "the installed and the built batch left other files"
 [ "$(grep -c ': OK$' "$work/installed.out")" -eq 2 ] || fail "not two drawings reported OK"
 
 if [ "$window" = 1 ]; then
@@ -216,9 +232,9 @@ settle
 
 export_settings "$work/settings.reg" >"$work/settings.after"
 grep -q '^"Left"=' "$work/settings.after" || fail "the program's settings are gone"
-diff -u "$work/settings.before" "$work/settings.after" || fail "the uninstaller changed the program's settings"
+diff -u "$work/settings.before" "$work/settings.after" || fail "the uninstaller changed settings"
 if [ "$case" = all_users_empty_keys ]; then
-  [ "$(ls "$unix_folder")" = Notizen.txt ] || fail "the uninstaller left $(ls "$unix_folder" | tr '\n' ' ')"
+  [ "$(ls "$unix_folder")" = Notizen.txt ] || fail "left in the folder: $(ls "$unix_folder")"
   rel=${unix_folder#"$PELKO_WINEPREFIX/drive_c"}
   snapshot after
   compare_snapshots before after "$(printf '> .%s\n> .%s/Notizen.txt' "$rel" "$rel")"
