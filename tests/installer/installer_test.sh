@@ -62,12 +62,11 @@ snapshot() {  # <name>
      LC_ALL=C sort) \
     >"$work/$1.files"
 }
-# The registry editor also writes volatile keys of Wine's own (hardware, performance counters);
-# they are no business of the setup program. The program's settings are compared on their own:
-# the window program, run through "Open with", keeps its window's place there.
-volatile='^\[(HKEY_LOCAL_MACHINE\\(HARDWARE|'
-volatile+='System\\CurrentControlSet\\Control\\(Session Manager\\Environment|Class|Video)|'
-volatile+='Software\\Microsoft\\Windows NT\\CurrentVersion\\Perflib)|HKEY_CURRENT_USER\\Nimo-Programme)'
+# Wine makes the display adapter's keys anew (new names, new dates) each time it starts without a
+# display; they are no business of the setup program. The program's settings are compared on their
+# own: the window program, run through "Open with", keeps its window's place there.
+volatile='^\[(HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\(Class|Video)\\|'
+volatile+='HKEY_CURRENT_USER\\Nimo-Programme)'
 compare_snapshots() {  # <before> <after> [expected file-list diff]
   local hive
   for hive in HKEY_LOCAL_MACHINE HKEY_CURRENT_USER; do
