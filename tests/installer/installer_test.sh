@@ -19,8 +19,10 @@ case=$1 setup=$2 wine_run=$3 built_batch=$4 window=$5
 sample=$(cd "$(dirname "$0")/../.." && pwd)/examples/teil.dxf
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelko-setup.XXXXXX")
 export PELKO_WINEPREFIX="$work/prefix"
+xvfb_pid=""
 cleanup() {
   WINEPREFIX="$PELKO_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,6 +32,22 @@ wine() { "$wine_run" "$@"; }
 # The uninstaller copies itself to the temporary folder and returns at once; the copy does the
 # work. Waiting for the prefix's server to end waits for every program of the prefix.
 settle() { WINEPREFIX="$PELKO_WINEPREFIX" wineserver -w; }
+# The window program needs a display under Wine (wine-run.sh takes it away from console
+# programs): a private Xvfb, started on the first call. The prefix's programs must have ended
+# first: a window program joining a Wine session begun without a display gets no windows (and
+# ends without converting). Output goes to a file, not through the pipe to CTest, which Wine's
+# helper programs would hold open.
+wine_on_display() {
+  settle
+  if [ -z "$xvfb_pid" ]; then
+    Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 >"$work/display" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+  fi
+  DISPLAY=":$(head -n 1 "$work/display")" WINEPREFIX="$PELKO_WINEPREFIX" WINEDEBUG=-all \
+    WINEDLLOVERRIDES="mscoree,mshtml=" timeout 120 /usr/bin/wine "$@" >"$work/window.out" 2>&1
+}
 
 # The data of one value as reg prints it ("(Default)" for the key's default value); fails when
 # the key or the value is missing (reg shows a missing default value as "(value not set)").
@@ -208,18 +226,21 @@ if [ "$window" = 1 ]; then
   # shell, as Explorer does; Wine's shell reads only HKEY_LOCAL_MACHINE's classes, so for one user
   # the command line as the registry holds it, "%1" taken by the drawing. The window program stays
   # open when it cannot convert; the time limit ends the test instead of the wait.
-  cp "$sample" "$work/offen.dxf"
+  # In a folder with a blank, which only a quoted "%1" passes on whole.
+  drawing="$work/Meine Zeichnungen/offen.dxf"
+  mkdir "$work/Meine Zeichnungen"
+  cp "$sample" "$drawing"
   if [ "$root" = HKEY_LOCAL_MACHINE ]; then
-    timeout 120 "$wine_run" start /wait /progIDOpen NimoProgramme.PelkoDXF.1 \
-      "$(winpath "$work/offen.dxf")" || fail "the ProgID's command failed or did not end ($?)"
+    wine_on_display start /wait /progIDOpen NimoProgramme.PelkoDXF.1 "$(winpath "$drawing")" \
+      || fail "the ProgID's command failed or did not end ($?)"
   else
     line=$(reg_value "$classes\\NimoProgramme.PelkoDXF.1\\shell\\open\\command" "(Default)")
     [[ $line =~ ^\"([^\"]+)\"\ \"%1\"$ ]] || fail "the ProgID's command is \"$line\""
-    timeout 120 "$wine_run" "${BASH_REMATCH[1]}" "$(winpath "$work/offen.dxf")" \
+    wine_on_display "${BASH_REMATCH[1]}" "$(winpath "$drawing")" \
       || fail "the ProgID's command failed or did not end ($?)"
   fi
   settle
-  cmp -s "$work/offen.dxf" "$work/installed/teil.dxf" \
+  cmp -s "$drawing" "$work/installed/teil.dxf" \
     || fail "the ProgID's command did not convert the drawing as the batch command does"
 fi
 
