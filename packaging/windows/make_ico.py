@@ -34,7 +34,8 @@ def main():
     entries, bodies = b"", b""
     for (width, height), data in pictures:
         # 256 is written as 0; 32 bits per pixel, one plane.
-        entries += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(data), offset)
+        entries += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(data),
+                               offset)
         bodies += data
         offset += len(data)
     with open(out, "wb") as f:
