@@ -12,6 +12,7 @@
 #                         installed as Wine's administrator, so for all users
 #   current_user_fresh    nothing of .dxf, not even HKEY_CURRENT_USER\Software\Classes or the user's
 #                         programs folder; /CurrentUser, installed twice (an update)
+#   all_users_fresh       nothing of .dxf in HKEY_LOCAL_MACHINE: the keys made there go again
 #   all_users_empty_keys  an empty .dxf\OpenWithProgids that some other program made: it stays;
 #                         the user leaves a file in the program's folder
 set -euo pipefail
@@ -127,6 +128,10 @@ case $case in
     ! key_exists 'HKCU\Software\Classes' || fail "a fresh prefix has HKCU\\Software\\Classes"
     ! compgen -G "$PELKO_WINEPREFIX/drive_c/users/*/AppData/Local/Programs" >/dev/null \
       || fail "a fresh prefix already has the user's programs folder"
+    ;;
+  all_users_fresh)
+    root=HKEY_LOCAL_MACHINE flags=()
+    ! key_exists 'HKLM\Software\Classes\.dxf' || fail "a fresh prefix has .dxf"
     ;;
   all_users_empty_keys)
     root=HKEY_LOCAL_MACHINE flags=()
