@@ -16,7 +16,7 @@ std::string TakeArg(std::string_view arg) {
   const std::string_view trimmed = TrimControlAndBlanks(arg);
   if (trimmed.size() != arg.size()) {
     std::string given(arg);
-    if (IsExistingFile(given)) return given;
+    if (IsExistingFileOrFolder(given)) return given;
   }
   return std::string(trimmed);
 }

@@ -12,8 +12,9 @@ using TArgList = std::vector<std::string>;
 std::string_view TrimControlAndBlanks(std::string_view arg);
 
 // One argument as the program takes it: trimmed, unless the argument exactly as given names an
-// existing regular file. On Linux blanks around a name are part of it, so "tw.dxf " must not
-// quietly become its neighbour "tw.dxf".
+// existing regular file or folder. On Linux blanks around a name are part of it, so "tw.dxf "
+// must not quietly become its neighbour "tw.dxf", nor the folder "Zeichnungen " the folder
+// "Zeichnungen" (the batch command converts folders; the window program refuses one).
 std::string TakeArg(std::string_view arg);
 
 // Whether an argument is an option. Only "-" marks one on Linux, where every absolute path begins

@@ -4,6 +4,11 @@
 #include <string_view>
 #include <thread>
 
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/resource.h>
+#endif
+
 #include "app/ArgRules.h"
 
 namespace {
@@ -59,6 +64,29 @@ int DefaultBatchJobs() {
   return cores > static_cast<unsigned>(kMaxBatchJobs) ? kMaxBatchJobs : static_cast<int>(cores);
 }
 
+int JobsWithinFileLimit(int jobs, long limit, long open) {
+  if (limit < 0) return jobs;
+  const long room = (limit - open - kFilesKeptByTheProcess) / kFilesPerBatchJob;
+  return room < 1 ? 1 : room < jobs ? static_cast<int>(room) : jobs;
+}
+
+TOpenFiles OwnOpenFiles() {
+  TOpenFiles files;
+#ifndef _WIN32
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return files;
+  files.Limit = static_cast<long>(limit.rlim_cur);
+  files.Open = 3;
+  if (DIR* fds = ::opendir("/proc/self/fd")) {
+    files.Open = -1;  // the listing's own descriptor
+    while (const dirent* e = ::readdir(fds))
+      if (e->d_name[0] != '.') ++files.Open;
+    ::closedir(fds);
+  }
+#endif
+  return files;
+}
+
 std::string BatchUsageLine() {
   return "Aufruf: pelko-dxf-batch [-j N] [--dry-run] DATEI|ORDNER... (--help zeigt die Hilfe)";
 }
@@ -79,7 +107,9 @@ std::string BatchHelpText(int defaultJobs) {
          "\n"
          "Optionen:\n"
          "  -j N, --jobs=N  N Dateien gleichzeitig umwandeln (Vorgabe: die Zahl der\n"
-         "                  Prozessorkerne, hier " + std::to_string(defaultJobs) + ")\n"
+         "                  Prozessorkerne, hier " + std::to_string(defaultJobs) +
+         "; höchstens so viele,\n"
+         "                  wie die Grenze für offene Dateien zulässt)\n"
          "  -n, --dry-run   alles prüfen und umrechnen, aber nichts speichern\n"
          "  -h, --help      diese Hilfe zeigen\n"
          "  --              alles Folgende sind Pfade, auch wenn sie mit „-“ beginnen\n"

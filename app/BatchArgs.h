@@ -31,6 +31,24 @@ TBatchArgs ParseBatchArgs(const std::vector<std::string>& args, int defaultJobs)
 // The cores of this machine, at least 1.
 int DefaultBatchJobs();
 
+// Each conversion has up to this many files open at once (the drawing and its lease, the new
+// file and its lock, the folder while it is flushed or looked through, a replaced file whose
+// last close is still under way); the process keeps some more for itself.
+inline constexpr int kFilesPerBatchJob = 8;
+inline constexpr int kFilesKeptByTheProcess = 16;
+
+// The most jobs that fit within a limit of open files when open files are open already: jobs,
+// or fewer, at least 1. A limit below 0 is no limit.
+int JobsWithinFileLimit(int jobs, long limit, long open);
+
+// This process's limit of open files (-1 where none is known, as on Windows) and how many it
+// has open now.
+struct TOpenFiles {
+  long Limit = -1;
+  long Open = 0;
+};
+TOpenFiles OwnOpenFiles();
+
 std::string BatchHelpText(int defaultJobs);
 
 // The one-line reminder printed after a usage error.

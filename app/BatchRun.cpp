@@ -12,6 +12,7 @@
 
 #include "app/ConversionRun.h"
 #include "framework/core/Errors.h"
+#include "framework/core/FileIO.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
   std::size_t done = 0;
   std::atomic<std::size_t> next{0};
   const TConversionOptions conversion{options.DryRun};
+  // Each folder is looked through for leftovers of killed runs once, not at every save in it.
+  const fw::TLeftoverSweep sweep;
 
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < count;) {

@@ -44,9 +44,27 @@ bool IsExistingFile(const std::string& path) {
   ::CloseHandle(h);
   return file;
 }
+
+bool IsExistingFileOrFolder(const std::string& path) {
+  const auto wide = fw::win32::Utf8ToWide(path);
+  if (path.empty() || !wide) return false;
+  const HANDLE h = ::CreateFileW(fw::win32::LongPathForm(*wide).c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool found = ::GetFileType(h) == FILE_TYPE_DISK;
+  ::CloseHandle(h);
+  return found;
+}
 #else
 bool IsExistingFile(const std::string& path) {
   struct stat st;
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsExistingFileOrFolder(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 &&
+         (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
 }
 #endif

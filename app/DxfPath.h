@@ -14,3 +14,6 @@ bool HasDxfExtension(std::string_view path);
 // Whether the path names an existing regular file (after following links). Directories do not
 // count, and neither do devices, sockets and pipes: reading a pipe would block the run.
 bool IsExistingFile(const std::string& path);
+
+// The same, but a folder counts too: what the batch command takes (files and folders).
+bool IsExistingFileOrFolder(const std::string& path);

@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -32,6 +33,11 @@ bool StdoutIsTerminal() {
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+#ifndef _WIN32
+  // A reader that goes away (| head) must not end the run half-way, perhaps in a save: the
+  // report is then written nowhere, and every file is converted all the same.
+  ::signal(SIGPIPE, SIG_IGN);
+#endif
   const int defaultJobs = DefaultBatchJobs();
   TBatchArgs args;
   try {
@@ -49,7 +55,14 @@ int main(int argc, char** argv) {
   }
   try {
     const TBatchFileList files = CollectBatchFiles(args.Paths);
-    const TBatchRunOptions options{args.Jobs, args.DryRun, StdoutIsTerminal()};
+    // More at once than open files allow would fail conversions with "Too many open files".
+    const TOpenFiles open = OwnOpenFiles();
+    const int jobs = JobsWithinFileLimit(args.Jobs, open.Limit, open.Open);
+    if (jobs < args.Jobs && static_cast<std::size_t>(jobs) < files.Files.size())
+      std::cerr << "pelko-dxf-batch: nur " << jobs << " statt " << args.Jobs
+                << " Umwandlungen gleichzeitig, mehr lässt die Grenze für offene Dateien ("
+                << open.Limit << ") nicht zu\n";
+    const TBatchRunOptions options{jobs, args.DryRun, StdoutIsTerminal()};
     return BatchExitCode(RunBatch(files, options, std::cout));
   } catch (const std::exception& e) {
     // Out of memory for the list itself, or no thread to be had: nothing was converted.

@@ -55,7 +55,8 @@ run_windows_tests() {
   local win_build="$top/build-win"
   echo "== Windows build (mingw-w64), tests under Wine"
   # PELKO_HOST_BUILD_DIR: the Linux build's programs, for the tests that compare both builds.
-  cmake -S "$top" -B "$win_build" -DCMAKE_BUILD_TYPE=Release -DPELKO_BUILD_BENCH=OFF \
+  # The benchmarks are left out of a cross build by default.
+  cmake -S "$top" -B "$win_build" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
         -DPELKO_HOST_BUILD_DIR="$build" >/dev/null || return 1
   cmake --build "$win_build" -j"$(nproc)" || return 1

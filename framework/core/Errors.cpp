@@ -36,6 +36,10 @@ EFCreateError EFCreateError::CannotCreate(std::string_view path, std::string_vie
   return EFCreateError(std::move(msg));
 }
 
+EFCreateError EFCreateError::ReadOnlyFile(std::string_view path) {
+  return CannotCreate(path, "Die Datei ist schreibgeschützt");
+}
+
 EFileInUseError EFileInUseError::BeingWritten(std::string_view path) {
   std::string msg = "Die Datei ";
   msg.append(path);
@@ -51,6 +55,12 @@ EFileInUseError EFileInUseError::ChangedMeanwhile(std::string_view path) {
 }
 
 EWriteError::EWriteError() : EStreamError("Stream-Schreibfehler") {}
+
+EWriteError EWriteError::WithReason(std::string_view systemText) {
+  std::string msg = "Stream-Schreibfehler. ";
+  msg.append(systemText);
+  return EWriteError(std::move(msg));
+}
 
 EReadError::EReadError() : EStreamError("Stream-Lesefehler") {}
 

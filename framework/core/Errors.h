@@ -59,6 +59,9 @@ class EFCreateError : public EStreamError {
   using EStreamError::EStreamError;
   // "Datei "%s" kann nicht erstellt werden. %s" with the full path and the system's text.
   static EFCreateError CannotCreate(std::string_view path, std::string_view systemText);
+  // The same for an existing file that may not be written (a replacement would go round its
+  // write protection), with the reason in German: "... Die Datei ist schreibgeschützt".
+  static EFCreateError ReadOnlyFile(std::string_view path);
 };
 
 // A file another program is using in a way that makes a conversion unsafe. The file is left as
@@ -76,6 +79,12 @@ class EFileInUseError : public EStreamError {
 class EWriteError : public EStreamError {
  public:
   EWriteError();
+  // "Stream-Schreibfehler. %s" with the system's text, where the system gives a reason (a full
+  // disk, the file size limit).
+  static EWriteError WithReason(std::string_view systemText);
+
+ private:
+  explicit EWriteError(std::string message) : EStreamError(std::move(message)) {}
 };
 
 // A stream ended before the bytes asked for were read: "Stream-Lesefehler".

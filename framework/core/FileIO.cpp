@@ -17,7 +17,9 @@
 #include <random>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "framework/core/Errors.h"
 #include "framework/core/Prefault.h"
@@ -76,6 +78,8 @@ void CloseInBackground(int fd) noexcept {
 [[noreturn]] void ThrowCannotCreate(const std::string& path, int err) {
   throw EFCreateError::CannotCreate(path, SystemErrorText(err));
 }
+
+[[noreturn]] void ThrowWriteError(int err) { throw EWriteError::WithReason(SystemErrorText(err)); }
 
 // Opens a file for reading; a directory opens fine on Linux, so it is refused here.
 int OpenForReading(const std::string& path, struct stat& st) {
@@ -205,20 +209,27 @@ TFileIdentity IdentityOf(const struct stat& st) {
 // The kernel tells a lease holder by a signal that someone opens the file for writing, and keeps
 // that opener waiting until the lease is given up (or the lease-break-time, 45 s by default, has
 // passed). So the handler gives up every broken lease itself, whatever the program is doing
-// then; the claim sees afterwards that its lease is gone. The handler only reads a table of
+// then; the claim sees afterwards that its lease is gone. The handler only walks a list of
 // atomics and calls fcntl, both safe in a signal handler. A lease that is being broken reports
-// F_UNLCK already, so one pass over the table finds every broken one, also when several breaks
+// F_UNLCK already, so one pass over the list finds every broken one, also when several breaks
 // came in one signal.
+//
+// The list has a place for every lease held at once, however many: a place is taken and given
+// back but never freed, and new places go in at the head, so the handler can walk it at any
+// moment without a lock. (A table of fixed size let a 65th conversion go on without a lease.)
 
 int LeaseSignal() { return SIGRTMIN + 4; }
 
-constexpr int kLeaseSlots = 64;
-std::atomic<int> gLeaseFds[kLeaseSlots];  // -1 once the handler is in place
+struct TLeaseSlot {
+  std::atomic<int> Fd{-1};  // the descriptor holding a lease, or -1 for a free place
+  TLeaseSlot* Next = nullptr;
+};
+std::atomic<TLeaseSlot*> gLeaseSlots{nullptr};
 
 void OnLeaseBreak(int, siginfo_t*, void*) {
   const int savedErrno = errno;
-  for (std::atomic<int>& slot : gLeaseFds) {
-    const int fd = slot.load(std::memory_order_acquire);
+  for (TLeaseSlot* slot = gLeaseSlots.load(std::memory_order_acquire); slot; slot = slot->Next) {
+    const int fd = slot->Fd.load(std::memory_order_acquire);
     // A descriptor with no lease (just closed and reused) reports F_UNLCK too; giving up a lease
     // it does not have changes nothing.
     if (fd >= 0 && ::fcntl(fd, F_GETLEASE) == F_UNLCK) ::fcntl(fd, F_SETLEASE, F_UNLCK);
@@ -229,7 +240,6 @@ void OnLeaseBreak(int, siginfo_t*, void*) {
 // Installs the handler once; false when the signal already serves something else.
 bool LeaseSignalReady() {
   static const bool ready = [] {
-    for (std::atomic<int>& slot : gLeaseFds) slot.store(-1);
     struct sigaction old;
     if (::sigaction(LeaseSignal(), nullptr, &old) != 0) return false;
     if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) return false;
@@ -249,22 +259,35 @@ bool LeaseSignalReady() {
   return ready;
 }
 
-enum class TLease { Held, NotGranted, FileBeingWritten };
+// A place in the list for fd: a free one, or a new one; nullptr when there is no memory for it.
+TLeaseSlot* TakeLeaseSlot(int fd) noexcept {
+  for (TLeaseSlot* slot = gLeaseSlots.load(std::memory_order_acquire); slot; slot = slot->Next) {
+    int expected = -1;
+    if (slot->Fd.compare_exchange_strong(expected, fd)) return slot;
+  }
+  auto* slot = new (std::nothrow) TLeaseSlot;
+  if (!slot) return nullptr;
+  slot->Fd.store(fd, std::memory_order_relaxed);
+  slot->Next = gLeaseSlots.load(std::memory_order_relaxed);
+  while (!gLeaseSlots.compare_exchange_weak(slot->Next, slot, std::memory_order_release,
+                                            std::memory_order_relaxed)) {
+  }
+  return slot;
+}
+
+// NoRoom: no memory for the list's place; the caller decides whether to go on without a lease.
+enum class TLease { Held, NotGranted, FileBeingWritten, NoRoom };
 
 // Takes a read lease on fd (open read-only). Registers fd for the handler first, so that a
 // break right after the grant is seen.
 TLease TakeLease(int fd) {
   if (!LeaseSignalReady()) return TLease::NotGranted;
-  int slot = -1;
-  for (int i = 0; i < kLeaseSlots && slot < 0; ++i) {
-    int expected = -1;
-    if (gLeaseFds[i].compare_exchange_strong(expected, fd)) slot = i;
-  }
-  if (slot < 0) return TLease::NotGranted;
+  TLeaseSlot* slot = TakeLeaseSlot(fd);
+  if (!slot) return TLease::NoRoom;
   if (::fcntl(fd, F_SETSIG, LeaseSignal()) == 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
     return TLease::Held;
   const int err = errno;
-  gLeaseFds[slot].store(-1, std::memory_order_release);
+  slot->Fd.store(-1, std::memory_order_release);
   // EAGAIN: someone has the file open for writing. Anything else (EACCES for a file of another
   // owner, EINVAL where the file system has no leases) leaves only the identity check.
   return err == EAGAIN || err == EWOULDBLOCK ? TLease::FileBeingWritten : TLease::NotGranted;
@@ -274,9 +297,9 @@ TLease TakeLease(int fd) {
 void GiveUpLease(int fd) noexcept {
   if (fd < 0) return;
   ::fcntl(fd, F_SETLEASE, F_UNLCK);
-  for (std::atomic<int>& slot : gLeaseFds) {
+  for (TLeaseSlot* slot = gLeaseSlots.load(std::memory_order_acquire); slot; slot = slot->Next) {
     int expected = fd;
-    if (slot.compare_exchange_strong(expected, -1)) break;
+    if (slot->Fd.compare_exchange_strong(expected, -1)) break;
   }
 }
 
@@ -308,7 +331,10 @@ std::string TempName(const std::string& base, const std::string& suffix, long na
   const std::size_t room = static_cast<std::size_t>(nameMax) > fixed
                                ? static_cast<std::size_t>(nameMax) - fixed
                                : 0;
-  return "." + CutName(base, room) + suffix;
+  std::string name = ".";
+  name += CutName(base, room);
+  name += suffix;
+  return name;
 }
 
 bool AllDigits(std::string_view s, bool hex) {
@@ -318,55 +344,123 @@ bool AllDigits(std::string_view s, bool hex) {
   return true;
 }
 
-// Whether name is a writer's temporary name for a file named base.
-bool IsTempNameOf(std::string_view name, const std::string& base, long nameMax) {
-  const std::size_t whole = name.size();
-  if (!name.starts_with('.') || !name.ends_with(kTempEnd)) return false;
+// The name part of a writer's temporary name (".<name>.<pid>.<n>.<8 hex digits>.tmp", the name
+// perhaps cut short); empty when it is no such name.
+std::string_view TempNameBase(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(kTempEnd)) return {};
   name.remove_prefix(1);
   name.remove_suffix(kTempEnd.size());
   // Three parts from the end: random (8 hex digits), counter and pid (decimal).
   for (int part = 0; part < 3; ++part) {
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return false;
+    if (dot == std::string_view::npos) return {};
     const std::string_view digits = name.substr(dot + 1);
     if (part == 0 ? digits.size() != 8 || !AllDigits(digits, true) : !AllDigits(digits, false))
-      return false;
+      return {};
     name = name.substr(0, dot);
   }
-  if (name == base) return true;
+  return name;
+}
+
+// Whether name is a writer's temporary name for a file named base.
+bool IsTempNameOf(std::string_view name, const std::string& base, long nameMax) {
+  const std::string_view part = TempNameBase(name);
+  if (part.empty()) return false;
+  if (part == base) return true;
   // A cut name: only where the whole would not have fitted.
-  const std::size_t suffix = whole - 1 - name.size();
-  return name.size() < base.size() && std::string_view(base).starts_with(name) &&
+  const std::size_t suffix = name.size() - 1 - part.size();
+  return part.size() < base.size() && std::string_view(base).starts_with(part) &&
          1 + base.size() + suffix > static_cast<std::size_t>(nameMax);
 }
 
-// Removes the writers' leftovers for target from its folder. A writer holds an flock on its
+// Removes one leftover of a writer that died: true when the name is gone (now or before), false
+// when it stays (a live writer's file, or one not ours to remove). A writer holds an flock on its
 // temporary file until the rename, so a file whose lock we get was left by one that died (the
 // kernel drops the lock with the process, whatever became of its pid). Only files of our own
 // user or of the target's owner (whose they become under root) are touched.
+bool RemoveLeftover(int dfd, const char* name, const struct stat* targetSt) {
+  const int fd = ::openat(dfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  bool gone = false;
+  struct stat st, now;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      (st.st_uid == ::geteuid() || (targetSt && st.st_uid == targetSt->st_uid)) &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::fstatat(dfd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+      now.st_ino == st.st_ino)
+    gone = ::unlinkat(dfd, name, 0) == 0;
+  ::close(fd);
+  return gone;
+}
+
+std::atomic<std::size_t> gLeftoverListings{0};
+
+// The leftovers a sweep has found in each folder, by the name part of their temporary names
+// (perhaps cut short). Only while a TLeftoverSweep exists; under gSweepMutex.
+struct TSweptFolder {
+  std::unordered_map<std::string, std::vector<std::string>> ByName;
+};
+std::mutex gSweepMutex;
+int gSweeps = 0;
+std::unordered_map<std::string, TSweptFolder> gSweptFolders;
+
+// Every name of the folder that is some writer's temporary name.
+TSweptFolder ListLeftovers(const std::string& dir) {
+  TSweptFolder found;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return found;
+  ++gLeftoverListings;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view part = TempNameBase(e->d_name);
+    if (!part.empty()) found.ByName[std::string(part)].emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  return found;
+}
+
+// Removes the writers' leftovers for target from its folder. Outside a sweep the folder is
+// listed for them; within one, only its first save lists it.
 void RemoveLeftovers(const std::string& target) {
   const std::string dir = DirName(target);
   const std::string base = BaseName(target);
   const long nameMax = NameMax(dir);
   struct stat targetSt;
-  const bool targetExists = ::stat(target.c_str(), &targetSt) == 0;
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return;
-  const int dfd = ::dirfd(d);
-  while (const dirent* e = ::readdir(d)) {
-    if (!IsTempNameOf(e->d_name, base, nameMax)) continue;
-    int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st, now;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        (st.st_uid == ::geteuid() || (targetExists && st.st_uid == targetSt.st_uid)) &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::fstatat(dfd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
-        now.st_ino == st.st_ino)
-      ::unlinkat(dfd, e->d_name, 0);
-    ::close(fd);
+  const struct stat* owner = ::stat(target.c_str(), &targetSt) == 0 ? &targetSt : nullptr;
+
+  std::unique_lock<std::mutex> hold(gSweepMutex);
+  if (gSweeps == 0) {
+    hold.unlock();
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    ++gLeftoverListings;
+    while (const dirent* e = ::readdir(d))
+      if (IsTempNameOf(e->d_name, base, nameMax)) RemoveLeftover(::dirfd(d), e->d_name, owner);
+    ::closedir(d);
+    return;
   }
-  ::closedir(d);
+  auto [at, fresh] = gSweptFolders.try_emplace(dir);
+  if (fresh) at->second = ListLeftovers(dir);
+  auto& byName = at->second.ByName;
+  if (byName.empty()) return;
+  // The names that may be the target's: its own, and, where a temporary name would not fit
+  // whole, the target's name cut short (the suffix is at most some 40 bytes).
+  std::vector<std::string> parts{base};
+  if (1 + base.size() + 17 > static_cast<std::size_t>(nameMax))
+    for (std::size_t n = nameMax > 64 ? static_cast<std::size_t>(nameMax) - 64 : 1;
+         n < base.size(); ++n)
+      parts.push_back(base.substr(0, n));
+  int dfd = -1;
+  for (const std::string& part : parts) {
+    const auto named = byName.find(part);
+    if (named == byName.end()) continue;
+    if (dfd < 0) dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;
+    std::erase_if(named->second, [&](const std::string& name) {
+      return IsTempNameOf(name, base, nameMax) && RemoveLeftover(dfd, name.c_str(), owner);
+    });
+    if (named->second.empty()) byName.erase(named);
+  }
+  if (dfd >= 0) ::close(dfd);
 }
 
 }  // namespace
@@ -427,6 +521,18 @@ TDiskCalls& DiskCalls() noexcept {
   return calls;
 }
 
+TLeftoverSweep::TLeftoverSweep() {
+  std::lock_guard<std::mutex> hold(gSweepMutex);
+  ++gSweeps;
+}
+
+TLeftoverSweep::~TLeftoverSweep() {
+  std::lock_guard<std::mutex> hold(gSweepMutex);
+  if (--gSweeps == 0) gSweptFolders.clear();
+}
+
+std::size_t LeftoverListings() noexcept { return gLeftoverListings.load(); }
+
 bool TFileClaim::HasLease() const noexcept {
   return FLeaseFd >= 0 && ::fcntl(FLeaseFd, F_GETLEASE) == F_RDLCK;
 }
@@ -471,6 +577,10 @@ TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiec
           case TLease::FileBeingWritten:
             ::close(dup);
             throw EFileInUseError::BeingWritten(path);
+          case TLease::NoRoom:
+            // Without its lease the read could not tell a writer that has not written yet.
+            ::close(dup);
+            throw EOutOfMemory();
           case TLease::NotGranted:
             ::close(dup);
             break;
@@ -530,9 +640,12 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
   bool exists = ::stat(FTarget.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) ThrowCannotCreate(path, EISDIR);
   // The rename would replace a file its owner made read-only; refuse as opening it for
-  // writing would.
-  if (exists && ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
+  // writing would, saying why (the system's "Permission denied" reads as if the folder were
+  // at fault).
+  if (exists && ::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (errno == EACCES) throw EFCreateError::ReadOnlyFile(path);
     ThrowCannotCreate(path, errno);
+  }
 
   // A new file gets the usual 0666 less the umask from open itself. A replacement starts
   // private and takes the old file's bits below, so its content is never more exposed than
@@ -614,7 +727,7 @@ void TAtomicFileWriter::Write(const char* data, std::size_t size) {
     ssize_t n = ::write(FFd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw EWriteError();
+      ThrowWriteError(errno);
     }
     if (n == 0) throw EWriteError();
     data += n;
@@ -638,13 +751,13 @@ void TAtomicFileWriter::Commit() {
   FWriteback.reset();
   // On disk before the name points to it: a power cut after the rename must not leave an
   // empty or partial file under the old name.
-  if (DiskCalls().Sync(FFd) != 0) throw EWriteError();
+  if (DiskCalls().Sync(FFd) != 0) ThrowWriteError(errno);
   struct stat written;
-  if (::fstat(FFd, &written) != 0) throw EWriteError();
+  if (::fstat(FFd, &written) != 0) ThrowWriteError(errno);
   int fd = FFd;
   FFd = -1;
   // close can report a deferred write error (network file systems).
-  if (::close(fd) != 0) throw EWriteError();
+  if (::close(fd) != 0) ThrowWriteError(errno);
 
   // Held open over the rename, the replaced file is freed by the last close instead of by the
   // rename, and that close can happen off this path. A claim's lease descriptor holds it already;

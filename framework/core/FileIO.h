@@ -7,8 +7,10 @@
 //
 // Errors: a file that cannot be read raises EFOpenError ("Datei %s kann nicht geöffnet werden.
 // %s"); a temporary file that cannot be created or a rename that fails raises EFCreateError
-// ("Datei "%s" kann nicht erstellt werden. %s"); a write or flush that fails part-way raises
-// EWriteError ("Stream-Schreibfehler"). The path in a message is the path as the caller gave it.
+// ("Datei "%s" kann nicht erstellt werden. %s"), an existing file that may not be written
+// EFCreateError::ReadOnlyFile ("... Die Datei ist schreibgeschützt"); a write or flush that fails
+// part-way raises EWriteError with the system's reason ("Stream-Schreibfehler. No space left on
+// device"). The path in a message is the path as the caller gave it.
 #pragma once
 
 #include <cstddef>
@@ -127,7 +129,7 @@ class TFileClaim {
 // direct open for writing would be. When the path is a symbolic link, the file it finally points
 // to is replaced and the link stays. The rename gives the name a new file: other hard links to
 // the old one keep the old content. SIGXFSZ is ignored from the first writer on, so that writing
-// beyond the file size limit fails with EFBIG (raised as EWriteError) instead of killing the
+// beyond the file size limit fails with EFBIG (raised as EWriteError, "File too large") instead of killing the
 // process.
 //
 // The temporary file is named ".<name>.<pid>.<n>.<8 hex digits>.tmp" beside the target, with
@@ -173,6 +175,23 @@ class TAtomicFileWriter {
 };
 
 void WriteFileAtomically(const std::string& path, std::string_view data);
+
+// Many saves into the same folders, as a batch makes them. Each writer removes the leftovers of
+// writers that died for its target, which means looking through the target's folder; while a
+// sweep exists, the writers of this process list each folder only once (at its first save) and
+// remember the leftovers they found there, so that n saves into one folder cost O(n) and not
+// O(n^2). Leftovers that other programs leave while the sweep lasts are removed by a later save
+// after it. Sweeps may overlap; they end with the last one.
+class TLeftoverSweep {
+ public:
+  TLeftoverSweep();
+  TLeftoverSweep(const TLeftoverSweep&) = delete;
+  TLeftoverSweep& operator=(const TLeftoverSweep&) = delete;
+  ~TLeftoverSweep();
+};
+
+// How often this process has listed a folder for leftovers (for tests).
+std::size_t LeftoverListings() noexcept;
 
 // The calls that put a replacement on disk, in one place so that a test can watch their order.
 struct TDiskCalls {

@@ -34,9 +34,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "framework/core/Errors.h"
 #include "framework/core/Win32Text.h"
@@ -149,12 +153,37 @@ std::optional<TFileIdentity> IdentityOfPath(const std::string& path) {
 
 int FlushToDisk(int fd) { return ::FlushFileBuffers(HandleOf(fd)) ? 0 : -1; }
 
+// The path with its folder, as ReplaceFileW needs it: Wine's takes the folder from the last "\"
+// and refuses a name without one ("teil.dxf": "Verzeichnisname ist ungültig"); with "/" in the
+// path it put its own scratch file into the folder above.
+std::optional<std::wstring> WithItsFolder(std::optional<std::wstring> path) {
+  if (!path || path->starts_with(L"\\\\?\\")) return path;
+  DWORD n = ::GetFullPathNameW(path->c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  n = ::GetFullPathNameW(path->c_str(), n, full.data(), nullptr);
+  if (n == 0 || n >= full.size()) return path;
+  full.resize(n);
+  return full;
+}
+
 // Puts the finished file in place; 0, or -1 with the reason in GetLastError.
 int PutInPlace(const char* from, const char* to) {
-  const auto temp = WidePath(from);
-  const auto target = WidePath(to);
+  const auto temp = WithItsFolder(WidePath(from));
+  const auto target = WithItsFolder(WidePath(to));
   if (!temp || !target) {
     ::SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return -1;
+  }
+  // A file another program holds open without letting it go is refused before ReplaceFileW,
+  // with the error it would give: Wine's leaves an empty "rf<hex>.tmp" of its own beside it.
+  const HANDLE probe = ::CreateFileW(target->c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+  } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+    ::SetLastError(ERROR_SHARING_VIOLATION);
     return -1;
   }
   if (::ReplaceFileW(target->c_str(), temp->c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
@@ -191,35 +220,77 @@ std::string TempName(const std::string& baseName, const std::string& suffix) {
   return name;
 }
 
-// Deletes the temporary files a target's writers left behind when they died. A live writer's
-// file is open without sharing and cannot be deleted, so it stays.
-void RemoveLeftTempFiles(const std::string& folderPrefix, const std::string& baseName) {
-  const auto pattern = WidePath(folderPrefix + TempName(baseName, "") + ".*.tmp");
-  if (!pattern) return;
+// The part of a writer's temporary name before its three parts ".<pid>.<n>.<8 hex digits>.tmp"
+// (the "." and the name, perhaps cut short); empty when it is no such name.
+std::string_view TempNameHead(std::string_view name) {
+  if (!name.ends_with(".tmp")) return {};
+  name.remove_suffix(4);
+  for (int part = 0; part < 3; ++part) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return {};
+    for (char c : name.substr(dot + 1))
+      if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+    name = name.substr(0, dot);
+  }
+  return name.size() > 1 && name.front() == '.' ? name : std::string_view();
+}
+
+std::atomic<std::size_t> gLeftoverListings{0};
+
+// The names in a folder (given with its separator) that match pattern, such as ".*.tmp".
+std::vector<std::string> ListFolder(const std::string& folderPrefix, const char* pattern) {
+  std::vector<std::string> names;
+  const auto wide = WidePath(folderPrefix + pattern);
+  if (!wide) return names;
   WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW(pattern->c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  ++gLeftoverListings;
+  HANDLE search = ::FindFirstFileW(wide->c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    const std::string name = win32::WideToUtf8(found.cFileName);
-    // ".<name>.<pid>.<n>.<8 hex digits>.tmp": three parts between the name and ".tmp".
-    const std::string head = TempName(baseName, "");
-    std::string_view rest(name);
-    if (!rest.starts_with(head) || !rest.ends_with(".tmp")) continue;
-    rest.remove_prefix(head.size());
-    rest.remove_suffix(4);
-    int parts = 0;
-    bool ok = true;
-    for (std::size_t i = 0; ok && i < rest.size();) {
-      std::size_t j = i + 1;
-      while (j < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[j]))) ++j;
-      ok = rest[i] == '.' && j > i + 1;
-      ++parts;
-      i = j;
-    }
-    if (ok && parts == 3)
-      if (const auto path = WidePath(folderPrefix + name)) ::DeleteFileW(path->c_str());
+    names.push_back(win32::WideToUtf8(found.cFileName));
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
+  return names;
+}
+
+// Deletes one leftover; true when the name is gone (now or before). A live writer's file is open
+// without sharing and cannot be deleted, so it stays.
+bool DeleteLeftover(const std::string& folderPrefix, const std::string& name) {
+  const auto path = WidePath(folderPrefix + name);
+  if (!path) return false;
+  if (::DeleteFileW(path->c_str())) return true;
+  const DWORD err = ::GetLastError();
+  return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+}
+
+// What a sweep (TLeftoverSweep) found in each folder: the leftovers by their heads.
+std::mutex gSweepMutex;
+int gSweeps = 0;
+std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::string>>>
+    gSweptFolders;
+
+// Deletes the temporary files a target's writers left behind when they died. Outside a sweep
+// the folder is searched for them; within one, only its first save searches it.
+void RemoveLeftTempFiles(const std::string& folderPrefix, const std::string& baseName) {
+  const std::string head = TempName(baseName, "");
+  std::unique_lock<std::mutex> hold(gSweepMutex);
+  if (gSweeps == 0) {
+    hold.unlock();
+    for (const std::string& name : ListFolder(folderPrefix, (head + ".*.tmp").c_str()))
+      if (TempNameHead(name) == head) DeleteLeftover(folderPrefix, name);
+    return;
+  }
+  auto [at, fresh] = gSweptFolders.try_emplace(folderPrefix);
+  if (fresh)
+    for (std::string& name : ListFolder(folderPrefix, ".*.tmp")) {
+      const std::string_view found = TempNameHead(name);
+      if (!found.empty()) at->second[std::string(found)].push_back(std::move(name));
+    }
+  const auto named = at->second.find(head);
+  if (named == at->second.end()) return;
+  std::erase_if(named->second,
+                [&](const std::string& name) { return DeleteLeftover(folderPrefix, name); });
+  if (named->second.empty()) at->second.erase(named);
 }
 
 }  // namespace
@@ -228,6 +299,18 @@ TDiskCalls& DiskCalls() noexcept {
   static TDiskCalls calls{FlushToDisk, PutInPlace};
   return calls;
 }
+
+TLeftoverSweep::TLeftoverSweep() {
+  std::lock_guard<std::mutex> hold(gSweepMutex);
+  ++gSweeps;
+}
+
+TLeftoverSweep::~TLeftoverSweep() {
+  std::lock_guard<std::mutex> hold(gSweepMutex);
+  if (--gSweeps == 0) gSweptFolders.clear();
+}
+
+std::size_t LeftoverListings() noexcept { return gLeftoverListings.load(); }
 
 bool TFileClaim::HasLease() const noexcept { return false; }
 
@@ -338,9 +421,10 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
   if (!target) ThrowCannotCreate(path, ERROR_NO_UNICODE_TRANSLATION);
 
   const DWORD attributes = ::GetFileAttributesW(target->c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     ThrowCannotCreate(path, ERROR_ACCESS_DENIED);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    throw EFCreateError::ReadOnlyFile(path);
   // ReplaceFileW carries these over by itself on Windows, Wine's does not; the new file gets
   // them from the start, so the replaced file keeps them either way.
   const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES
@@ -399,8 +483,9 @@ void TAtomicFileWriter::Write(const char* data, std::size_t size) {
   const HANDLE h = HandleOf(FFd);
   while (size > 0) {
     DWORD n = 0;
-    if (!::WriteFile(h, data, static_cast<DWORD>(std::min(size, kLargestRead)), &n, nullptr) || n == 0)
-      throw EWriteError();
+    if (!::WriteFile(h, data, static_cast<DWORD>(std::min(size, kLargestRead)), &n, nullptr))
+      throw EWriteError::WithReason(win32::ErrorText(::GetLastError()));
+    if (n == 0) throw EWriteError();
     data += n;
     size -= n;
   }
@@ -410,7 +495,7 @@ void TAtomicFileWriter::Commit() {
   if (FFd < 0 || FCommitted) throw EWriteError();
   // On disk before the name points to it: a power cut after the replacement must not leave an
   // empty or partial file under the old name.
-  if (DiskCalls().Sync(FFd) != 0) throw EWriteError();
+  if (DiskCalls().Sync(FFd) != 0) throw EWriteError::WithReason(win32::ErrorText(::GetLastError()));
   BY_HANDLE_FILE_INFORMATION written;
   if (!::GetFileInformationByHandle(HandleOf(FFd), &written)) throw EWriteError();
   const int fd = FFd;

@@ -75,6 +75,11 @@ TEST(ArgRules, ArgumentNamingAFileAsGivenIsNotTrimmed) {
   EXPECT_EQ(TakeArg(withBlank), withBlank);
   EXPECT_EQ(TakeArg(neighbour + "  "), neighbour);  // "tw.dxf  " does not exist: trimmed
   EXPECT_EQ(TakeArg(" " + missing + "\t"), missing);  // nothing of that name: trimmed as before
+  // A folder counts as a name too: the window program then refuses it instead of converting
+  // the file beside it.
+  fs::create_directory(dir / "ordner.dxf ");
+  std::ofstream(dir / "ordner.dxf") << "neighbour";
+  EXPECT_EQ(TakeArg((dir / "ordner.dxf ").string()), (dir / "ordner.dxf ").string());
 
   // Relative names as a user in that folder types them, through the window program's lists.
   const fs::path old = fs::current_path();

@@ -11,7 +11,8 @@ byte for byte; the batch's report is checked line by line. dry_run_touches_nothi
 progress_only_on_a_terminal runs the command on a pseudo-terminal and into a pipe;
 usage_and_help checks --help and the usage errors (exit code 2, nothing converted).
 file_errors_as_the_window gives both programs, with a file size limit and without root's rights,
-a drawing they cannot read, one they cannot replace and one whose save fails part-way.
+a drawing they cannot read, one whose folder takes no new file, one made read-only and one whose
+save fails part-way.
 """
 
 import os
@@ -195,11 +196,40 @@ def limited_user():
         os.setuid(NOBODY)
 
 
+def reachable_by_others(work, batch, exe):
+    """Copies of the two programs, and of the leak checker's suppression file a sanitized build
+    names, where another user can reach them: the clone itself may sit in a folder that only
+    its owner may enter. Returns the copies' paths; the suppression file is set for this process
+    and the programs it starts."""
+    bin_dir = os.path.join(work, "bin")
+    os.makedirs(bin_dir)
+    os.chmod(bin_dir, 0o755)
+    copies = []
+    for program in (batch, exe):
+        copy = os.path.join(bin_dir, os.path.basename(program))
+        shutil.copy2(program, copy)
+        os.chmod(copy, 0o755)
+        copies.append(copy)
+    options = os.environ.get("LSAN_OPTIONS", "")
+    parts = options.split(":") if options else []
+    for i, part in enumerate(parts):
+        if part.startswith("suppressions="):
+            copy = os.path.join(bin_dir, "lsan.supp")
+            shutil.copyfile(part[len("suppressions="):], copy)
+            os.chmod(copy, 0o644)
+            parts[i] = "suppressions=" + copy
+    if parts:
+        os.environ["LSAN_OPTIONS"] = ":".join(parts)
+    return copies
+
+
 def case_file_errors_as_the_window(batch, exe, gen, work):
     """The pair file's own errors: a drawing that cannot be read, one that another program holds
-    open for writing, one whose folder takes no new file, and a save that fails part-way (the
-    file size limit)."""
+    open for writing, one whose folder takes no new file, one made read-only, and a save that
+    fails part-way (the file size limit). Both programs run without root's rights, from copies
+    another user can reach."""
     os.chmod(work, 0o755)
+    batch, exe = reachable_by_others(work, batch, exe)
     config = os.environ["XDG_CONFIG_HOME"]
     os.makedirs(config, mode=0o777)
     os.chmod(config, 0o777)
@@ -210,13 +240,18 @@ def case_file_errors_as_the_window(batch, exe, gen, work):
         e2e.write_fixture(root, "unlesbar.dxf", e2e.GOOD_IN)
         os.chmod(os.path.join(root, "unlesbar.dxf"), 0)
         e2e.write_fixture(os.path.join(root, "nur_lesen"), "teil.dxf", e2e.GOOD_IN)
+        # Only the folder stands in the way there.
+        os.chmod(os.path.join(root, "nur_lesen", "teil.dxf"), 0o666)
         os.chmod(os.path.join(root, "nur_lesen"), 0o555)
         e2e.write_fixture(os.path.join(root, "frei"), "gross.dxf", e2e.GOOD_IN)
+        e2e.write_fixture(os.path.join(root, "frei"), "schreibgeschuetzt.dxf", e2e.GOOD_IN)
         e2e.write_fixture(root, "in_arbeit.dxf", e2e.GOOD_IN)
         if os.geteuid() == 0:
             os.chown(os.path.join(root, "frei"), NOBODY, NOBODY)
             os.chown(os.path.join(root, "frei", "gross.dxf"), NOBODY, NOBODY)
+            os.chown(os.path.join(root, "frei", "schreibgeschuetzt.dxf"), NOBODY, NOBODY)
             os.chown(os.path.join(root, "in_arbeit.dxf"), NOBODY, NOBODY)
+        os.chmod(os.path.join(root, "frei", "schreibgeschuetzt.dxf"), 0o444)
     # Another program has these open for writing while both programs run.
     writers = [open(os.path.join(root, "in_arbeit.dxf"), "r+b") for root in (stapel, fenster)]
     try:
@@ -230,20 +265,23 @@ def check_file_errors(batch, exe, work, stapel, fenster):
     res = subprocess.run([batch, "stapel"], cwd=work, capture_output=True, timeout=60,
                          preexec_fn=limited_user)
     out = res.stdout.decode()
-    want = (f"stapel/frei/gross.dxf: Stream-Schreibfehler\n"
+    want = ("stapel/frei/gross.dxf: Stream-Schreibfehler. File too large\n"
+            "stapel/frei/schreibgeschuetzt.dxf: Datei \"stapel/frei/schreibgeschuetzt.dxf\" kann "
+            "nicht erstellt werden. Die Datei ist schreibgeschützt\n"
             "stapel/in_arbeit.dxf: Die Datei stapel/in_arbeit.dxf wird gerade von einem anderen "
             "Programm geschrieben\n"
             "stapel/nur_lesen/teil.dxf: Datei \"stapel/nur_lesen/teil.dxf\" kann nicht erstellt "
             "werden. Permission denied\n"
             "stapel/unlesbar.dxf: Datei stapel/unlesbar.dxf kann nicht geöffnet werden. "
             "Permission denied\n"
-            "4 Dateien: 0 umgewandelt, 4 nicht umgewandelt\n")
+            "5 Dateien: 0 umgewandelt, 5 nicht umgewandelt\n")
     check(res.returncode == 1, f"exit code {res.returncode}: {res.stderr!r}")
     check(out == want, f"report differs:\n{out}\nexpected:\n{want}")
 
     display = e2e.Display()
     try:
-        for name in ("frei/gross.dxf", "in_arbeit.dxf", "nur_lesen/teil.dxf", "unlesbar.dxf"):
+        for name in ("frei/gross.dxf", "frei/schreibgeschuetzt.dxf", "in_arbeit.dxf",
+                     "nur_lesen/teil.dxf", "unlesbar.dxf"):
             window_convert(display, exe, os.path.join(fenster, name), False, work, limited_user)
     finally:
         display.close()
@@ -369,12 +407,114 @@ def case_usage_and_help(batch, exe, gen, work):
           "a usage error converted a file")
 
 
+def big_drawing(size):
+    """A reference POINT and LINEs up to about size bytes; returns the drawing."""
+    parts = [crlf("0", "SECTION", "2", "ENTITIES", "0", "POINT", "8", "0",
+                  "10", "5.0", "20", "7.0", "30", "0.0")]
+    line = crlf("0", "LINE", "8", "0", "10", "6.0", "20", "7.0", "30", "0.0",
+                "11", "5.0", "21", "9.0", "31", "0.0")
+    parts.append(line * max(1, size // len(line)))
+    parts.append(crlf("0", "ENDSEC", "0", "EOF"))
+    return b"".join(parts)
+
+
+def temp_files(folder):
+    return [n for n in os.listdir(folder) if n.endswith(".tmp")]
+
+
+def case_writers_refused_at_any_job_count(batch, exe, gen, work):
+    """90 drawings converted at once, 20 of them held open for writing by another program (not
+    yet written to): each of the 20 is refused and stays as it is, however many conversions hold
+    a lease at the same time. The held ones come last, when most others hold theirs."""
+    folder = os.path.join(work, "viele")
+    os.makedirs(folder)
+    data = big_drawing(2 << 20)
+    names = [f"{i:02}.dxf" for i in range(90)]
+    for name in names:
+        e2e.write_fixture(folder, name, data)
+    held = names[70:]
+    writers = [os.open(os.path.join(folder, n), os.O_WRONLY | os.O_APPEND) for n in held]
+    try:
+        rc, out, err = run_batch(batch, ["-j", "90", "viele"], work)
+    finally:
+        for fd in writers:
+            os.close(fd)
+    lines = out.splitlines()
+    for name in names:
+        refused = (f"viele/{name}: Die Datei viele/{name} wird gerade von einem anderen "
+                   "Programm geschrieben")
+        want = refused if name in held else f"viele/{name}: OK"
+        check(want in lines, f"{name}: no line {want!r}; {len(held)} held open, got:\n" +
+              "\n".join(line for line in lines if "geschrieben" in line))
+        got = e2e.read(os.path.join(folder, name))
+        check((got == data) == (name in held), f"{name}: {'converted' if got != data else 'kept'}")
+    check(rc == 1 and err == "", f"exit code {rc}: {err!r}")
+    check(temp_files(folder) == [], f"temporary files left: {temp_files(folder)}")
+
+
+def case_closed_output_stops_nothing(batch, exe, gen, work):
+    """pelko-dxf-batch folder | head: the reader goes after the first line; the run goes on to the
+    end, converts every drawing and leaves no temporary file."""
+    folder = os.path.join(work, "viele")
+    os.makedirs(folder)
+    for i in range(300):
+        e2e.write_fixture(folder, f"z{i:03}.dxf", e2e.GOOD_IN)
+    proc = subprocess.Popen([batch, "-j", "2", "viele"], cwd=work, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    first = proc.stdout.readline()
+    proc.stdout.close()
+    try:
+        rc = proc.wait(60)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+    err = proc.stderr.read().decode()
+    check(first == b"viele/z000.dxf: OK\n", f"first line {first!r}")
+    check(rc == 0, f"exit code {rc} once the reader was gone: {err!r}")
+    for i in range(300):
+        check(e2e.read(os.path.join(folder, f"z{i:03}.dxf")) == e2e.GOOD_OUT,
+              f"z{i:03}.dxf not converted")
+    check(temp_files(folder) == [], f"temporary files left: {temp_files(folder)}")
+
+
+OPEN_FILE_LIMIT = 64
+
+
+def case_jobs_fit_the_open_file_limit(batch, exe, gen, work):
+    """-j above what the open-file limit allows: the job count is fitted, every drawing is
+    converted, and a note on the error output says so."""
+    folder = os.path.join(work, "viele")
+    os.makedirs(folder)
+    data = big_drawing(256 << 10)
+    for i in range(120):
+        e2e.write_fixture(folder, f"z{i:03}.dxf", data)
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (OPEN_FILE_LIMIT, OPEN_FILE_LIMIT))
+
+    res = subprocess.run([batch, "-j", "256", "viele"], cwd=work, capture_output=True,
+                         timeout=120, preexec_fn=limit)
+    out, err = res.stdout.decode(), res.stderr.decode()
+    failed = [line for line in out.splitlines() if not line.endswith(": OK")]
+    check(failed == ["120 Dateien: 120 umgewandelt, 0 nicht umgewandelt"],
+          f"not converted: {failed[:5]}")
+    check(res.returncode == 0, f"exit code {res.returncode}")
+    check(err.startswith("pelko-dxf-batch: nur ") and
+          err.endswith(" statt 256 Umwandlungen gleichzeitig, mehr lässt die Grenze für offene "
+                       f"Dateien ({OPEN_FILE_LIMIT}) nicht zu\n"),
+          f"error output {err!r}")
+    check(temp_files(folder) == [], f"temporary files left: {temp_files(folder)}")
+
+
 CASES = {
     "usage_and_help": case_usage_and_help,
     "file_errors_as_the_window": case_file_errors_as_the_window,
     "same_bytes_as_the_window": case_same_bytes_as_the_window,
     "dry_run_touches_nothing": case_dry_run_touches_nothing,
     "progress_only_on_a_terminal": case_progress_only_on_a_terminal,
+    "writers_refused_at_any_job_count": case_writers_refused_at_any_job_count,
+    "closed_output_stops_nothing": case_closed_output_stops_nothing,
+    "jobs_fit_the_open_file_limit": case_jobs_fit_the_open_file_limit,
 }
 
 

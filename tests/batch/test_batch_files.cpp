@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BatchArgs.h"
 #include "app/BatchFiles.h"
 #include "tests/dxf/TempDir.h"
 
@@ -77,6 +78,17 @@ TEST_F(BatchFiles, LinkLoopEndsAndDanglingLinkIsReported) {
             (std::vector<std::string>{"a/tief/hoch/ZWEI.DXF", "a/tief/hoch/drei.Dxf",
                                       "a/tief/hoch/eins.dxf", "a/tief/hoch/ordner.dxf/fuenf.dxf",
                                       "a/tief/vier.dXf", "b/kaputt.dxf", "b/sechs.dxf"}));
+}
+
+// A folder named with a blank at its end is that folder, not its neighbour without the blank;
+// only a name that exists neither way is trimmed.
+TEST_F(BatchFiles, FolderNamedWithABlankIsThatFolder) {
+  ASSERT_EQ(::mkdir(dir.File("b ").c_str(), 0755), 0);
+  WriteRaw(dir.File("b /sieben.dxf"), "0\r\nEOF\r\n");
+  const TBatchArgs args = ParseBatchArgs({dir.File("b "), dir.File("a/tief") + "\t "}, 1);
+  EXPECT_EQ(args.Paths, (std::vector<std::string>{dir.File("b "), dir.File("a/tief")}));
+  EXPECT_EQ(Relative(CollectBatchFiles(args.Paths), dir.Path()),
+            (std::vector<std::string>{"b /sieben.dxf", "a/tief/vier.dXf"}));
 }
 
 TEST_F(BatchFiles, TrailingSlashGivesNoDoubleSlash) {

@@ -11,6 +11,7 @@
 
 #include "app/BatchFiles.h"
 #include "app/BatchRun.h"
+#include "framework/core/FileIO.h"
 #include "tests/dxf/TempDir.h"
 
 namespace {
@@ -146,6 +147,35 @@ TEST_F(BatchRunTest, ProgressLineOnlyWhenAskedAndClearedBeforeEveryReportLine) {
   }
   EXPECT_EQ(screen, Expected(true));
   EXPECT_EQ(pending, "");
+}
+
+// A batch looks through each folder for the leftovers of killed runs once, not at every save
+// (which made a big folder take quadratic time), and still removes them.
+TEST(BatchRunAlone, EachFolderIsListedOnceAndLeftoversStillGo) {
+  TTempDir dir;
+  std::filesystem::create_directory(dir.File("unter"));
+  constexpr int kDrawings = 40;
+  std::vector<std::string> paths;
+  for (int i = 0; i < kDrawings; ++i) {
+    paths.push_back(dir.File((i % 2 ? "unter/" : "") + std::to_string(i) + ".dxf"));
+    WriteRaw(paths.back(), kGood);
+  }
+  // What a run killed while saving 3.dxf left behind; no writer holds it any more.
+  const std::string leftover = dir.File("unter/.3.dxf.4711.0.0badf00d.tmp");
+  WriteRaw(leftover, "halb");
+  for (int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    const std::size_t before = fw::LeftoverListings();
+    std::ostringstream out;
+    const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), {jobs, false, false}, out);
+    EXPECT_EQ(s.Converted, kDrawings) << out.str();
+    EXPECT_EQ(fw::LeftoverListings() - before, 2u);
+    EXPECT_EQ(ReadRaw(leftover), "<missing>");
+    for (const std::string& path : paths) {
+      EXPECT_EQ(ReadRaw(path), kGoodOut) << path;
+      WriteRaw(path, kGood);
+    }
+  }
 }
 
 TEST(BatchRunAlone, SafeLinesAndSummaries) {

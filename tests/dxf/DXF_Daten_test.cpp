@@ -232,7 +232,7 @@ TEST_F(DXFDatenTest, SaveFailingPartWayKeepsOldContentAndNoTempFile) {
   for (int i = 0; i < 5000; ++i) original += " 10\r\n" + std::to_string(i) + ".5\r\n";
   WriteRaw(Path(), original);
   std::string msg = RunInChild(LoadAndSaveInChild, Path(), false, 8192);
-  EXPECT_EQ(msg, "Stream-Schreibfehler");
+  EXPECT_EQ(msg, "Stream-Schreibfehler. File too large");
   EXPECT_EQ(ReadRaw(Path()), original);
   EXPECT_EQ(Dir.Listing(), "teil.dxf;");
 }

@@ -1,6 +1,7 @@
 // What a save does to a file that others use: a drawing another program is still writing, a file
 // changed between load and save, another user's file, long names, and what killed runs leave.
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -138,7 +139,7 @@ bool HoldsLease(const std::string& path) {
   std::ifstream locks("/proc/locks");
   std::string line;
   const std::string pid = std::to_string(::getpid());
-  const std::string ino = ":" + std::to_string(st.st_ino);
+  const std::string ino = std::string(":").append(std::to_string(st.st_ino));
   while (std::getline(locks, line)) {
     std::istringstream in(line);
     std::string id, kind, state, type, owner, where;
@@ -295,6 +296,41 @@ TEST(DrawingInUse, FileChangedAfterLoadIsNotReplaced) {
   }
 }
 
+// Any number of claims each hold their lease: a file open for writing is refused however many
+// claims the process holds already, and every one of them sees a writer that has not written
+// yet (the open of one, not waiting, fails while the lease is held).
+TEST(DrawingInUse, EveryClaimHoldsItsLease) {
+  TTempDir dir;
+  if (!LeasesWork(dir)) GTEST_SKIP() << "no leases on this file system";
+  constexpr int kClaims = 150;
+  std::vector<fw::TFileClaim> claims(kClaims);
+  for (int i = 0; i < kClaims; ++i) {
+    const std::string path = dir.File(std::to_string(i) + ".dxf");
+    WriteRaw(path, Drawing(200));
+    fw::ReadFileBuffer(path, nullptr, &claims[i]);
+  }
+  const std::string open = dir.File("offen.dxf");
+  WriteRaw(open, Drawing(200));
+  const int writer = ::open(open.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(writer, 0);
+  fw::TFileClaim refused;
+  EXPECT_EQ(ErrorText([&] { fw::ReadFileBuffer(open, nullptr, &refused); }), BeingWritten(open));
+  EXPECT_FALSE(refused.Holds());
+  ::close(writer);
+
+  int held = 0;
+  for (int i = 0; i < kClaims; ++i) {
+    const std::string& path = claims[i].Path();
+    held += claims[i].HasLease();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    const int err = errno;
+    EXPECT_EQ(fd, -1) << path;
+    EXPECT_EQ(err, EWOULDBLOCK) << path;
+    if (fd >= 0) ::close(fd);
+  }
+  EXPECT_EQ(held, kClaims);
+}
+
 // What the list holds is its own again after a save: saving twice works, and a save to another
 // path does not look at the loaded file.
 TEST(DrawingInUse, OwnSavesAreNoChange) {
@@ -312,19 +348,61 @@ TEST(DrawingInUse, OwnSavesAreNoChange) {
   EXPECT_EQ(ReadRaw(dir.File("copy.dxf")).substr(0, 6), "0\r\n1\r\n");
 }
 
-// Root converting another user's file leaves it theirs.
+// Root converting another user's file leaves it theirs, and its own file keeps its group: where
+// only the owner or only the group differs from what a new file of root's gets, too.
 TEST(AtomicWriteOwner, ReplacementKeepsOwnerAndGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root";
   TTempDir dir;
   const std::string path = dir.File("teil.dxf");
+  const struct {
+    uid_t uid;
+    gid_t gid;
+  } cases[] = {{65534, 65534}, {0, 65534}, {65534, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.uid << ":" << c.gid);
+    WriteRaw(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), c.uid, c.gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    fw::WriteFileAtomically(path, "new");
+    struct stat st = StatOf(path);
+    EXPECT_EQ(st.st_uid, c.uid);
+    EXPECT_EQ(st.st_gid, c.gid);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadRaw(path), "new");
+  }
+}
+
+// Another user converting root's file, which they may write as a member of its group: the file
+// becomes theirs (they cannot give it to root), and its group stays.
+TEST(AtomicWriteOwner, MemberOfTheGroupKeepsTheGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  TTempDir dir;
+  constexpr gid_t kGroup = 4242;
+  ASSERT_EQ(::mkdir(dir.File("frei").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(dir.File("frei").c_str(), 0777), 0);
+  const std::string path = dir.File("frei/teil.dxf");
   WriteRaw(path, "old");
-  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
-  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  fw::WriteFileAtomically(path, "new");
+  ASSERT_EQ(::chown(path.c_str(), 0, kGroup), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0660), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const gid_t groups[] = {kGroup};
+    if (::setgroups(1, groups) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    try {
+      fw::WriteFileAtomically(path, "new");
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot drop privileges here";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   struct stat st = StatOf(path);
   EXPECT_EQ(st.st_uid, 65534u);
-  EXPECT_EQ(st.st_gid, 65534u);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_gid, kGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
   EXPECT_EQ(ReadRaw(path), "new");
 }
 
@@ -401,7 +479,7 @@ TEST(AtomicWriteLeftovers, NextSaveRemovesTheTempFilesOfKilledWriters) {
     ASSERT_TRUE(working->Step() && killed->Step() && other->Step());
     killed->Kill();
     other->Kill();
-    const std::string lookalike = "." + name.substr(0, 200) + ".1.2.tmp";
+    const std::string lookalike = std::string(".").append(name, 0, 200).append(".1.2.tmp");
     WriteRaw(dir.File(lookalike), "mine");
     const std::string before = dir.Listing();
     EXPECT_EQ(std::count(before.begin(), before.end(), ';'), 6) << before;

@@ -1,6 +1,8 @@
 #include "framework/core/FileIO.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,6 +187,7 @@ TEST(AtomicWrite, CannotCreateInReadOnlyFolder) {
   TTempDir dir;
   std::filesystem::create_directory(dir.File("ro"));
   WriteRaw(dir.File("ro/f.dxf"), "old");
+  ::chmod(dir.File("ro/f.dxf").c_str(), 0666);  // only the folder stands in the way
   ::chmod(dir.File("ro").c_str(), 0555);
   std::string msg = RunInChild(WriteInChild, dir.File("ro/f.dxf"), ::geteuid() == 0);
   if (msg == "<no setuid>") GTEST_SKIP() << "cannot drop privileges here";
@@ -207,7 +210,8 @@ TEST(AtomicWrite, ReadOnlyFileIsNotReplaced) {
   ::chmod(dir.File("own/f.dxf").c_str(), 0444);
   std::string msg = RunInChild(WriteInChild, dir.File("own/f.dxf"), ::geteuid() == 0);
   if (msg == "<no setuid>") GTEST_SKIP() << "cannot drop privileges here";
-  EXPECT_EQ(msg, CreateMessage(dir.File("own/f.dxf"), "Permission denied"));
+  // The file exists: the message says why its new version cannot be made.
+  EXPECT_EQ(msg, CreateMessage(dir.File("own/f.dxf"), "Die Datei ist schreibgeschützt"));
   EXPECT_EQ(ReadRaw(dir.File("own/f.dxf")), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("own")),
                           std::filesystem::directory_iterator()),
@@ -225,10 +229,55 @@ TEST(AtomicWrite, WriteFailingPartWayKeepsOldContentAndLeavesNoTempFile) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.limit);
     std::string msg = RunInChild(c.write, dir.File("f.dxf"), false, c.limit);
-    EXPECT_EQ(msg, "Stream-Schreibfehler");
+    EXPECT_EQ(msg, "Stream-Schreibfehler. File too large");
     EXPECT_EQ(ReadRaw(dir.File("f.dxf")), "old content");
     EXPECT_EQ(dir.Listing(), "f.dxf;");
   }
+}
+
+// A full disk: the save fails with the reason, the old file stays and no temporary file is left.
+// The disk is a small file system of its own, mounted where only the child sees it (root only),
+// and, for everyone, a flush that the disk refuses.
+void SaveOnFullDiskInChild(const std::string& folder) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+    throw fw::Exception("<no mount>");
+  const std::string path = folder + "/f.dxf";
+  WriteRaw(path, "old content");
+  std::string msg;
+  try {
+    fw::WriteFileAtomically(path, std::string(256 << 10, 'x'));
+  } catch (const fw::Exception& e) {
+    msg = e.Message();
+  }
+  const std::size_t left = std::distance(std::filesystem::directory_iterator(folder),
+                                         std::filesystem::directory_iterator());
+  if (ReadRaw(path) != "old content" || left != 1) msg += " <the folder changed>";
+  throw fw::Exception(msg);
+}
+
+int FullDiskSync(int) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST(AtomicWrite, FullDiskGivesTheReason) {
+  TTempDir dir;
+  std::filesystem::create_directory(dir.File("disk"));
+  const std::string msg = RunInChild(SaveOnFullDiskInChild, dir.File("disk"), false);
+  if (msg != "<no mount>") {
+    EXPECT_EQ(msg, "Stream-Schreibfehler. No space left on device");
+  }
+
+  WriteRaw(dir.File("f.dxf"), "old content");
+  const fw::TDiskCalls saved = fw::DiskCalls();
+  fw::DiskCalls().Sync = FullDiskSync;
+  const std::string flushed = ErrorText<fw::EWriteError>([&] { fw::WriteFileAtomically(dir.File("f.dxf"), "new"); });
+  fw::DiskCalls() = saved;
+  EXPECT_EQ(flushed, "Stream-Schreibfehler. No space left on device");
+  EXPECT_EQ(ReadRaw(dir.File("f.dxf")), "old content");
+  EXPECT_EQ(dir.Listing(), "disk;f.dxf;");
+  if (msg == "<no mount>") GTEST_SKIP() << "no file system of its own to fill here (needs root)";
 }
 
 // Descriptors of this process on a file that is no longer in any folder, under its old name.

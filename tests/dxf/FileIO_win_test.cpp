@@ -193,7 +193,9 @@ TEST(WriteFileAtomically, FailuresKeepTheOldFileAndRaiseCannotCreate) {
   WriteRaw(name, "old");
 
   ASSERT_TRUE(::SetFileAttributesW(Wide(name).c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(SaveMessage(name, "new"), CreateMessage(name, ERROR_ACCESS_DENIED)) << "read-only file";
+  EXPECT_EQ(SaveMessage(name, "new"),
+            "Datei \"" + name + "\" kann nicht erstellt werden. Die Datei ist schreibgeschützt")
+      << "read-only file";
   ASSERT_TRUE(::SetFileAttributesW(Wide(name).c_str(), FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(ReadRaw(name), "old");
 
@@ -211,6 +213,47 @@ TEST(WriteFileAtomically, FailuresKeepTheOldFileAndRaiseCannotCreate) {
   const std::string held = SaveMessage(name, "new");
   ::CloseHandle(other);
   EXPECT_TRUE(held.starts_with("Datei \"" + name + "\" kann nicht erstellt werden. ")) << held;
+  EXPECT_EQ(ReadRaw(name), "old");
+  EXPECT_EQ(dir.Listing(), "teil.dxf;");
+}
+
+// A name without its folder, as a user in that folder gives it, replaces and creates like any
+// other; so does one relative to the current folder.
+TEST(WriteFileAtomically, NamesWithoutTheirFolder) {
+  TTempDir dir;
+  ASSERT_TRUE(::CreateDirectoryW(Wide(dir.File("unter")).c_str(), nullptr));
+  wchar_t before[MAX_PATH];
+  ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, before), 0u);
+  ASSERT_TRUE(::SetCurrentDirectoryW(Wide(dir.Path()).c_str()));
+  WriteRaw(dir.File("teil.dxf"), "old");
+  WriteRaw(dir.File("unter/zwei.dxf"), "old");
+  const std::string bare = SaveMessage("teil.dxf", "new");
+  const std::string created = SaveMessage("neu.dxf", "new");
+  const std::string below = SaveMessage("unter/zwei.dxf", "new");
+  ::SetCurrentDirectoryW(before);
+  EXPECT_EQ(bare, "");
+  EXPECT_EQ(created, "");
+  EXPECT_EQ(below, "");
+  for (const char* name : {"teil.dxf", "neu.dxf", "unter/zwei.dxf"})
+    EXPECT_EQ(ReadRaw(dir.File(name)), "new") << name;
+  EXPECT_EQ(dir.Listing(), "neu.dxf;teil.dxf;unter;");
+}
+
+// A flush that fails says why (a full disk), and the old file stays.
+int FullDiskFlush(int) {
+  ::SetLastError(ERROR_DISK_FULL);
+  return -1;
+}
+
+TEST(WriteFileAtomically, FailedFlushGivesTheSystemsReason) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  WriteRaw(name, "old");
+  const fw::TDiskCalls saved = fw::DiskCalls();
+  fw::DiskCalls().Sync = FullDiskFlush;
+  const std::string msg = SaveMessage(name, "new");
+  fw::DiskCalls() = saved;
+  EXPECT_EQ(msg, "Stream-Schreibfehler. " + ErrorText(ERROR_DISK_FULL));
   EXPECT_EQ(ReadRaw(name), "old");
   EXPECT_EQ(dir.Listing(), "teil.dxf;");
 }

@@ -104,8 +104,8 @@ TEST(RunPaths, DriveLetterPathsAndARefusedReplacementOnWindows) {
   const TConversionResult r = ConvertDxfFile(name);
   ::SetFileAttributesW(full, FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(r.Outcome, TRunOutcome::Error);
-  EXPECT_EQ(r.ErrorText, "Datei \"" + name + "\" kann nicht erstellt werden. " +
-                             fw::win32::ErrorText(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(r.ErrorText,
+            "Datei \"" + name + "\" kann nicht erstellt werden. Die Datei ist schreibgeschützt");
   EXPECT_EQ(ReadRaw(name), kDrawing);
   EXPECT_EQ(dir.Listing(), "teil.dxf;");
 
