@@ -77,7 +77,7 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
   std::condition_variable changed;
   std::size_t done = 0;
   std::atomic<std::size_t> next{0};
-  const TConversionOptions conversion{options.DryRun};
+  const TConversionOptions conversion{options.DryRun, /*ChangedRows=*/false};
   // Each folder is looked through for leftovers of killed runs once, not at every save in it.
   const fw::TLeftoverSweep sweep;
 

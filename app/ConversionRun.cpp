@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 namespace {
 
+constexpr std::string_view kSection = "SECTION";
 constexpr std::string_view kEntities = "ENTITIES";
 constexpr std::string_view kEndSec = "ENDSEC";
 constexpr std::string_view kPoint = "POINT";
@@ -32,14 +34,29 @@ TVec Unit(const TVec& v) {
   return {v.X / n, v.Y / n, v.Z / n};
 }
 
+// The direction of n as a unit vector; false for the zero vector. A length whose square over- or
+// underflows (1e200, 1e-200) is measured on n divided by its largest component first; other
+// lengths as they are, so that their unit vectors keep their exact bits.
+bool Direction(const TVec& n, TVec& unit) {
+  TVec d = n;
+  double len = std::sqrt(Dot(d, d));
+  if (!(len >= 1e-100 && len <= 1e100)) {
+    const double m = std::max({std::fabs(n.X), std::fabs(n.Y), std::fabs(n.Z)});
+    if (!(m > 0) || !std::isfinite(m)) return false;
+    d = {n.X / m, n.Y / m, n.Z / m};
+    len = std::sqrt(Dot(d, d));
+  }
+  unit = {d.X / len, d.Y / len, d.Z / len};
+  return true;
+}
+
 // A world vector expressed in the object coordinate system of the extrusion n (the arbitrary-axis
 // algorithm of DXF). An extrusion along +Z, and one that is no direction at all, leave it as it
 // is: bit for bit, so drawings without extrusions keep their exact numbers.
 TVec ToObject(const TVec& n, const TVec& v) {
   if (n.X == 0 && n.Y == 0 && n.Z == 1) return v;  // nearly every entity: no work
-  const double len = std::sqrt(Dot(n, n));
-  if (!(len > 0) || !std::isfinite(len)) return v;
-  const TVec az{n.X / len, n.Y / len, n.Z / len};
+  TVec az;
+  if (!Direction(n, az)) return v;
   if (az.X == 0 && az.Y == 0 && az.Z > 0) return v;
   constexpr double kLimit = 1.0 / 64;
   const TVec ax = std::fabs(az.X) < kLimit && std::fabs(az.Y) < kLimit
@@ -48,6 +65,12 @@ TVec ToObject(const TVec& n, const TVec& v) {
   const TVec ay = Unit(Cross(az, ax));
   return {Dot(v, ax), Dot(v, ay), Dot(v, az)};
 }
+
+// A coordinate the move reads whose text is no number: its value would be lost, so the run refuses
+// the drawing. Row is the record's index in the drawing as loaded.
+struct TNotANumber {
+  int Row;
+};
 
 // A flag or kind number read from its text; one beyond the integers is no flag at all.
 int ToInt(double v) { return v >= -2147483648.0 && v <= 2147483647.0 ? static_cast<int>(v) : 0; }
@@ -67,6 +90,7 @@ struct TEntityFacts {
   TVec Extrusion{0, 0, 1};
   bool PaperSpace = false;
   int Flags = 0;  // code 70
+  int BadExtrusion = -1;  // an extrusion record that is no number: the entity cannot be moved
 };
 
 // One run's walk over the records. Every coordinate record is rewritten at most once; records
@@ -74,39 +98,73 @@ struct TEntityFacts {
 // pass, so that the walk's row numbers hold throughout.
 class TShiftRun {
  public:
-  TShiftRun(TDXFDaten& daten, TConversionResult& result) : FDaten(daten), FResult(result) {}
+  TShiftRun(TDXFDaten& daten, TConversionResult& result, bool noteRows)
+      : FDaten(daten), FResult(result), FNoteRows(noteRows) {}
 
-  // Finds the last ENTITIES span and its last POINT entity, marking what a view colours. Section
-  // names are recognised by their text, entity types only as the text of a group-code-0 record:
-  // a layer or block named "POINT" is no reference point. The same walk notes the span's
-  // entities whose type cannot be moved, for UnmovableType.
+  // Finds the ENTITIES section and its last POINT entity, marking what a view colours. A
+  // section is a group-code-0 "SECTION" followed by its name under code 2 (comments, 999, may
+  // stand between) and ends at a group-code-0 "ENDSEC"; entity types are the texts of group-code-0
+  // records. The same words under other codes (a text's string, a layer, a dictionary key) mark
+  // nothing. An ENTITIES section that the next section opens before its ENDSEC is not closed. The
+  // same walk notes the span's entities whose type cannot be moved, for UnmovableType.
+  //
+  // The reference is the last POINT of the span in model space (67 absent or 0): one on a sheet
+  // never moves, so taking it would shift the model again at every run.
   void ScanSections() {
     bool inEntities = false;
+    int point = -1;  // the POINT whose records are being passed, while it may be the reference
+    bool pointOnSheet = false;
+    auto endPoint = [&] {
+      if (point >= 0 && !pointOnSheet) FResult.RefRow = point;
+      point = -1;
+    };
     const int count = FDaten.Count();
     for (int i = 0; i < count; ++i) {
       const int code = FDaten.GetCode(i);
       if (code == 2) FResult.NameRows.push_back(i);
+      if (code != 0) {
+        if (code == 67 && point >= 0) {
+          double space;
+          pointOnSheet = !TryTextToFloat(FDaten.TextView(i), space) || space != 0;
+        }
+        continue;
+      }
+      endPoint();
       const std::string_view text = FDaten.TextView(i);
-      if (!inEntities && text == kEntities) {
-        inEntities = true;
-        FResult.EntitiesRow = i;
-        FResult.SpanRows.push_back(i);
-        FUnmovable.clear();  // only the last span counts
+      if (text == kSection) {
+        inEntities = false;
+        int name = i + 1;
+        while (name < count && FDaten.GetCode(name) == 999) ++name;
+        if (name < count && FDaten.GetCode(name) == 2 && FDaten.TextView(name) == kEntities) {
+          ++FEntitySections;
+          inEntities = true;
+          FResult.EntitiesRow = name;
+          FResult.SpanRows.push_back(name);
+          FUnmovable.clear();  // only the last span counts
+        }
       } else if (inEntities && text == kEndSec) {
         inEntities = false;
         FResult.EndSecRow = i;
         FResult.SpanRows.push_back(i);
-      } else if (inEntities && code == 0) {
+      } else if (inEntities) {
         if (text == kPoint) {
           FResult.PointRows.push_back(i);
-          FResult.RefRow = i;
+          point = i;
+          pointOnSheet = false;
         } else if (const TEntityRule* rule = FindEntityRule(text);
                    !rule || rule->Kind == TShiftKind::Refuse) {
           FUnmovable.push_back(i);
         }
       }
     }
+    endPoint();
   }
+
+  // DXF has one ENTITIES section; with several, which one the reference belongs to is a guess.
+  bool SeveralEntitySections() const { return FEntitySections > 1; }
+
+  // Whether a record changed in the pair list (records are put in only after the walk).
+  bool MovedAny() const { return FMoved; }
 
   // Reads the reference POINT up to its code 30 or to its last record, whichever comes first;
   // what it leaves out is 0.
@@ -114,10 +172,10 @@ class TShiftRun {
     const int end = EntityEnd(FResult.RefRow, FDaten.Count());
     for (int i = FResult.RefRow + 1; i < end; ++i) {
       const int code = FDaten.GetCode(i);
-      if (code == 10) FResult.RefX = FDaten.GetCoord(i);
-      else if (code == 20) FResult.RefY = FDaten.GetCoord(i);
+      if (code == 10) FResult.RefX = Number(i);
+      else if (code == 20) FResult.RefY = Number(i);
       else if (code == 30) {
-        FResult.RefZ = FDaten.GetCoord(i);
+        FResult.RefZ = Number(i);
         break;
       }
     }
@@ -162,7 +220,8 @@ class TShiftRun {
       const int code = FDaten.GetCode(i);
       if (code == 101) break;  // an embedded object's records are its own
       if (code >= 210 && code <= 230 && code % 10 == 0 && !extrusion) {
-        const double v = FDaten.GetNumber(i);
+        double v;
+        if (!FDaten.TryGetNumber(i, v) && f.BadExtrusion < 0) f.BadExtrusion = i;
         if (code == 210) f.Extrusion.X = v;
         else if (code == 220) f.Extrusion.Y = v;
         else f.Extrusion.Z = v;
@@ -192,6 +251,7 @@ class TShiftRun {
         FPolyline = {true, false, false, true, facts.Extrusion};
       return;
     }
+    if (facts.BadExtrusion >= 0) throw TNotANumber{facts.BadExtrusion};
     const TVec object = ToObject(facts.Extrusion, ref);
     switch (rule->Kind) {
       case TShiftKind::Points:
@@ -516,41 +576,56 @@ class TShiftRun {
     t.Z[k] = false;
   }
 
+  // The number of a record the move reads.
+  double Number(int row) const {
+    double value;
+    if (!FDaten.TryGetNumber(row, value)) throw TNotANumber{row};
+    return value;
+  }
+
   // Subtracts the reference coordinate from one record.
   void MoveRecord(int row, double by) {
-    const double value = FDaten.GetNumber(row) - by;
+    const double value = Number(row) - by;
     // 1e308 - (-1e308) is infinite: no CAD program reads "+Inf" back, so it is the overflow
     // error, and the file stays as it was.
     if (!std::isfinite(value)) throw fw::EOverflow();
     FDaten.SetNumber(row, value);
-    FResult.ChangedRows.push_back(row);
+    FMoved = true;
+    if (FNoteRows) FResult.ChangedRows.push_back(row);
   }
 
+  // A record to put in after the walk; its text goes to the pair list's storage now, so that
+  // each waits in 16 bytes (a 2-D drawing below a reference with a Z gets millions).
   void QueueInsert(int before, int code, double value) {
     if (!std::isfinite(value)) throw fw::EOverflow();
     char buf[kFloatTextCapacity];
     const std::size_t n = FloatToChars(buf, value, 16, 8);
-    FInserts.push_back({before, code, FInsertText.size(), n});
-    FInsertText.append(buf, n);
+    // Room for one record per two of the span, taken at the first: pages are only touched as
+    // records come, and the list needs no second copy while it grows.
+    if (FInserts.capacity() == 0)
+      FInserts.reserve(static_cast<std::size_t>(FResult.EndSecRow - FResult.EntitiesRow) / 2 + 16);
+    FInserts.push_back(FDaten.PlaceRecord(before, code, std::string_view(buf, n)));
   }
 
   // Puts the collected records in and renumbers the rows the result names.
   void ApplyInserts() {
     if (FInserts.empty()) return;
-    std::stable_sort(FInserts.begin(), FInserts.end(),
-                     [](const TInsert& a, const TInsert& b) { return a.Before < b.Before; });
-    std::vector<TDXFDaten::TNewPair> pairs;
-    pairs.reserve(FInserts.size());
-    for (const TInsert& in : FInserts)
-      pairs.push_back(
-          {in.Before, in.Code, std::string_view(FInsertText).substr(in.Offset, in.Length)});
-    FDaten.InsertPairs(pairs);
+    // The walk queues in row order, but for a dimension's picture block, which lies in front of
+    // the span and is walked after it; only then is a sort needed (stable: records put in at the
+    // same place keep their order).
+    auto byIndex = [](const TDXFDaten::TPlacedRecord& a, const TDXFDaten::TPlacedRecord& b) {
+      return a.Index < b.Index;
+    };
+    if (!std::is_sorted(FInserts.begin(), FInserts.end(), byIndex))
+      std::stable_sort(FInserts.begin(), FInserts.end(), byIndex);
+    FDaten.InsertRecords(FInserts);
 
     // A row r moves up by the number of records put in at r or in front of it.
     auto moved = [&](int r) {
       if (r < 0) return r;
-      auto it = std::upper_bound(FInserts.begin(), FInserts.end(), r,
-                                 [](int v, const TInsert& in) { return v < in.Before; });
+      auto it = std::upper_bound(
+          FInserts.begin(), FInserts.end(), r,
+          [](int v, const TDXFDaten::TPlacedRecord& in) { return v < in.Index; });
       return r + static_cast<int>(it - FInserts.begin());
     };
     for (int& r : FResult.NameRows) r = moved(r);
@@ -560,25 +635,26 @@ class TShiftRun {
     FResult.EntitiesRow = moved(FResult.EntitiesRow);
     FResult.EndSecRow = moved(FResult.EndSecRow);
     FResult.RefRow = moved(FResult.RefRow);
-    // The k-th record put in (in order) lands at its place plus the k put in before it.
-    for (std::size_t k = 0; k < FInserts.size(); ++k)
-      FResult.ChangedRows.push_back(FInserts[k].Before + static_cast<int>(k));
+    // The k-th record put in (in order) lands at its place plus the k put in before it. The
+    // queue goes before the changed rows grow: both at once were the run's peak.
+    std::vector<int> added(FNoteRows ? FInserts.size() : 0);
+    for (std::size_t k = 0; k < added.size(); ++k)
+      added[k] = FInserts[k].Index + static_cast<int>(k);
+    std::vector<TDXFDaten::TPlacedRecord>().swap(FInserts);
+    FResult.ChangedRows.reserve(FResult.ChangedRows.size() + added.size());  // exact, not doubled
+    FResult.ChangedRows.insert(FResult.ChangedRows.end(), added.begin(), added.end());
     std::sort(FResult.ChangedRows.begin(), FResult.ChangedRows.end());
   }
-
-  struct TInsert {
-    int Before;
-    int Code;
-    std::size_t Offset, Length;  // the text, in FInsertText
-  };
 
   TDXFDaten& FDaten;
   TConversionResult& FResult;
   TPolylineContext FPolyline;
   std::vector<std::string> FDimensionBlocks;
-  std::vector<TInsert> FInserts;
-  std::string FInsertText;  // the texts of all records to put in, one after another
+  std::vector<TDXFDaten::TPlacedRecord> FInserts;
   std::vector<int> FUnmovable;  // the last span's entities of a type that cannot be moved
+  int FEntitySections = 0;
+  bool FNoteRows;
+  bool FMoved = false;
 };
 
 bool Fail(TConversionResult& result, std::string status) {
@@ -598,17 +674,36 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
   if (daten.Count() == 0) return Fail(result, "Fehlerhafte Datei");
   result.Loaded = true;
 
-  TShiftRun run(daten, result);
+  TShiftRun run(daten, result, options.ChangedRows);
   run.ScanSections();
+  if (run.SeveralEntitySections()) return Fail(result, "ENTITIES mehrfach vorhanden");
   if (result.RefRow <= 0) return Fail(result, "Justierpunkt nicht gefunden");
-  run.ReadReferencePoint();
-  if (result.EntitiesRow <= 0 || result.EndSecRow <= result.EntitiesRow)
-    return Fail(result, "ENTITIES nicht gefunden");
-  // Refused before anything moves: leaving such an entity where it was would displace it
-  // against the rest of the drawing without a word.
-  if (const std::string_view type = run.UnmovableType(); !type.empty())
-    return Fail(result, "Objekttyp " + std::string(type) + " kann nicht verschoben werden");
-  run.ShiftEntities();
+  try {
+    run.ReadReferencePoint();
+    if (result.EntitiesRow <= 0 || result.EndSecRow <= result.EntitiesRow)
+      return Fail(result, "ENTITIES nicht gefunden");
+    // Refused before anything moves: leaving such an entity where it was would displace it
+    // against the rest of the drawing without a word.
+    if (const std::string_view type = run.UnmovableType(); !type.empty())
+      return Fail(result, "Objekttyp " + std::string(type) + " kann nicht verschoben werden");
+    run.ShiftEntities();
+  } catch (const TNotANumber& bad) {
+    // Found while moving: what moved before it is in memory only. The pairs are loaded again,
+    // so that a view shows the drawing as the file still holds it. Records are put in only
+    // after the whole walk, so the rows the result names are still those of the file.
+    if (run.MovedAny()) {
+      result.ChangedRows.clear();
+      try {
+        daten.LoadFromFile(path);
+      } catch (...) {
+        result.Loaded = false;  // whatever the list holds now, the rows named are not its rows
+        throw;
+      }
+    }
+    // The record's value line in the file, counted from 1.
+    return Fail(result, "Koordinate in Zeile " + std::to_string(2 * int64_t{bad.Row} + 2) +
+                            " ist keine Zahl");
+  }
   // Last step: every failure above leaves the file as it was.
   if (!options.DryRun) daten.SaveToFile("");
   result.Outcome = TRunOutcome::Converted;

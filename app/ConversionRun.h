@@ -1,14 +1,18 @@
-// The conversion of one drawing, without any window: path checks, load, the ENTITIES span and its
-// reference point, the move of every entity by that point, and the save in place.
+// The conversion of one drawing, without any window: path checks, load, the ENTITIES section and
+// its reference point, the move of every entity by that point, and the save in place. A drawing
+// with more than one ENTITIES section is refused.
 //
 // An entity is a group-code-0 record whose text is its type, with the records up to the next
 // group-code-0 record; app/EntityTypes.h says what moves in each type. Every record of the
 // ENTITIES span that moves is rewritten with 8 decimals; a point that leaves out a Z (or Y) that
 // must move gets one right after its Y (X), so records can be put in: the rows the result names
 // are those of the list after the run. A span holding an entity that cannot be moved (an ACIS
-// body, a type the table does not know) fails its check before anything moves. Paper-space
-// entities (67 = 1) stay on their sheet, and entities inside blocks stay where their block puts
-// them, except a dimension's picture block, which is drawn where it lies and moves with it.
+// body, a type the table does not know) fails its check before anything moves. A coordinate the
+// move reads (the reference's, an extrusion, one that moves) whose text is no number fails the
+// check too, naming its line in the file; the pairs are then loaded again, so that no record
+// stands half moved. Paper-space entities (67 = 1) stay on their sheet, and entities inside
+// blocks stay where their block puts them, except a dimension's picture block, which is drawn
+// where it lies and moves with it.
 //
 // A run on a pair list walks these steps and stops at the first that fails. A failed check ends
 // the run with a German status text (the same texts the window shows in its status line) and a
@@ -35,12 +39,12 @@ struct TConversionResult {
   std::string Status;
   std::string ErrorText;  // the error's message, when Outcome is Error
   bool Loaded = false;    // the file gave records (a view shows them)
-  int EntitiesRow = -1;   // the record that opened the last ENTITIES span
-  int EndSecRow = -1;     // the record that closed it
-  int RefRow = -1;        // the reference POINT: the last POINT entity inside a span
+  int EntitiesRow = -1;   // the name record ("2 ENTITIES") of the ENTITIES section
+  int EndSecRow = -1;     // the "0 ENDSEC" that closed it
+  int RefRow = -1;        // the reference: the section's last POINT entity in model space
   double RefX = 0, RefY = 0, RefZ = 0;
   std::vector<int> NameRows;     // every record with group code 2 (section, table, block names)
-  std::vector<int> SpanRows;     // every "ENTITIES" that opened a span and "ENDSEC" that closed one
+  std::vector<int> SpanRows;     // the "ENTITIES" that opened the span and the "ENDSEC" closing it
   std::vector<int> PointRows;    // every POINT entity's type record inside a span
   // Every record the shift rewrote or put in, in ascending order (rows before the records were
   // put in, when an error ended the run first).
@@ -49,6 +53,9 @@ struct TConversionResult {
 
 struct TConversionOptions {
   bool DryRun = false;  // everything but the save
+  // Whether the result lists the changed rows (a view colours them; a caller without one saves
+  // 4 bytes a changed record).
+  bool ChangedRows = true;
 };
 
 // Runs the conversion of the file at path on daten, which must be empty. True when the drawing was

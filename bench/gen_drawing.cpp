@@ -1,12 +1,16 @@
 // Writes a large, realistic ASCII DXF drawing (AutoCAD 2000 format, handles and subclass markers,
 // right-aligned group codes, CR LF line ends) for benchmarks and end-to-end runs.
 //
-//   gen_drawing [--entities N] [--size-mb M] [--seed S] OUTPUT.dxf
+//   gen_drawing [--entities N] [--size-mb M] [--seed S] [--flat] [--ref-z Z] [--lines-only]
+//               OUTPUT.dxf
 //
 // The entities are a seeded, deterministic mix of LINE, CIRCLE, ARC, POLYLINE with VERTEX and
 // SEQEND, LWPOLYLINE and TEXT on a few layers, with one reference POINT right at the start of
 // ENTITIES. --entities stops after N entities (not counting vertices and SEQENDs); --size-mb
-// stops once the file reaches M MiB; without either, 200000 entities are written.
+// stops once the file reaches M MiB; without either, 200000 entities are written. --flat leaves
+// out the entities' zero Z records, as 2-D programs write them; --ref-z gives the reference
+// point that Z (default 0), so that a conversion has to put Z records in; --lines-only writes
+// LINEs alone after the reference point.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -21,7 +25,7 @@ namespace {
 
 class TDrawingWriter {
  public:
-  explicit TDrawingWriter(uint64_t seed) : FRng(seed) {}
+  explicit TDrawingWriter(uint64_t seed, bool flat = false) : FRng(seed), FFlat(flat) {}
 
   std::string& Out() { return FOut; }
 
@@ -47,7 +51,7 @@ class TDrawingWriter {
   void Point(int base, double x, double y, double z) {
     Real(base, x);
     Real(base + 10, y);
-    Real(base + 20, z);
+    if (!FFlat || z != 0) Real(base + 20, z);
   }
   std::string Handle() {
     char buf[20];
@@ -75,6 +79,7 @@ class TDrawingWriter {
  private:
   std::string FOut;
   std::mt19937_64 FRng;
+  bool FFlat;
   uint64_t FNextHandle = 0x30;
 };
 
@@ -85,17 +90,18 @@ const int kLayerColors[] = {7, 1, 3, 4, 2};
 constexpr const char* kModelSpaceRecord = "1F";
 constexpr const char* kPaperSpaceRecord = "1B";
 
-void WriteEntities(TDrawingWriter& w, long maxEntities, double maxBytes) {
+void WriteEntities(TDrawingWriter& w, long maxEntities, double maxBytes, double refZ,
+                   bool linesOnly) {
   const std::string owner = kModelSpaceRecord;
   // The reference point the program moves the origin to.
   w.EntityHead("POINT", owner, "0", w.Handle());
   w.Pair(100, "AcDbPoint");
-  w.Point(10, 123.25, 87.5, 0.0);
+  w.Point(10, 123.25, 87.5, refZ);
 
   long entities = 1;
   while (entities < maxEntities && static_cast<double>(w.Out().size()) < maxBytes) {
     ++entities;
-    int kind = w.Pick(100);
+    int kind = linesOnly ? 0 : w.Pick(100);
     double x = w.Coord(0, 1000), y = w.Coord(0, 700);
     if (kind < 48) {
       w.EntityHead("LINE", owner, kLayers[1 + w.Pick(2)], w.Handle());
@@ -334,7 +340,9 @@ void WriteObjects(TDrawingWriter& w) {
 }
 
 [[noreturn]] void Usage() {
-  std::fprintf(stderr, "usage: gen_drawing [--entities N] [--size-mb M] [--seed S] OUTPUT.dxf\n");
+  std::fprintf(stderr,
+               "usage: gen_drawing [--entities N] [--size-mb M] [--seed S] [--flat] [--ref-z Z] "
+               "[--lines-only] OUTPUT.dxf\n");
   std::exit(2);
 }
 
@@ -344,6 +352,8 @@ int main(int argc, char** argv) {
   long entities = -1;
   double sizeMb = -1;
   uint64_t seed = 1;
+  bool flat = false, linesOnly = false;
+  double refZ = 0;
   const char* output = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
@@ -353,6 +363,12 @@ int main(int argc, char** argv) {
       sizeMb = std::atof(argv[++i]);
     else if (a == "--seed" && i + 1 < argc)
       seed = std::strtoull(argv[++i], nullptr, 10);
+    else if (a == "--flat")
+      flat = true;
+    else if (a == "--lines-only")
+      linesOnly = true;
+    else if (a == "--ref-z" && i + 1 < argc)
+      refZ = std::atof(argv[++i]);
     else if (!a.empty() && a[0] != '-' && !output)
       output = argv[i];
     else
@@ -364,8 +380,8 @@ int main(int argc, char** argv) {
   // The tables and objects around the entities take about 4 KiB.
   double maxBytes = sizeMb < 0 ? 1e300 : sizeMb * 1048576.0 - 4096;
 
-  TDrawingWriter body(seed);
-  WriteEntities(body, entities, maxBytes);
+  TDrawingWriter body(seed, flat);
+  WriteEntities(body, entities, maxBytes, refZ, linesOnly);
 
   TDrawingWriter head(seed);
   WriteHeaderAndTables(head, body.NextHandle());

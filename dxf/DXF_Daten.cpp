@@ -8,6 +8,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -31,9 +32,11 @@ int HexValue(char c) {
 }
 
 // The code-line rule: blanks (32 only), an optional sign, then decimal digits in the int32
-// range, or "$", "x", "X", "0x", "0X" and hex digits fitting 32 bits; nothing after them.
+// range, or "$", "x", "X", "0x", "0X" and hex digits fitting 32 bits; then blanks only. Inkscape's
+// R12 export writes a blank after every code ("0 "), and the other readers take it as the code.
 bool ParseCode(const char* b, const char* e, int32_t& code) {
   while (b < e && *b == ' ') ++b;
+  while (e > b && e[-1] == ' ') --e;
   bool negative = false;
   if (b < e && (*b == '+' || *b == '-')) {
     negative = *b == '-';
@@ -153,6 +156,11 @@ void TDXFDaten::Clear() {
   FSlots.clear();
   FArenaNext = 0;
   FChunkLeft = 0;
+  FSharedSlots.clear();
+  FSharedNext = 0;
+  FSharedLeft = 0;
+  FLastShared = TDXFDatenSatz::kNoPosition;
+  FLastSharedLength = 0;
   FLongLengths.clear();
 }
 
@@ -297,10 +305,18 @@ void TDXFDaten::ParseFile(std::size_t lineEnds) {
   const char* p = FFile.Data();
   const char* end = p + FFile.Size();
   if (!p) return;
-  // At most one line more than line ends, two lines a record.
-  Reserve((lineEnds + 1) / 2);
+  // At most one line more than line ends, two lines a record; and room for half as many again,
+  // for records a conversion puts in (a 2-D drawing below a reference with a Z gets a Z record
+  // for most of its points). Pages of that room are not touched until used, so they cost no
+  // memory; where the address space is too tight for it, the block is made exact.
+  const std::size_t expected = (lineEnds + 1) / 2;
+  try {
+    Reserve(expected + expected / 2);
+  } catch (const std::bad_alloc&) {
+    Reserve(expected);
+  }
   std::vector<TDXFDatenSatz>& records = Storage();
-  fw::PrefaultPages(records.data(), records.capacity() * sizeof(TDXFDatenSatz));
+  fw::PrefaultPages(records.data(), expected * sizeof(TDXFDatenSatz));
 
   auto skipLineEnd = [end](const char* q) {
     if (q < end && *q++ == '\r' && q < end && *q == '\n') ++q;
@@ -353,31 +369,66 @@ void TDXFDaten::InsertPair(int index, int32_t code, std::string_view text) {
 }
 
 void TDXFDaten::InsertPairs(const std::vector<TNewPair>& pairs) {
-  if (pairs.empty()) return;
-  const int count = Count();
-  for (std::size_t k = 0; k < pairs.size(); ++k) {
-    const int at = pairs[k].Index;
-    if (at < 0 || at > count) throw fw::EListError::IndexOutOfBounds(at);
-    if (k > 0 && at < pairs[k - 1].Index) throw std::invalid_argument("InsertPairs: unsorted");
-  }
   // The new records' texts go to the arena first, so a failing allocation changes nothing.
-  std::vector<TDXFDatenSatz> made;
+  std::vector<TPlacedRecord> made;
   made.reserve(pairs.size());
-  for (const TNewPair& p : pairs) {
-    uint64_t pos = ArenaAlloc(p.Text.size());
-    TDXFDatenSatz r = MakeRecord(p.Code, pos, p.Text.size());
-    if (!p.Text.empty()) std::memcpy(const_cast<char*>(Bytes(r)), p.Text.data(), p.Text.size());
-    made.push_back(r);
+  for (const TNewPair& p : pairs) made.push_back(PlaceRecord(p.Index, p.Code, p.Text));
+  InsertRecords(made);
+}
+
+TDXFDaten::TPlacedRecord TDXFDaten::PlaceRecord(int index, int32_t code, std::string_view text) {
+  // Records put in by a conversion mostly carry one text (minus the reference's Z): sharing the
+  // last one saves its bytes for each of millions of them.
+  constexpr std::size_t kSharedUpTo = 64;
+  if (text.empty() || text.size() > kSharedUpTo) {
+    uint64_t pos = ArenaAlloc(text.size());
+    TDXFDatenSatz r = MakeRecord(code, pos, text.size());
+    if (!text.empty()) std::memcpy(const_cast<char*>(Bytes(r)), text.data(), text.size());
+    return {index, r};
+  }
+  if (FLastShared == TDXFDatenSatz::kNoPosition || FLastSharedLength != text.size() ||
+      std::memcmp(ArenaBytes(FLastShared), text.data(), text.size()) != 0) {
+    if (text.size() > FSharedLeft) {
+      const uint64_t pos = FArenaBase + (static_cast<uint64_t>(FSlots.size()) << kChunkShift);
+      if (pos + kChunkSize >= TDXFDatenSatz::kNoPosition)
+        throw std::length_error("pair list text space exhausted");
+      FBlocks.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
+      FSlots.push_back(FBlocks.back().get());
+      FSharedSlots.resize(FSlots.size());
+      FSharedSlots.back() = true;
+      FSharedNext = pos;
+      FSharedLeft = kChunkSize;
+    }
+    std::memcpy(const_cast<char*>(ArenaBytes(FSharedNext)), text.data(), text.size());
+    FLastShared = FSharedNext;
+    FLastSharedLength = text.size();
+    FSharedNext += text.size();
+    FSharedLeft -= text.size();
+  }
+  return {index, MakeRecord(code, FLastShared, text.size())};
+}
+
+void TDXFDaten::InsertRecords(const std::vector<TPlacedRecord>& made) {
+  if (made.empty()) return;
+  const int count = Count();
+  for (std::size_t k = 0; k < made.size(); ++k) {
+    const int at = made[k].Index;
+    if (at < 0 || at > count) throw fw::EListError::IndexOutOfBounds(at);
+    if (k > 0 && at < made[k - 1].Index) throw std::invalid_argument("InsertPairs: unsorted");
   }
   // One pass from the back: each old record moves up by the number of new ones in front of it.
+  // Beyond the room the load kept, the block grows to the exact size (old and new block are
+  // held together for the copy; doubling would add half as much again).
   std::vector<TDXFDatenSatz>& records = Storage();
-  records.resize(records.size() + made.size(), made.front());
+  if (records.size() + made.size() > records.capacity())
+    records.reserve(records.size() + made.size());
+  records.resize(records.size() + made.size(), made.front().Record);
   std::size_t from = static_cast<std::size_t>(count);  // old records not yet moved: [0, from)
   std::size_t to = records.size();
   for (std::size_t k = made.size(); k-- > 0;) {
-    const std::size_t at = static_cast<std::size_t>(pairs[k].Index);
+    const std::size_t at = static_cast<std::size_t>(made[k].Index);
     while (from > at) records[--to] = records[--from];
-    records[--to] = made[k];
+    records[--to] = made[k].Record;
   }
 }
 
@@ -403,6 +454,10 @@ void TDXFDaten::SetCoord(int index, double value) {
 
 double TDXFDaten::GetNumber(int index) const { return TextToFloat(View(Items(index))); }
 
+bool TDXFDaten::TryGetNumber(int index, double& value) const {
+  return TryTextToFloat(View(Items(index)), value);
+}
+
 void TDXFDaten::SetNumber(int index, double value) {
   TDXFDatenSatz& r = Items(index);
   char buf[kFloatTextCapacity];
@@ -427,8 +482,15 @@ TDXFDatenSatz TDXFDaten::MakeLongRecord(int32_t code, uint64_t position, std::si
   return TDXFDatenSatz(code, position, TDXFDatenSatz::kLongLength);
 }
 
+bool TDXFDaten::IsShared(const TDXFDatenSatz& r) const noexcept {
+  if (InFileBuffer(r) || r.Position() == TDXFDatenSatz::kNoPosition) return false;
+  const uint64_t slot = (r.Position() - FArenaBase) >> kChunkShift;
+  return slot < FSharedSlots.size() && FSharedSlots[slot];
+}
+
 void TDXFDaten::StoreText(TDXFDatenSatz& r, int index, std::string_view text) {
-  std::size_t room = InFileBuffer(r) ? RoomInPlace(index) : Length(r);
+  // A shared text is never written over: the other records that show it keep it.
+  std::size_t room = InFileBuffer(r) ? RoomInPlace(index) : IsShared(r) ? 0 : Length(r);
   if (text.size() <= room && r.Position() != TDXFDatenSatz::kNoPosition) {
     // memmove: the new text may be a piece of the old one.
     if (!text.empty()) std::memmove(const_cast<char*>(Bytes(r)), text.data(), text.size());

@@ -7,14 +7,16 @@
 // The list owns its records and the bytes of their texts. A loaded file stays in memory in one
 // piece and the records point into it; a replaced text that fits into the room its line had in
 // the file is written there, any other text goes to a chunked arena. So loading costs no heap
-// allocation per record, and memory stays near the file size plus 12 bytes a record. The
-// text space holds 64 GiB; a file or texts beyond that raise std::length_error.
+// allocation per record, and memory stays near the file size plus 12 bytes a record. The record
+// block keeps room for half as many records again, which costs no memory until records are put
+// in: then they need no second block. The text space holds 64 GiB; a file or texts beyond that
+// raise std::length_error.
 //
 // Reading a file: a line ends at CR, at LF, or at CR LF (one end); LF CR is two ends. Even lines
 // are code lines (blanks, optional sign, decimal digits or "$"/"x"/"X"/"0x"/"0X" and hex digits
-// fitting 32 bits), odd lines are value texts taken byte for byte. A NUL byte is an ordinary
-// byte of its line. With an odd number of lines the last one must still be a valid code line
-// and is dropped.
+// fitting 32 bits, blanks), odd lines are value texts taken byte for byte. A NUL byte is an
+// ordinary byte of its line. With an odd number of lines the last one must still be a valid code
+// line and is dropped.
 //
 // Writing: for each record its code in plain decimal and its text, every line ended by CR LF;
 // an empty list writes 0 bytes. The file is replaced atomically (fw::TAtomicFileWriter), so a
@@ -102,6 +104,19 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   // whose Index is i or less.
   void InsertPairs(const std::vector<TNewPair>& pairs);
 
+  // A record made now and put in later by InsertRecords, in front of the record at Index: its
+  // text is copied into the list's storage at once, so a caller that collects millions of them
+  // keeps 16 bytes each. Only this list may insert it; one never inserted only costs its text.
+  // A short text equal to the one placed last is not copied again: such records share it, and a
+  // later SetText of one of them always moves its text elsewhere.
+  struct TPlacedRecord {
+    int Index;
+    TDXFDatenSatz Record;
+  };
+  TPlacedRecord PlaceRecord(int index, int32_t code, std::string_view text);
+  // InsertPairs for records made by PlaceRecord, with the same rules for their Index.
+  void InsertRecords(const std::vector<TPlacedRecord>& records);
+
   // Inline: callers walk every record's code, and a call per record showed in the profile.
   int32_t GetCode(int index) const { return Items(index).Code; }
   std::string GetText(int index) const;  // a copy of the value text
@@ -119,6 +134,8 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   // coordinate codes (elevation 38, the points 12 to 17, a hatch pattern's base point 43/44).
   double GetNumber(int index) const;
   void SetNumber(int index, double value);
+  // GetNumber that tells a text that is no number (false, value 0) from one that spells 0.
+  bool TryGetNumber(int index, double& value) const;
 
   // Releases all records and their texts.
   void Clear() override;
@@ -173,5 +190,12 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz> {
   std::vector<char*> FSlots;
   uint64_t FArenaNext = 0;  // next free position in the current chunk
   std::size_t FChunkLeft = 0;
+  // Texts PlaceRecord lets records share lie in chunks of their own, never written in place.
+  std::vector<bool> FSharedSlots;  // by slot
+  uint64_t FSharedNext = 0;
+  std::size_t FSharedLeft = 0;
+  uint64_t FLastShared = TDXFDatenSatz::kNoPosition;  // the text placed last, and its length
+  std::size_t FLastSharedLength = 0;
+  bool IsShared(const TDXFDatenSatz& r) const noexcept;
   std::unordered_map<uint64_t, std::size_t> FLongLengths;  // by position, texts of 256 MiB on
 };

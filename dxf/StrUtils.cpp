@@ -385,7 +385,8 @@ std::string FloatToText(double value, int width, int decimals) {
   return std::string(buf, FloatToChars(buf, value, width, decimals));
 }
 
-double TextToFloat(std::string_view text) {
+bool TryTextToFloat(std::string_view text, double& value) {
+  value = 0;
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end && *p == ' ') ++p;
@@ -394,7 +395,7 @@ double TextToFloat(std::string_view text) {
     negative = *p == '-';
     ++p;
   }
-  if (p == end) return 0;
+  if (p == end) return false;
 
   // The digits are gathered while the grammar is checked: most coordinate texts have at most
   // 19 digits and then need no second parse (see the exact case below). With more, mantissa
@@ -427,14 +428,14 @@ double TextToFloat(std::string_view text) {
       expNegative = *p == '-';
       ++p;
     }
-    if (p == end || !IsDigit(*p)) return 0;
+    if (p == end || !IsDigit(*p)) return false;
     while (p < end && IsDigit(*p)) {
       exponent = std::min<long>(exponent * 10 + (*p - '0'), 1000000000L);
       ++p;
     }
     if (expNegative) exponent = -exponent;
   }
-  if (p != end) return 0;
+  if (p != end) return false;
 
   double result = 0;
   if (digits <= 19 && mantissa == 0) {
@@ -463,8 +464,15 @@ double TextToFloat(std::string_view text) {
       if (magnitude + exponent > 0) throw fw::EOverflow();
       result = 0;
     } else if (res.ec != std::errc() || res.ptr != end) {
-      result = 0;  // the grammar above is stricter than from_chars; this is not expected
+      return false;  // the grammar above is stricter than from_chars; this is not expected
     }
   }
-  return negative ? -result : result;
+  value = negative ? -result : result;
+  return true;
+}
+
+double TextToFloat(std::string_view text) {
+  double value;
+  TryTextToFloat(text, value);
+  return value;
 }

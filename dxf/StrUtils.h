@@ -42,3 +42,7 @@ std::size_t FormatFloatReference(char* out, double value, int width, int places)
 // with at least one digit, and nothing else. A magnitude above the largest double raises
 // fw::EOverflow ("Gleitkommaüberlauf"); one below the smallest gives 0 or the subnormal.
 double TextToFloat(std::string_view text);
+
+// The same, telling a text that is no number apart from one that spells 0: false (and value 0)
+// for a text outside the grammar above. Raises fw::EOverflow as TextToFloat does.
+bool TryTextToFloat(std::string_view text, double& value);

@@ -42,6 +42,31 @@ inline bool SplitNumber(std::string_view text, TNumberParts& parts) {
   return true;
 }
 
+// True when text is in the grammar at all, the forms without a digit (".", "-e5") included:
+// those spell a zero.
+inline bool InGrammar(std::string_view text) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    std::size_t n = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++n;
+    return n;
+  };
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i == text.size()) return false;
+  digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    digits();
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
 inline bool IsNumberText(std::string_view text) {
   TNumberParts parts;
   return SplitNumber(text, parts);

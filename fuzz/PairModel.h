@@ -40,8 +40,10 @@ inline int HexDigit(char c) {
 }
 
 // A code line: blanks (32 only), an optional sign, then decimal digits in the int32 range, or
-// "$", "x", "X", "0x", "0X" and hex digits fitting 32 bits (a signed value, negated by "-").
+// "$", "x", "X", "0x", "0X" and hex digits fitting 32 bits (a signed value, negated by "-"), then
+// blanks.
 inline bool ParseCodeLine(std::string_view s, int32_t& code) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   bool negative = false;

@@ -2,16 +2,16 @@
 // - a run that does not convert leaves the file byte for byte as it was;
 // - a dry run says what the real run does, and touches nothing either;
 // - a converted file holds every record of the drawing in the same order with the same code; a
-//   text that changed is now a number written as the pair list writes numbers; the records the
-//   run added are such numbers under the codes of a point's Y or Z or an elevation (20 to 38,
-//   and 130, the Z of a multileader's plane origin); the rows of both kinds are reported as
-//   changed;
+//   text that changed was a number and is now one written as the pair list writes numbers; the
+//   records the run added are such numbers under the codes of a point's Y or Z or an elevation
+//   (20 to 38, and 130, the Z of a multileader's plane origin); the rows of both kinds are
+//   reported as changed;
 // - in a drawing without extrusion records (210/220/230: no object coordinate system differs
 //   from the world's) a changed or added coordinate (codes 10 to 38 and 110 to 132, the axis by
 //   the tens) is exactly its old number less the reference point's, an added one its 0 less it;
 // - no temporary file is left in the folder, whatever the outcome.
-// Any text reads as a number for the shift, one that is none as 0 (as everywhere in the pair
-// list), so a broken coordinate inside a moved entity becomes the shifted 0.
+// A text that is no number is never moved: the run refuses a drawing in which the move meets one,
+// so a converted file holds each such text as it was.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -74,7 +74,7 @@ struct TCheck {
   bool Matches(const TRecord& before, const TRecord& after) const {
     if (after.first != before.first) return false;
     if (after.second == before.second) return true;
-    if (!IsWrittenNumber(after.second)) return false;
+    if (!fuzz::InGrammar(before.second) || !IsWrittenNumber(after.second)) return false;
     const int axis = Axis(before.first);
     if (!WorldOnly || axis < 0) return true;
     double old;

@@ -4,10 +4,12 @@
 // The input is the file. The edits are read from the same bytes, from their end (the data
 // provider takes numbers from the back), so a seed stays a plain drawing and the fuzzer still
 // steers both. Texts written in place into the loaded file's buffer, texts moved to the arena,
-// texts set from a piece of themselves or of another record, indexes just outside the list and
-// coordinates of every magnitude all come up.
+// texts set from a piece of themselves or of another record, records placed and put in as a
+// batch (sharing equal texts), indexes just outside the list and coordinates of every magnitude
+// all come up.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +17,8 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "dxf/DXF_Daten.h"
 #include "dxf/StrUtils.h"
@@ -138,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int count = daten.Count();
     const int index = PickIndex(fdp, count);
     const bool inRange = index >= 0 && index < count;
-    switch (fdp.ConsumeIntegralInRange<int>(0, 6)) {
+    switch (fdp.ConsumeIntegralInRange<int>(0, 7)) {
       case 0: {  // a new text of its own
         std::string text = fdp.ConsumeRandomLengthString(96);
         if (!inRange) {
@@ -208,6 +212,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool own = fdp.ConsumeBool();
         daten.SaveToFile(own ? std::string() : out);
         CheckSaved(own ? in : out, model, "save half-way");
+        break;
+      }
+      case 6: {  // records placed and put in as a batch; equal texts in a row share their bytes
+        const int n = fdp.ConsumeIntegralInRange<int>(1, 4);
+        std::vector<std::pair<int, std::pair<int32_t, std::string>>> batch;
+        for (int k = 0; k < n; ++k) {
+          const int at = fdp.ConsumeIntegralInRange<int>(0, count);
+          const int32_t code = fdp.ConsumeIntegralInRange<int32_t>(20, 38);
+          std::string text = fdp.ConsumeBool() ? std::string("-2.50000000")
+                                               : fdp.ConsumeRandomLengthString(80);
+          batch.push_back({at, {code, std::move(text)}});
+        }
+        std::stable_sort(batch.begin(), batch.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<TDXFDaten::TPlacedRecord> placed;
+        for (const auto& [at, pair] : batch)
+          placed.push_back(daten.PlaceRecord(at, pair.first, pair.second));
+        daten.InsertRecords(placed);
+        for (std::size_t k = batch.size(); k-- > 0;)
+          model.insert(model.begin() + batch[k].first, batch[k].second);
         break;
       }
       default:

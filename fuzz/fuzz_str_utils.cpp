@@ -4,6 +4,7 @@
 // double std::from_chars gives (correctly rounded), the overflow error where the magnitude is
 // beyond the largest double, and glibc's strtod's correctly rounded subnormal or zero where it
 // is below the smallest; a text without a digit in the grammar gives a zero; any other text 0.
+// TryTextToFloat gives the same, and says true exactly for the texts of the grammar.
 //
 // FloatToText: the first 8 bytes are a double, the next two its width and places. Fixed notation
 // is checked digit for digit against a plain two-stage rounding built on std::to_chars (the
@@ -51,6 +52,18 @@ void CheckTextToFloat(std::string_view text) {
     overflow = true;
     if (e.Message() != "Gleitkommaüberlauf") Fail("overflow with the wrong text");
   }
+  // TryTextToFloat: the same value and error, and true exactly for the texts of the grammar.
+  double tried = 0;
+  bool isNumber = false, triedOverflow = false;
+  try {
+    isNumber = TryTextToFloat(text, tried);
+  } catch (const fw::EOverflow&) {
+    triedOverflow = true;
+  }
+  if (triedOverflow != overflow) Fail("TryTextToFloat and TextToFloat differ on the overflow");
+  if (!overflow && (isNumber != fuzz::InGrammar(text) || !Same(tried, got)))
+    Fail("TryTextToFloat on '" + std::string(text) + "' said " + (isNumber ? "true " : "false ") +
+         Hex(tried));
   fuzz::TNumberParts parts;
   if (!fuzz::SplitNumber(text, parts)) {
     if (overflow || got != 0) Fail("'" + std::string(text) + "' is no number but gave " + Hex(got));

@@ -295,6 +295,15 @@ const Lines kPointLast = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1
 // No code 30 after the reference point, and no ENDSEC either.
 const Lines kPointNoZNoEndSec = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0",
                                  "20", "2.0"};
+// DXF has one ENTITIES section; which one a reference belongs to would be a guess.
+const Lines kTwoSpans = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "8.0", "0", "ENDSEC",
+                         "0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0", "20", "1.0",
+                         "30", "1.0", "0", "ENDSEC", "0", "EOF"};
+// The LINE's 11 is no number: refused when the CIRCLE in front has moved; the grid shows the
+// drawing as the file holds it.
+const Lines kNotANumber = {"0", "SECTION", "2", "ENTITIES", "0", "CIRCLE", "10", "4.0", "20", "4.0",
+                           "0", "LINE", "10", "1.0", "11", "1,5", "0", "POINT", "10", "1.0",
+                           "20", "1.0", "30", "1.0", "0", "ENDSEC", "0", "EOF"};
 // A layer named "POINT" is no reference point: only the text of a group-code-0 record names a type.
 const Lines kLayerNamedPoint = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "POINT",
                                 "10", "1.0", "20", "1.0", "30", "1.0", "11", "2.0", "21", "2.0",
@@ -378,14 +387,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "Justierpunkt nicht gefunden", kPaddedNames},
         FailCase{"no_endsec", {{"a.dxf", Crlf(kNoEndSec)}}, {"@/a.dxf"},
                  "ENTITIES nicht gefunden", kNoEndSec},
+        // "ENTITIES" as record 0 has no "0 SECTION" in front: it opens no span at all.
         FailCase{"entities_is_record_0", {{"a.dxf", Crlf(kEntitiesFirst)}}, {"@/a.dxf"},
-                 "ENTITIES nicht gefunden", kEntitiesFirst},
+                 "Justierpunkt nicht gefunden", kEntitiesFirst},
         FailCase{"point_is_last_record", {{"a.dxf", Crlf(kPointLast)}}, {"@/a.dxf"},
                  "ENTITIES nicht gefunden", kPointLast},
         FailCase{"reference_without_z_and_endsec", {{"a.dxf", Crlf(kPointNoZNoEndSec)}},
                  {"@/a.dxf"}, "ENTITIES nicht gefunden", kPointNoZNoEndSec},
         FailCase{"layer_named_point", {{"a.dxf", Crlf(kLayerNamedPoint)}}, {"@/a.dxf"},
                  "Justierpunkt nicht gefunden", kLayerNamedPoint},
+        FailCase{"two_entities_sections", {{"a.dxf", Crlf(kTwoSpans)}}, {"@/a.dxf"},
+                 "ENTITIES mehrfach vorhanden", kTwoSpans},
+        FailCase{"coordinate_no_number", {{"a.dxf", Crlf(kNotANumber)}}, {"@/a.dxf"},
+                 "Koordinate in Zeile 16 ist keine Zahl", kNotANumber},
         FailCase{"acis_body", {{"a.dxf", Crlf(kSolid)}}, {"@/a.dxf"},
                  "Objekttyp 3DSOLID kann nicht verschoben werden", kSolid},
         FailCase{"unknown_type", {{"a.dxf", Crlf(kUnknownType)}}, {"@/a.dxf"},
@@ -570,18 +584,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "20", "0.00000000", "30", "0.00000000", "0", "LINE", "10", "3.00000000",
                    "20", "3.00000000", "30", "3.00000000", "11", "6.00000000", "21", "6.00000000",
                    "31", "-3.00000000", "0", "ENDSEC", "0", "EOF"}},
-        // Only the last ENTITIES span counts; INSERT and LWPOLYLINE move, the polyline's
-        // elevation 38 going in in front of its first vertex; a non-number coordinate reads as 0.
-        ShiftCase{"second_span_and_untouched_types",
-                  {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "8.0", "0", "ENDSEC",
-                   "0", "SECTION", "2", "ENTITIES",
-                   "0", "INSERT", "2", "B1", "10", "abc", "20", "1.0", "30", "1.0",
+        // INSERT and LWPOLYLINE move, the polyline's elevation 38 going in in front of its
+        // first vertex.
+        ShiftCase{"insert_and_lwpolyline",
+                  {"0", "SECTION", "2", "ENTITIES",
+                   "0", "INSERT", "2", "B1", "10", "2.0", "20", "1.0", "30", "1.0",
                    "0", "LWPOLYLINE", "10", "5.0", "20", "5.0", "10", "6.0", "20", "6.0",
                    "0", "POINT", "10", "1.0", "20", "1.0", "30", "1.0",
                    "0", "ENDSEC", "0", "EOF"},
-                  {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "8.0", "0", "ENDSEC",
-                   "0", "SECTION", "2", "ENTITIES",
-                   "0", "INSERT", "2", "B1", "10", "-1.00000000", "20", "0.00000000",
+                  {"0", "SECTION", "2", "ENTITIES",
+                   "0", "INSERT", "2", "B1", "10", "1.00000000", "20", "0.00000000",
                    "30", "0.00000000",
                    "0", "LWPOLYLINE", "38", "-1.00000000", "10", "4.00000000", "20", "4.00000000",
                    "10", "5.00000000", "20", "5.00000000",

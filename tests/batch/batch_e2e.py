@@ -51,6 +51,11 @@ SOLID = crlf("0", "SECTION", "2", "ENTITIES",
              "0", "3DSOLID", "8", "0", "70", "1", "1", "abc",
              "0", "POINT", "8", "0", "10", "1", "20", "2", "30", "0",
              "0", "ENDSEC", "0", "EOF")
+# A coordinate that is no number would be lost: refused, naming its line in the file.
+NOT_A_NUMBER = crlf("0", "SECTION", "2", "ENTITIES",
+                    "0", "LINE", "10", "1,5", "20", "1", "11", "2", "21", "2",
+                    "0", "POINT", "8", "0", "10", "1", "20", "2", "30", "0",
+                    "0", "ENDSEC", "0", "EOF")
 
 # (name in the folder, bytes or None for a dangling link, the batch's text, the window converts)
 DRAWINGS = [
@@ -62,6 +67,7 @@ DRAWINGS = [
     ("kaputt.dxf", BAD_CODE, "'x' ist kein gültiger Integerwert", False),
     ("ueberlauf.dxf", OVERFLOW, "Gleitkommaüberlauf", False),
     ("koerper.dxf", SOLID, "Objekttyp 3DSOLID kann nicht verschoben werden", False),
+    ("keine_zahl.dxf", NOT_A_NUMBER, "Koordinate in Zeile 8 ist keine Zahl", False),
 ]
 LARGE = "unter/Gross.dxf"
 

@@ -128,16 +128,20 @@ TEST_F(DXFDatenTest, CodeLinesFollowTheCodeLineRule) {
       {"0XFFFFFFFF", -1}, {"$80000000", -2147483647 - 1},         {"-$1", -1},
       {" -0x10", -16},    {"+$a", 10},        {"$00000000FF", 255},
       {"-$80000000", -2147483647 - 1},  // negating the smallest value wraps around
+      // Blanks after the code, as Inkscape's R12 export writes them ("0 ", "  8 ").
+      {"0 ", 0},          {"  8 ", 8},        {" 10   ", 10},     {"-1 ", -1},
+      {"$1F ", 31},
   };
   for (const auto& [line, code] : valid) {
     ASSERT_EQ(Load(std::string(line) + "\r\nV\r\n"), "") << line;
     EXPECT_EQ(Daten.GetCode(0), code) << line;
     EXPECT_EQ(Saved(), std::to_string(code) + "\r\nV\r\n") << line;
   }
-  const char* invalid[] = {"",    "   ",         " 10 ",  "\t10",  "10\t",       "2147483648",
+  const char* invalid[] = {"",    "   ",         "10 \t", "\t10",  "10\t",       "2147483648",
                            "-2147483649", "+",   "-",     "$",     "0x",         "x",
                            "$1FFFFFFFF",  "1 0", "- 1",   "+-1",   "0x-1",       "1e3",
-                           "12a",         "$G",  "0b1",   "1.0",   "99999999999999999999"};
+                           "12a",         "$G",  "0b1",   "1.0",   "99999999999999999999",
+                           "+ ",          "$ ",  "0x ",   "10\xa0", "2147483648 "};
   for (const char* line : invalid) {
     std::string expected = "'";
     expected.append(line).append("' ist kein gültiger Integerwert");
@@ -152,7 +156,7 @@ TEST_F(DXFDatenTest, BadCodeLineStopsTheLoadKeepingEarlierRecords) {
   EXPECT_EQ(PairsOf(Daten), (Pairs{{0, "SECTION"}, {0, "EOF"}}));
   EXPECT_EQ(Daten.FileName, Path());
 
-  EXPECT_EQ(Load("0\r\nA\r\n 10 \r\n1.5\r\n"), "' 10 ' ist kein gültiger Integerwert");
+  EXPECT_EQ(Load("0\r\nA\r\n 1 0 \r\n1.5\r\n"), "' 1 0 ' ist kein gültiger Integerwert");
   EXPECT_EQ(PairsOf(Daten), (Pairs{{0, "A"}}));
   EXPECT_EQ(Load("0\r\nA\r\nabc"), "'abc' ist kein gültiger Integerwert");
   EXPECT_EQ(PairsOf(Daten), (Pairs{{0, "A"}}));
@@ -472,6 +476,26 @@ TEST_F(DXFDatenTest, InsertedRecordsKeepTheirTextsWhenNeighboursGrow) {
   Daten.SetCoord(2, -7);
   const Pairs want = {{10, "123456.12500000"}, {30, "zz"}, {20, "-7.00000000"}};
   EXPECT_EQ(PairsOf(Daten), want);
+}
+
+// Placed records with the same text share it; each still reads, saves and changes as its own.
+TEST_F(DXFDatenTest, PlacedRecordsSharingATextStayApart) {
+  ASSERT_EQ(Load("10\r\n1\r\n20\r\n2\r\n11\r\n3\r\n21\r\n4\r\n"), "");
+  std::vector<TDXFDaten::TPlacedRecord> placed = {
+      Daten.PlaceRecord(2, 30, "-2.50000000"), Daten.PlaceRecord(4, 31, "-2.50000000"),
+      Daten.PlaceRecord(4, 999, "-2.5000000"), Daten.PlaceRecord(4, 999, "-2.50000000")};
+  Daten.InsertRecords(placed);
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "1"}, {20, "2"}, {30, "-2.50000000"}, {11, "3"},
+                                   {21, "4"}, {31, "-2.50000000"}, {999, "-2.5000000"},
+                                   {999, "-2.50000000"}}));
+  Daten.SetText(2, "x");          // shorter: written in place were it not shared
+  Daten.SetCoord(5, 12.5);        // as long
+  Daten.SetText(7, "-2.5000000y");
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "1"}, {20, "2"}, {30, "x"}, {11, "3"}, {21, "4"},
+                                   {31, "12.50000000"}, {999, "-2.5000000"},
+                                   {999, "-2.5000000y"}}));
+  EXPECT_EQ(Saved(), "10\r\n1\r\n20\r\n2\r\n30\r\nx\r\n11\r\n3\r\n21\r\n4\r\n31\r\n"
+                     "12.50000000\r\n999\r\n-2.5000000\r\n999\r\n-2.5000000y\r\n");
 }
 
 TEST_F(DXFDatenTest, InsertOutsideTheListOrUnsortedChangesNothing) {

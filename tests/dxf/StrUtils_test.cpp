@@ -9,6 +9,7 @@
 #include <locale>
 #include <random>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,26 @@ TEST(TextToFloat, AcceptsExactlyTheNumberGrammar) {
   for (const Case& c : cases) EXPECT_EQ(TextToFloat(c.text), c.expected) << "'" << c.text << "'";
   EXPECT_TRUE(std::signbit(TextToFloat("-0")));
   EXPECT_FALSE(std::signbit(TextToFloat("0")));
+}
+
+// TryTextToFloat says which texts are numbers: a 0 that is written apart from a text that is none.
+TEST(TryTextToFloat, TellsNumbersFromTextsThatAreNone) {
+  const std::pair<const char*, double> numbers[] = {
+      {"0", 0},      {"-0.0", 0},    {".", 0},     {"5.", 5},      {"  12.5", 12.5},
+      {"+12.5", 12.5}, {"1e3", 1000}, {"1E+03", 1000}, {"-.5e-1", -0.05}, {"1e-400", 0}};
+  for (const auto& [text, expected] : numbers) {
+    double v = -1;
+    EXPECT_TRUE(TryTextToFloat(text, v)) << "'" << text << "'";
+    EXPECT_EQ(v, expected) << "'" << text << "'";
+  }
+  for (const char* text : {"12.5 ", "1,5", "nan", "NaN", "inf", "-Infinity", "abc", "", "   ",
+                           "0x10", "1d3", "1e", "+", "-", "\t1", "1 2", "1.5e3x"}) {
+    double v = -1;
+    EXPECT_FALSE(TryTextToFloat(text, v)) << "'" << text << "'";
+    EXPECT_EQ(v, 0) << "'" << text << "'";
+  }
+  double v;
+  EXPECT_EQ(ErrorText<fw::EOverflow>([&] { TryTextToFloat("1e400", v); }), "Gleitkommaüberlauf");
 }
 
 // TextToFloat computes short numbers itself; every result must equal the correctly rounded

@@ -7,7 +7,7 @@ same world coordinates for every entity to 1e-8, and the same vectors.
 
 Variants: records written by ezdxf as they are; the same with every zero Z record of the entities
 left out (as 2-D programs write them); LF files with comments (code 999); drawings that
-bench/gen_drawing makes.
+bench/gen_drawing makes; a drawing shaped as Inkscape's R12 export (fixtures/).
 
     ezdxf_oracle.py PROBE [GEN_DRAWING]
 """
@@ -379,7 +379,7 @@ def seeds(e):
     return [Vec3(x, y) for x, y in e.seeds] if e.dxftype() == "HATCH" else []
 
 
-def compare(ours, theirs, original, ref, where):
+def compare(ours, theirs, original, ref, where, handles=True):
     """Model space, paper space and every block: the same entities, the same coordinates."""
     def groups(doc):
         g = {"*Model": list(doc.modelspace())}
@@ -396,7 +396,9 @@ def compare(ours, theirs, original, ref, where):
     checked = 0
     for name in go:
         eo, et, e0 = go[name], gt[name], g0[name]
-        if [e.dxf.handle for e in eo] != [e.dxf.handle for e in et]:
+        # A drawing without handles gets new ones at every load: then the types in order count.
+        key = (lambda e: e.dxf.handle) if handles else (lambda e: e.dxftype())
+        if [key(e) for e in eo] != [key(e) for e in et]:
             raise Failure(f"{where} {name}: entities differ")
         for a, b, c in zip(eo, et, e0):
             pa, pb, p0 = points(a), points(b), points(c)
@@ -429,7 +431,7 @@ def convert(probe, path):
         raise Failure(f"{os.path.basename(path)}: {r.stdout.strip()} {r.stderr.strip()}")
 
 
-def check_drawing(probe, folder, name, text, ref, types_seen):
+def check_drawing(probe, folder, name, text, ref, types_seen, handles=True):
     src = os.path.join(folder, name + ".dxf")
     with open(src, "w", newline="", encoding="latin-1") as f:
         f.write(text)
@@ -449,7 +451,7 @@ def check_drawing(probe, folder, name, text, ref, types_seen):
     theirs.saveas(theirs_path)
 
     ours = ezdxf.readfile(ours_path)
-    n = compare(ours, ezdxf.readfile(theirs_path), ezdxf.readfile(src), ref, name)
+    n = compare(ours, ezdxf.readfile(theirs_path), ezdxf.readfile(src), ref, name, handles)
     for e in ours.modelspace():
         types_seen.add(e.dxftype())
         if e.dxftype() == "INSERT" and e.attribs:
@@ -490,6 +492,13 @@ def main():
                 with open(path, newline="", encoding="latin-1") as f:
                     text = f.read()
                 check_drawing(probe, folder, f"gen_drawing_{seed}", text, Vec3(ref), types_seen)
+        # A drawing shaped as Inkscape's R12 export writes it: blanks after the group codes.
+        fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures",
+                               "inkscape_r12.dxf")
+        with open(fixture, newline="", encoding="latin-1") as f:
+            text = f.read()
+        check_drawing(probe, folder, "inkscape_r12", text, Vec3(10, 15.5, 0), types_seen,
+                      handles=False)
         want = {"LINE", "POINT", "CIRCLE", "ARC", "TEXT", "SOLID", "TRACE", "3DFACE",
                 "INSERT", "POLYLINE", "LWPOLYLINE", "MTEXT", "ELLIPSE", "SPLINE", "RAY", "XLINE",
                 "LEADER", "MLINE", "MESH", "MULTILEADER", "MPOLYGON", "ARC_DIMENSION", "WIPEOUT",

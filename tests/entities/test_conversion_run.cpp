@@ -299,7 +299,42 @@ INSTANTIATE_TEST_SUITE_P(
              {"0", "ARC", "10", "5", "20", "5", "30", "5", "40", "1", "50", "0", "51", "90",
               "210", "1", "220", "0", "230", "0"},
              {"0", "ARC", "10", "!3.00000000", "20", "!2.00000000", "30", "!4.00000000",
-              "40", "1", "50", "0", "51", "90", "210", "1", "220", "0", "230", "0"})),
+              "40", "1", "50", "0", "51", "90", "210", "1", "220", "0", "230", "0"}),
+        // An extrusion is a direction whatever its length: (1e200, 0, 0) and (1e-200, 0, 0) are
+        // +X, (0, 0, -1e300) is -Z.
+        Case("extrusions_of_huge_and_tiny_length",
+             {"0", "CIRCLE", "10", "5", "20", "5", "30", "5", "40", "1",
+              "210", "1e200", "220", "0", "230", "0",
+              "0", "ARC", "10", "5", "20", "5", "30", "5", "40", "1", "50", "0", "51", "90",
+              "210", "1e-200", "220", "0", "230", "0",
+              "0", "CIRCLE", "10", "5", "20", "5", "30", "5", "40", "1",
+              "210", "0", "220", "0", "230", "-1e300"},
+             {"0", "CIRCLE", "10", "!3.00000000", "20", "!2.00000000", "30", "!4.00000000",
+              "40", "1", "210", "1e200", "220", "0", "230", "0",
+              "0", "ARC", "10", "!3.00000000", "20", "!2.00000000", "30", "!4.00000000",
+              "40", "1", "50", "0", "51", "90", "210", "1e-200", "220", "0", "230", "0",
+              "0", "CIRCLE", "10", "!6.00000000", "20", "!3.00000000", "30", "!8.00000000",
+              "40", "1", "210", "0", "220", "0", "230", "-1e300"}),
+        // The arbitrary-axis rule takes the world Y axis only while |Nx| and |Ny| are both below
+        // 1/64: an extrusion with Nx 0.02, and one with Ny -0.025, take the world Z axis (the
+        // figures are ezdxf's OCS).
+        Case("extrusions_between_1_64_and_1_32_take_world_z",
+             {"0", "CIRCLE", "10", "5", "20", "5", "30", "5", "40", "1",
+              "210", "0.02", "220", "0", "230", "0.9998",
+              "0", "CIRCLE", "10", "5", "20", "5", "30", "5", "40", "1",
+              "210", "0", "220", "-0.025", "230", "1"},
+             {"0", "CIRCLE", "10", "!3.00000000", "20", "!5.93979998", "30", "!1.98060006",
+              "40", "1", "210", "0.02", "220", "0", "230", "0.9998",
+              "0", "CIRCLE", "10", "!4.00000000", "20", "!2.92564813", "30", "!2.05092144",
+              "40", "1", "210", "0", "220", "-0.025", "230", "1"}),
+        // A table is a block reference: its insertion point is in its object system; its
+        // direction 11 stays.
+        Case("acad_table_with_extrusion_minus_z",
+             {"0", "ACAD_TABLE", "2", "*T1", "10", "5", "20", "5", "30", "5", "11", "1", "21", "0",
+              "31", "0", "210", "0", "220", "0", "230", "-1"},
+             {"0", "ACAD_TABLE", "2", "*T1", "10", "!6.00000000", "20", "!3.00000000",
+              "30", "!8.00000000", "11", "1", "21", "0", "31", "0", "210", "0", "220", "0",
+              "230", "-1"})),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A reference point without Z, and the same in front of 2-D entities.
@@ -420,7 +455,27 @@ INSTANTIATE_TEST_SUITE_P(
               "30", "!0.00000000",
               "0", "DIMENSION", "2", "*D1", "10", "!0.00000000", "20", "!0.00000000",
               "30", "!0.00000000", "70", "1"},
-             kRefOut, kTail})}),
+             kRefOut, kTail})},
+                    // With a clone insertion point (12/22/32) the dimension's picture block is
+                    // drawn at that point, not where it lies: the block stays, the 12 moves.
+                    RunCase{"dimension_with_clone_point_keeps_its_picture",
+                            Cat({{"0", "SECTION", "2", "BLOCKS",
+                                  "0", "BLOCK", "2", "*D2", "10", "0", "20", "0", "30", "0",
+                                  "0", "LINE", "10", "1", "20", "2", "30", "3", "11", "5", "21",
+                                  "2", "31", "3", "0", "ENDBLK", "0", "ENDSEC"},
+                                 kHead,
+                                 {"0", "DIMENSION", "2", "*D2", "10", "1", "20", "2", "30", "3",
+                                  "12", "4", "22", "4", "32", "3", "70", "1"},
+                                 kRef, kTail}),
+                            Cat({{"0", "SECTION", "2", "BLOCKS",
+                                  "0", "BLOCK", "2", "*D2", "10", "0", "20", "0", "30", "0",
+                                  "0", "LINE", "10", "1", "20", "2", "30", "3", "11", "5", "21",
+                                  "2", "31", "3", "0", "ENDBLK", "0", "ENDSEC"},
+                                 kHead,
+                                 {"0", "DIMENSION", "2", "*D2", "10", "!0.00000000", "20",
+                                  "!0.00000000", "30", "!0.00000000", "12", "!3.00000000", "22",
+                                  "!2.00000000", "32", "!0.00000000", "70", "1"},
+                                 kRefOut, kTail})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EntityTable, EveryTypeOnceAndPointMasksApart) {
@@ -481,7 +536,9 @@ TEST(EntityTable, RefusalNamesTheFirstUnmovableOfTheLastSpanOutsidePaperSpace) {
       {"sheet_body_then_proxy", Cat({kHead, sheetSolid, line, proxy, kRef, kTail}),
        "Objekttyp ACAD_PROXY_ENTITY kann nicht verschoben werden"},
       {"sheet_body_only", Cat({kHead, sheetSolid, line, kRef, kTail}), ""},
-      {"body_in_an_earlier_span", Cat({earlierSpan, kHead, line, kRef, kTail}), ""},
+      // A second ENTITIES section is refused as such, before its entities are asked.
+      {"body_in_an_earlier_span", Cat({earlierSpan, kHead, line, kRef, kTail}),
+       "ENTITIES mehrfach vorhanden"},
       {"body_after_the_span", Cat({kHead, line, kRef, {"0", "ENDSEC"}, solid, {"0", "EOF"}}), ""},
   };
   TTempDir dir;

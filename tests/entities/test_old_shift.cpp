@@ -127,7 +127,8 @@ class TSixTypes {
       case 0: return "0.0";
       case 1: return "  " + std::to_string(Int(-500, 500)) + ".5";
       case 2: return std::to_string(Int(-9, 9)) + "e2";
-      case 3: return "abc";  // reads as 0, both ways
+      // A text that is no number read as 0 then; such drawings are refused now (test_drawing_checks).
+      case 3: return "+.25E+1";
       default: {
         char buf[40];
         std::snprintf(buf, sizeof buf, "%.4f", Int(-500000, 500000) / 1000.0);
