@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """What the window's state between runs costs a run of the program on a tiny drawing.
 
-Usage: bench_form_state.py <build dir> [--rounds N] [--drawing FILE] [--first-run]
+Usage: bench_form_state.py <build dir> [--rounds N] [--drawing FILE] [--first-run] [--pad-mb MB]
 
 Runs the real executable on Qt's offscreen platform, start to exit, converting a fresh copy of a
 tiny drawing (examples/teil.dxf unless given) N times with the form-state store and N times with
@@ -9,8 +9,9 @@ it switched off (PELKO_BENCH_OHNE_FENSTERZUSTAND=1, read only by the program's t
 alternating, so that both see the same machine load. The store works on a hive file of its own
 in a temporary XDG_CONFIG_HOME that persists across the rounds, as a user's does: every run with
 the store restores the window from it and saves it back. With --first-run every run starts on an
-empty hive instead, as a user's very first run does (the save then creates every value). Prints
-both medians, their difference and ratio.
+empty hive instead, as a user's very first run does (the save then creates every value). With
+--pad-mb the hive starts with about MB megabytes of other programs' keys, as a user's hive may
+hold. Prints both medians, their difference and ratio.
 """
 
 import argparse
@@ -38,12 +39,26 @@ def run_once(program, master, target, env):
     return seconds
 
 
+def padded_hive(megabytes):
+    """Other programs' keys, about megabytes of them, in the hive file's format."""
+    parts = ["Windows Registry Editor Version 5.00\r\n\r\n"]
+    size, k = 0, 0
+    while size < megabytes << 20:
+        block = f"[HKEY_CURRENT_USER\\Software\\Andere\\Key{k}]\r\n" + "".join(
+            f'"Spalte{v}.Breite"="{k * 1000 + v}"\r\n' for v in range(200)) + "\r\n"
+        parts.append(block)
+        size += len(block)
+        k += 1
+    return "".join(parts).encode()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
     ap.add_argument("--rounds", type=int, default=20)
     ap.add_argument("--drawing", default=os.path.join(HERE, "..", "examples", "teil.dxf"))
     ap.add_argument("--first-run", action="store_true", help="every run on an empty hive")
+    ap.add_argument("--pad-mb", type=int, default=0, help="other keys in the hive, in MB")
     args = ap.parse_args()
 
     program = os.path.join(args.build, "app", "Pelko_DXF_Umwandlung")
@@ -57,6 +72,10 @@ def main():
         base.pop("PELKO_BENCH_OHNE_FENSTERZUSTAND", None)
         envs = {"with store": base, "store off": dict(base, PELKO_BENCH_OHNE_FENSTERZUSTAND="1")}
         times = {name: [] for name in envs}
+        if args.pad_mb:
+            os.makedirs(os.path.join(work, "config", "registry"))
+            with open(os.path.join(work, "config", "registry", "HKEY_CURRENT_USER.reg"), "wb") as f:
+                f.write(padded_hive(args.pad_mb))
         # One warm-up run each: page cache, and the hive file the later runs restore from.
         for env in envs.values():
             run_once(program, args.drawing, target, env)
@@ -71,7 +90,8 @@ def main():
             sys.exit("no hive file was written: the store did not run")
         med = {name: statistics.median(t) for name, t in times.items()}
         print(f"drawing: {os.path.abspath(args.drawing)} ({os.path.getsize(args.drawing)} bytes), "
-              f"{args.rounds} runs each" + (", each on an empty hive" if args.first_run else ""))
+              f"{args.rounds} runs each" + (", each on an empty hive" if args.first_run else "") +
+              (f", the hive holding {os.path.getsize(hive) / (1 << 20):.1f} MB" if args.pad_mb else ""))
         for name, t in times.items():
             print(f"{name:10} median {med[name] * 1000:7.1f} ms   min {min(t) * 1000:7.1f} ms   "
                   f"max {max(t) * 1000:7.1f} ms")

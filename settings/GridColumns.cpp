@@ -1,5 +1,9 @@
 // The data grid's column layout store of TStdRegistry (declared in StdRegistry.h).
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/db/DBGrid.h"
 #include "settings/IntegerListe.h"
@@ -23,6 +27,23 @@ std::string ColumnKey(const std::string& G, const fw::TDBGrid& grid, int index) 
   if (grid.Tag() & kTagByPosition) return G + "\\" + std::to_string(index);
   const std::string& field = grid.Columns().Items(index)->FieldName();
   return field.empty() ? std::string() : G + "\\" + field;
+}
+
+// The indices below count whose column keys G\<index> exist, ascending: only those can hold a
+// field name, so a restore by position visits them alone, whatever count the store claims.
+std::vector<int32_t> StoredColumnIndices(const std::vector<std::string>& names, int32_t count) {
+  std::vector<int32_t> indices;
+  for (const std::string& name : names) {
+    // Spelt as the save spells an index: decimal digits, no sign, no leading zero.
+    if (name.empty() || (name.size() > 1 && name[0] == '0')) continue;
+    int32_t index = 0;
+    const auto r = std::from_chars(name.data(), name.data() + name.size(), index, 10);
+    if (r.ec != std::errc() || r.ptr != name.data() + name.size() || index < 0 || index >= count) continue;
+    indices.push_back(index);
+  }
+  std::sort(indices.begin(), indices.end());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  return indices;
 }
 
 }  // namespace
@@ -56,7 +77,7 @@ void TStdRegistry::ReadGridColumns(fw::TDBGrid& grid, const std::string& P) {
     if (grid.Tag() & kTagByPosition) {
       if (n <= 0 || !dataSet || t != grid.Tag()) return;
       columns.Clear();
-      for (int32_t i = 0; i < n; ++i) {
+      for (const int32_t i : StoredColumnIndices(SubKeyNames(G), n)) {
         const std::string key = G + "\\" + std::to_string(i);
         const std::string f = ReadString(key, "Fieldname", "");
         if (!dataSet->FindField(f)) continue;

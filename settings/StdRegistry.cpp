@@ -56,11 +56,24 @@ void TStdRegistry::ReadForm(fw::TForm& form, const std::string& Sec) {
   }
 }
 
+// One change of the hive for the whole save: the file hive rewrites its file once, not once per
+// value. What was written before an error is stored all the same, as value by value it would be.
 void TStdRegistry::WriteForm(fw::TForm& form, const std::string& Sec) {
-  WriteFormWindow(form, Sec);
-  const std::string P = form.Name();
-  const int count = form.ComponentCount();
-  for (int i = 0; i < count; ++i) WriteComponent(*form.Components(i), Sec, P);
+  BeginUpdate();
+  try {
+    WriteFormWindow(form, Sec);
+    const std::string P = form.Name();
+    const int count = form.ComponentCount();
+    for (int i = 0; i < count; ++i) WriteComponent(*form.Components(i), Sec, P);
+  } catch (...) {
+    try {
+      EndUpdate();
+    } catch (...) {
+      // The first error is the one the caller hears of.
+    }
+    throw;
+  }
+  EndUpdate();
 }
 
 // Every kind the component is an instance of, in this order; bounds first, so that a control has
@@ -240,11 +253,13 @@ void TStdRegistry::WriteCheckListBox(TCheckListBox1& box, const std::string& Sec
 
 namespace {
 
-// The key of a section's floats, from the root of the hive.
+// The key of a section's floats, from the root of the hive; the empty section is the base key
+// itself, where the other control values of an empty section go too.
 std::string FloatKeyPath(const std::string& base, const std::string& Sec) {
   std::string path;
   if (!base.empty() && base.front() != '\\') path += '\\';
   path += base;
+  if (Sec.empty()) return path;
   path += '\\';
   path += Sec;
   return path;

@@ -25,7 +25,9 @@
 // default. ReadForm guards each component: an error (a value of the wrong registry type, say)
 // ends only that component's restore. The form's own seven values are not guarded, so such an
 // error leaves ReadForm before any component is restored. WriteForm guards nothing: the first
-// error (ERegistryException, texts in RegIniFile.h) leaves it and reaches the caller.
+// error (ERegistryException, texts in RegIniFile.h) leaves it and reaches the caller, and what was
+// written before it is stored. A save is one update of the hive (TRegIniFile::BeginUpdate): the
+// file hive rewrites its file once for it.
 #pragma once
 
 #include <string>
@@ -79,8 +81,8 @@ class TStdRegistry : public fw::TRegIniFile {
   void ReadCheckListBox(TCheckListBox1& box, const std::string& Sec, const std::string& P);
   void WriteCheckListBox(TCheckListBox1& box, const std::string& Sec, const std::string& P);
 
-  // A float in the key base path\Sec (taken from the root of the hive); the base key is the open
-  // key again afterwards. The read gives def for a missing key or value and for one of the wrong
+  // A float in the key base path\Sec (taken from the root of the hive; the base key itself when
+  // Sec is empty); the base key is the open key again afterwards. The read gives def for a missing key or value and for one of the wrong
   // type or length.
   double ReadSectionFloat(const std::string& Sec, const std::string& name, double def);
   void WriteSectionFloat(const std::string& Sec, const std::string& name, double value);
@@ -94,7 +96,8 @@ class TStdRegistry : public fw::TRegIniFile {
   // per column in G\<index> (Tag bit 0 set: by position) or G\<field name> (bit 0 clear: by
   // field) "Width", "Header", "Fieldname" and "No" (its index). A grid whose Tag has bit 1 set
   // takes no part. By position, a restore rebuilds the columns from the store when "Anzahl" is
-  // above 0 and the stored "Tag" is the grid's, dropping stored fields the data set lacks; by
+  // above 0 and the stored "Tag" is the grid's, from the column keys below "Anzahl" that exist (in
+  // index order, so a huge "Anzahl" costs nothing), dropping stored fields the data set lacks; by
   // field, it sets each column's width and title from its field's key and sorts the columns by
   // their stored "No" (a column without one sorts as the number of columns). A column without a
   // field name has no key by field: it is neither saved nor read and keeps what it has.

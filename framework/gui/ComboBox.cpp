@@ -1,5 +1,7 @@
 #include "framework/gui/ComboBox.h"
 
+#include <limits>
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -58,6 +60,15 @@ class TComboBoxStrings : public TStrings {
   QComboBox& FBox;
 };
 
+// An editable combo box as the platform's: Return adds no item, and the edit field keeps a text
+// of any length (a bare QLineEdit cuts it at 32,767 characters). QComboBox makes a new edit field
+// each time it becomes editable.
+void MakeEditable(QComboBox& box) {
+  box.setEditable(true);
+  box.setInsertPolicy(QComboBox::NoInsert);
+  box.lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+}
+
 }  // namespace
 
 TCustomComboBox::TCustomComboBox(TComponent* owner) : TControl(owner, std::make_unique<QComboBox>()) {
@@ -83,15 +94,15 @@ int TCustomComboBox::FindStringExact(std::string_view text) const {
   return -1;
 }
 
-TComboBox::TComboBox(TComponent* owner) : TCustomComboBox(owner) { ComboWidget()->setEditable(true); }
+TComboBox::TComboBox(TComponent* owner) : TCustomComboBox(owner) { MakeEditable(*ComboWidget()); }
 
 void TComboBox::SetStyle(TComboBoxStyle style) {
   FStyle = style;
   bool editable = style == csDropDown || style == csSimple;
   QComboBox* box = ComboWidget();
   if (box->isEditable() == editable) return;
-  box->setEditable(editable);
-  if (editable) box->setInsertPolicy(QComboBox::NoInsert);
+  if (editable) MakeEditable(*box);
+  else box->setEditable(false);
 }
 
 std::string TComboBox::Text() const { return FromQString(ComboWidget()->currentText()); }

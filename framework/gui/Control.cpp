@@ -112,7 +112,10 @@ int TControl::ClientWidth() const { return FWidget->contentsRect().width(); }
 int TControl::ClientHeight() const { return FWidget->contentsRect().height(); }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  FWidget->setGeometry(left, top, std::max(0, width), std::max(0, height));
+  // Window coordinates are 16 bits on Windows and X11 alike; far beyond, Qt's rectangles overflow.
+  constexpr int kLeast = -32768, kMost = 32767;
+  FWidget->setGeometry(std::clamp(left, kLeast, kMost), std::clamp(top, kLeast, kMost), std::clamp(width, 0, kMost),
+                       std::clamp(height, 0, kMost));
   if (FParent && FAlign != alNone) FParent->AlignControls();
   // A hidden widget gets its resize event only when shown; lay out now.
   AlignControls();

@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
@@ -47,7 +48,42 @@ class FormWindow : public QWidget {
     QWidget::resizeEvent(event);
     if (FForm) FForm->FrameMayBeKnown();
   }
+  void changeEvent(QEvent* event) override {
+    QWidget::changeEvent(event);
+    // The window manager takes the window out of its normal state (the user minimised it): the
+    // placement it leaves is its normal one. The program's own changes keep theirs themselves.
+    if (FForm && event->type() == QEvent::WindowStateChange && event->spontaneous() &&
+        !(static_cast<QWindowStateChangeEvent*>(event)->oldState() &
+          (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+      FForm->NoteNormalPlacement();
+  }
 };
+
+namespace {
+
+// Windows' default minimum tracking size of a framed top-level window at 96 dpi (SM_CXMINTRACK,
+// SM_CYMINTRACK), and the window coordinates Windows and X11 both keep in 16 bits.
+constexpr int kMinTrackWidth = 136;
+constexpr int kMinTrackHeight = 39;
+constexpr int kMinCoordinate = -32768;
+constexpr int kMaxCoordinate = 32767;
+
+// The size of the whole desktop, all screens together: the largest a window may be.
+QSize DesktopSize() {
+  QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
+                                                                                  : nullptr;
+  const QSize size = screen ? screen->virtualSize() : QSize();
+  return size.isEmpty() ? QSize(kMaxCoordinate, kMaxCoordinate) : size;
+}
+
+// At least the whole available area of its screen: what a maximised window fills.
+bool FillsScreen(const QWidget& w, const QRect& outer) {
+  const QScreen* screen = w.screen();
+  return screen && outer.width() >= screen->availableGeometry().width() &&
+         outer.height() >= screen->availableGeometry().height();
+}
+
+}  // namespace
 
 int ScreenPixelsPerInch() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 96;
@@ -117,7 +153,6 @@ TWindowState TForm::WindowState() const {
 }
 
 void TForm::SetWindowState(TWindowState state) {
-  QWidget* w = Widget();
   if (FStateWhenMapped != wsNormal) {
     // Not on screen yet: the state still waits for the window manager to take the window.
     if (state != wsNormal) {
@@ -126,6 +161,12 @@ void TForm::SetWindowState(TWindowState state) {
     }
     FStateWhenMapped = wsNormal;
   }
+  if (state != wsNormal && WindowState() == wsNormal) NoteNormalPlacement();
+  ApplyWindowState(state);
+}
+
+void TForm::ApplyWindowState(TWindowState state) {
+  QWidget* w = Widget();
   TWindowState before = WindowState();
   QRect normal = w->normalGeometry();
   Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
@@ -134,8 +175,26 @@ void TForm::SetWindowState(TWindowState state) {
   w->setWindowState(s);
   // The window manager answers in its own time, and a hidden window hears from no one: set the
   // normal placement now, so that the bounds read after this are the normal ones (the window
-  // state store relies on it).
-  if (state == wsNormal && before != wsNormal && normal.isValid()) w->setGeometry(normal);
+  // state store relies on it). Qt keeps one for a maximised window only; a minimised one reports
+  // wherever the window manager put its icon.
+  if (state != wsNormal || before == wsNormal) return;
+  if (before == wsMinimized && FNormal.Known)
+    SetBounds(FNormal.Left, FNormal.Top, FNormal.Width, FNormal.Height);
+  else if (normal.isValid())
+    w->setGeometry(normal);
+}
+
+void TForm::NoteNormalPlacement() {
+  QWidget* w = Widget();
+  // Only what the window shows on screen in its normal state, with its own frame and size: not
+  // while a first show's state is pending, an outer size is yet to be made good, or a maximise
+  // has resized the window before its state came in.
+  if (!w->isVisible() || FStateWhenMapped != wsNormal || FOuterSizePending) return;
+  if (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  if (FBorderStyle != bsNone && FFrame.isNull()) return;
+  const QRect outer = OuterGeometry();
+  if (FillsScreen(*w, outer)) return;
+  FNormal = {outer.x(), outer.y(), outer.width(), outer.height(), true};
 }
 
 void TForm::SetColor(TColor color) {
@@ -158,8 +217,17 @@ void TForm::SetFont(const TFont& font) {
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   QWidget* w = Widget();
-  FOuterWidth = std::max(0, width);
-  FOuterHeight = std::max(0, height);
+  left = std::clamp(left, kMinCoordinate, kMaxCoordinate);
+  top = std::clamp(top, kMinCoordinate, kMaxCoordinate);
+  // A framed window nobody could see or grab, or one larger than the desktop, is neither: as
+  // Windows does with its tracking sizes, the size is kept between the two.
+  const bool framed = FBorderStyle != bsNone;
+  const int minWidth = framed ? MulDiv(kMinTrackWidth, ScreenPixelsPerInch(), 96) : 0;
+  const int minHeight = framed ? MulDiv(kMinTrackHeight, ScreenPixelsPerInch(), 96) : 0;
+  const QSize desktop = DesktopSize();
+  FOuterWidth = std::clamp(width, minWidth, std::max(minWidth, desktop.width()));
+  FOuterHeight = std::clamp(height, minHeight, std::max(minHeight, desktop.height()));
+  if (WindowState() == wsNormal) FNormal = {left, top, FOuterWidth, FOuterHeight, true};
   // The frame learnt in the normal state; before that, whatever frame the window has now.
   QMargins frame = FFrame;
   if (frame.isNull()) {
@@ -168,8 +236,10 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
       frame = QMargins();  // the two do not belong together yet (see FrameMayBeKnown)
   }
-  int clientWidth = std::max(0, FOuterWidth - frame.left() - frame.right());
-  int clientHeight = std::max(0, FOuterHeight - frame.top() - frame.bottom());
+  // A window of no client area would not be mapped at all.
+  const int least = framed ? 1 : 0;
+  int clientWidth = std::max(least, FOuterWidth - frame.left() - frame.right());
+  int clientHeight = std::max(least, FOuterHeight - frame.top() - frame.bottom());
   bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
   if (!sizeable) w->setFixedSize(clientWidth, clientHeight);
   if (frame.isNull()) {
@@ -225,7 +295,9 @@ void TForm::Exposed() {
   TWindowState state = FStateWhenMapped;
   FStateWhenMapped = wsNormal;
   FrameMayBeKnown();  // the frame of the normal state, before the window leaves it
-  SetWindowState(state);
+  // Only just mapped, the window's bounds are not yet where the window manager will have put it:
+  // the normal placement stays the one given before the show.
+  ApplyWindowState(state);
 }
 
 void TForm::SetParent(TControl* parent) {
@@ -237,7 +309,9 @@ void TForm::CenterOnScreen() {
   QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   QRect area = screen->geometry();
-  w->move(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - Height()) / 2);
+  const int left = area.x() + (area.width() - Width()) / 2, top = area.y() + (area.height() - Height()) / 2;
+  w->move(left, top);
+  FNormal = {left, top, Width(), Height(), true};
 }
 
 void TForm::Showing() {
@@ -252,11 +326,12 @@ void TForm::FrameMayBeKnown() {
   if (!w->isVisible() || WindowState() != wsNormal) return;
   QRect frame = w->frameGeometry(), client = w->geometry();
   if (frame == client) return;
-  // A window that fills the screen is maximised, whatever its state says yet.
-  QScreen* screen = w->screen();
-  if (screen && frame.width() >= screen->availableGeometry().width() &&
-      frame.height() >= screen->availableGeometry().height())
-    return;
+  // A window that fills the screen is maximised, whatever its state says yet; unless it still has
+  // the client size it was given before its frame was known, which a maximise would have changed
+  // (a window asked to be as large as the screen).
+  const bool asAsked = FFrame.isNull() && FOuterSizePending && client.width() == FOuterWidth &&
+                       client.height() == FOuterHeight;
+  if (FillsScreen(*w, frame) && !asAsked) return;
   // Once only: when the window manager maximises a window, the new size may arrive before the
   // new state, and the frame of a maximised window is not that of its normal state.
   if (FFrame.isNull()) {
@@ -271,8 +346,8 @@ void TForm::FrameMayBeKnown() {
   }
   if (!FOuterSizePending) return;
   FOuterSizePending = false;
-  int clientWidth = std::max(0, FOuterWidth - FFrame.left() - FFrame.right());
-  int clientHeight = std::max(0, FOuterHeight - FFrame.top() - FFrame.bottom());
+  int clientWidth = std::max(1, FOuterWidth - FFrame.left() - FFrame.right());
+  int clientHeight = std::max(1, FOuterHeight - FFrame.top() - FFrame.bottom());
   if (client.width() == clientWidth && client.height() == clientHeight) return;
   if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) w->resize(clientWidth, clientHeight);
   else w->setFixedSize(clientWidth, clientHeight);

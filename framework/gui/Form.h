@@ -11,6 +11,10 @@
 // the normal ones (what a settings store keeps). Whether a form is the application's main form is
 // Application->MainForm(); it is not yet while its OnCreate runs.
 //
+// As Windows does, a framed form is never smaller than the minimum tracking size (136 x 39 at 96
+// dpi, scaled to the screen) nor larger than the desktop, and no position lies outside the
+// platform's 16-bit window coordinates; SetBounds brings what it is given into that range.
+//
 // Closing the application's main form (close button, system menu) asks the application to quit;
 // closing any other form hides it. OnDestroy is raised by DoDestroy, which the application calls
 // at shutdown after hiding the form and before freeing it (the derived part is still alive then).
@@ -114,6 +118,16 @@ class TForm : public TControl {
   bool FOuterSizePending = false;
   TWindowState FStateWhenMapped = wsNormal;  // a first show's state, taken once on screen
   QMargins FFrame;  // left, top, right, bottom; none until a window manager framed the window
+  // The outer bounds of the normal placement, as last set or seen on screen in the normal state:
+  // where a minimised form comes back to (Qt keeps no normal geometry for a minimised window).
+  struct TPlacement {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Known = false;
+  };
+  TPlacement FNormal;
+  // Takes the window's bounds as its normal placement when it is on screen in its normal state.
+  void NoteNormalPlacement();
+  void ApplyWindowState(TWindowState state);
 };
 
 }  // namespace fw

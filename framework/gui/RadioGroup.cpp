@@ -11,7 +11,10 @@
 
 namespace fw {
 
-// The texts of a radio group; every change rebuilds the buttons, which are few.
+// The texts of a radio group and its buttons, one per text in item order (also the order in which
+// they are children of the box). A change touches only the buttons from the first text it moves
+// on: appending an item makes one button and leaves the others alone, so a list built item by
+// item costs one button per item.
 class TRadioGroupStrings : public TStrings {
  public:
   explicit TRadioGroupStrings(TRadioGroup& group) : FGroup(group) {}
@@ -24,24 +27,55 @@ class TRadioGroupStrings : public TStrings {
   void Insert(int index, const std::string& text) override {
     CheckIndex(index, Count() + 1);
     FTexts.insert(FTexts.begin() + index, text);
-    FGroup.ItemsChanged(FTexts);
+    Changed(index);
   }
   void Delete(int index) override {
     CheckIndex(index, Count());
     FTexts.erase(FTexts.begin() + index);
-    FGroup.ItemsChanged(FTexts);
+    Changed(index);
   }
   void Clear() override { SetTexts({}); }
+
+  QRadioButton* Button(int index) const {
+    return index >= 0 && index < static_cast<int>(FButtonList.size()) ? FButtonList[static_cast<std::size_t>(index)]
+                                                                      : nullptr;
+  }
+  int ButtonCount() const { return static_cast<int>(FButtonList.size()); }
 
  protected:
   void SetTexts(const std::vector<std::string>& texts) override {
     FTexts = texts;
-    FGroup.ItemsChanged(FTexts);
+    Changed(0);
   }
 
  private:
+  // The texts from first on are new: as many buttons as texts, each from first on showing its
+  // text; the selected index stays as far as the new list reaches.
+  void Changed(int first) {
+    const int selected = FGroup.ItemIndex();
+    QButtonGroup& buttons = *FGroup.FButtons;
+    auto* layout = static_cast<QVBoxLayout*>(FGroup.GroupBox()->layout());
+    while (FButtonList.size() > FTexts.size()) {
+      QRadioButton* last = FButtonList.back();
+      FButtonList.pop_back();
+      buttons.removeButton(last);
+      delete last;
+    }
+    const int kept = static_cast<int>(FButtonList.size());
+    for (int i = first; i < kept; ++i) FButtonList[static_cast<std::size_t>(i)]->setText(ToQString(FTexts[static_cast<std::size_t>(i)]));
+    for (int i = kept; i < Count(); ++i) {
+      auto* button = new QRadioButton(ToQString(FTexts[static_cast<std::size_t>(i)]), FGroup.GroupBox());
+      buttons.addButton(button, i);
+      layout->insertWidget(i, button);  // before the stretch at the end
+      button->show();                   // at once, not when the layout next runs
+      FButtonList.push_back(button);
+    }
+    FGroup.SetItemIndex(selected);
+  }
+
   TRadioGroup& FGroup;
   std::vector<std::string> FTexts;
+  std::vector<QRadioButton*> FButtonList;  // children of the box, which frees them
 };
 
 TRadioGroup::TRadioGroup(TComponent* owner) : TControl(owner, std::make_unique<QGroupBox>()) {
@@ -59,17 +93,14 @@ QGroupBox* TRadioGroup::GroupBox() const { return static_cast<QGroupBox*>(Widget
 std::string TRadioGroup::Caption() const { return FromQString(GroupBox()->title()); }
 void TRadioGroup::SetCaption(const std::string& caption) { GroupBox()->setTitle(ToQString(caption)); }
 
-QRadioButton* TRadioGroup::Button(int index) const {
-  return static_cast<QRadioButton*>(FButtons->button(index));
-}
+QRadioButton* TRadioGroup::Button(int index) const { return static_cast<const TRadioGroupStrings&>(*FItems).Button(index); }
 
 int TRadioGroup::ItemIndex() const { return FButtons->checkedId(); }
 
 void TRadioGroup::SetItemIndex(int index) {
-  int count = static_cast<int>(FButtons->buttons().size());
-  index = std::clamp(index, -1, count - 1);
+  index = std::clamp(index, -1, static_cast<const TRadioGroupStrings&>(*FItems).ButtonCount() - 1);
   if (index >= 0) {
-    FButtons->button(index)->setChecked(true);
+    Button(index)->setChecked(true);
     return;
   }
   // An exclusive group does not let its last checked button go.
@@ -78,22 +109,6 @@ void TRadioGroup::SetItemIndex(int index) {
     checked->setChecked(false);
     FButtons->setExclusive(true);
   }
-}
-
-void TRadioGroup::ItemsChanged(const std::vector<std::string>& texts) {
-  int selected = ItemIndex();
-  for (QAbstractButton* b : FButtons->buttons()) {
-    FButtons->removeButton(b);
-    delete b;
-  }
-  auto* layout = static_cast<QVBoxLayout*>(GroupBox()->layout());
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    auto* button = new QRadioButton(ToQString(texts[i]), GroupBox());
-    FButtons->addButton(button, static_cast<int>(i));
-    layout->insertWidget(static_cast<int>(i), button);
-    button->show();  // at once, not when the layout next runs
-  }
-  SetItemIndex(selected);
 }
 
 }  // namespace fw

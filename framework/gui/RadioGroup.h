@@ -41,7 +41,6 @@ class TRadioGroup : public TControl {
 
  private:
   friend class TRadioGroupStrings;
-  void ItemsChanged(const std::vector<std::string>& texts);
 
   std::unique_ptr<TStrings> FItems;
   std::unique_ptr<QButtonGroup> FButtons;

@@ -116,6 +116,10 @@ std::optional<TRegKey> ParseCounted(std::string_view content) {
 
 TFileHive::TFileHive(std::string filePath) : FPath(std::move(filePath)) {}
 
+TFileHive::~TFileHive() {
+  while (FUpdate) EndUpdate();
+}
+
 std::string TFileHive::DefaultPath() {
   std::string base;
   // Only an absolute XDG_CONFIG_HOME counts; a relative one is to be ignored.
@@ -259,10 +263,81 @@ bool TFileHive::Modify(const std::function<bool(TRegKey&, bool& changed)>& chang
   return true;  // the lock goes with the descriptor
 }
 
-bool TFileHive::KeyExists(const TKeyPath& key) { return Snapshot()->Find(key) != nullptr; }
+namespace {
+
+// Adds the keys and values of changes to tree, in the order they were made; true when that
+// changed anything. Walks with a list of its own rather than the stack.
+bool Merge(const TRegKey& changes, TRegKey& tree) {
+  bool changed = false;
+  std::vector<std::pair<const TRegKey*, TRegKey*>> todo{{&changes, &tree}};
+  while (!todo.empty()) {
+    const auto [from, to] = todo.back();
+    todo.pop_back();
+    for (const auto& [name, value] : from->Values()) changed = to->SetValue(name, value) || changed;
+    for (const auto& sub : from->SubKeys()) {
+      TRegKey* target = to->FindSubKey(sub->Name());
+      if (!target) {
+        target = &to->SubKey(sub->Name());
+        changed = true;
+      }
+      todo.emplace_back(sub.get(), target);
+    }
+  }
+  return changed;
+}
+
+// Whether adding changes to tree would change it.
+bool Changes(const TRegKey& changes, const TRegKey& tree) {
+  std::vector<std::pair<const TRegKey*, const TRegKey*>> todo{{&changes, &tree}};
+  while (!todo.empty()) {
+    const auto [from, to] = todo.back();
+    todo.pop_back();
+    for (const auto& [name, value] : from->Values()) {
+      const TRegValue* stored = to->FindValue(name);
+      if (!stored || !(*stored == value)) return true;
+    }
+    for (const auto& sub : from->SubKeys()) {
+      const TRegKey* target = to->FindSubKey(sub->Name());
+      if (!target) return true;
+      todo.emplace_back(sub.get(), target);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void TFileHive::BeginUpdate() {
+  if (FUpdate)
+    ++FUpdate->Depth;
+  else
+    FUpdate = std::make_unique<TUpdate>();
+}
+
+bool TFileHive::EndUpdate() {
+  if (!FUpdate) return true;
+  if (--FUpdate->Depth > 0) return true;
+  const std::unique_ptr<TUpdate> update = std::move(FUpdate);
+  // What the file holds already needs neither the lock nor a new file: a save of a window that
+  // did not change costs a look at the file.
+  if (!Changes(update->Changes, *Snapshot())) return true;
+  return Modify([&](TRegKey& tree, bool& changed) {
+    changed = Merge(update->Changes, tree);
+    return true;
+  });
+}
+
+bool TFileHive::KeyExists(const TKeyPath& key) {
+  if (FUpdate && FUpdate->Changes.Find(key)) return true;
+  return Snapshot()->Find(key) != nullptr;
+}
 
 bool TFileHive::CreateKey(const TKeyPath& key) {
   if (!IsValidKeyPath(key)) return false;
+  if (FUpdate) {
+    FUpdate->Changes.Create(key);
+    return true;
+  }
   if (KeyExists(key)) return true;
   return Modify([&](TRegKey& tree, bool& changed) {
     changed = tree.Find(key) == nullptr;
@@ -272,6 +347,9 @@ bool TFileHive::CreateKey(const TKeyPath& key) {
 }
 
 std::optional<TRegValue> TFileHive::QueryValue(const TKeyPath& key, std::string_view name) {
+  if (FUpdate)
+    if (const TRegKey* k = FUpdate->Changes.Find(key))
+      if (const TRegValue* v = k->FindValue(name)) return *v;
   const auto tree = Snapshot();
   const TRegKey* k = tree->Find(key);
   if (!k) return std::nullopt;
@@ -282,6 +360,11 @@ std::optional<TRegValue> TFileHive::QueryValue(const TKeyPath& key, std::string_
 
 bool TFileHive::SetValue(const TKeyPath& key, std::string_view name, const TRegValue& value) {
   if (!IsValidValueName(name) || !IsStorableValue(value)) return false;
+  if (FUpdate) {
+    if (!KeyExists(key)) return false;
+    FUpdate->Changes.Create(key).SetValue(name, value);
+    return true;
+  }
   return Modify([&](TRegKey& tree, bool& changed) {
     TRegKey* k = tree.Find(key);
     if (!k) return false;
@@ -290,12 +373,32 @@ bool TFileHive::SetValue(const TKeyPath& key, std::string_view name, const TRegV
   });
 }
 
+namespace {
+
+// The file's names, then those the update adds.
+template <class Names>
+std::vector<std::string> WithUpdate(std::vector<std::string> names, const TRegKey* changes, Names of) {
+  if (!changes) return names;
+  for (const std::string& name : of(*changes)) {
+    bool known = false;
+    for (const std::string& n : names) known = known || SameRegName(n, name);
+    if (!known) names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
 std::vector<std::string> TFileHive::SubKeyNames(const TKeyPath& key) {
   std::vector<std::string> names;
   const auto tree = Snapshot();
   if (const TRegKey* k = tree->Find(key))
     for (const auto& sub : k->SubKeys()) names.push_back(sub->Name());
-  return names;
+  return WithUpdate(std::move(names), FUpdate ? FUpdate->Changes.Find(key) : nullptr, [](const TRegKey& k) {
+    std::vector<std::string> out;
+    for (const auto& sub : k.SubKeys()) out.push_back(sub->Name());
+    return out;
+  });
 }
 
 std::vector<std::string> TFileHive::ValueNames(const TKeyPath& key) {
@@ -303,7 +406,11 @@ std::vector<std::string> TFileHive::ValueNames(const TKeyPath& key) {
   const auto tree = Snapshot();
   if (const TRegKey* k = tree->Find(key))
     for (const auto& v : k->Values()) names.push_back(v.first);
-  return names;
+  return WithUpdate(std::move(names), FUpdate ? FUpdate->Changes.Find(key) : nullptr, [](const TRegKey& k) {
+    std::vector<std::string> out;
+    for (const auto& v : k.Values()) out.push_back(v.first);
+    return out;
+  });
 }
 
 }  // namespace fw

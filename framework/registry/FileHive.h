@@ -13,6 +13,12 @@
 // the same time keep each other's keys and a crash part-way leaves the previous file. The
 // temporary file such a crash leaves behind is removed by the next change.
 //
+// Between BeginUpdate and EndUpdate the changes are kept beside the file's tree (reads see both),
+// and EndUpdate makes them all in one change as above: one lock, one read, one replacement (none
+// when they change nothing). Nothing is held between the calls, so another program, or another
+// hive of this one, may change the file meanwhile; EndUpdate adds the update's keys and values to
+// what the file holds then, as the single changes would have.
+//
 // A file that exists but cannot be parsed (a key deeper or a name longer than the registry
 // allows included) is moved aside to HKEY_CURRENT_USER.reg.unlesbar-<UTC time> (never
 // overwriting an earlier one) and the hive goes on with an empty tree. A file that cannot be read
@@ -35,6 +41,8 @@ namespace fw {
 class TFileHive : public THive {
  public:
   explicit TFileHive(std::string filePath);
+  // Stores an update left open.
+  ~TFileHive() override;
 
   // $XDG_CONFIG_HOME/registry/HKEY_CURRENT_USER.reg, read from the environment at each call.
   static std::string DefaultPath();
@@ -48,6 +56,8 @@ class TFileHive : public THive {
   bool SetValue(const TKeyPath& key, std::string_view name, const TRegValue& value) override;
   std::vector<std::string> SubKeyNames(const TKeyPath& key) override;
   std::vector<std::string> ValueNames(const TKeyPath& key) override;
+  void BeginUpdate() override;
+  bool EndUpdate() override;
 
   // How many times this process has parsed a hive file.
   static uint64_t ParseCount();
@@ -72,7 +82,14 @@ class TFileHive : public THive {
   TLoad ReadFile(std::string& content, bool& exists, TStamp* stamp = nullptr) const;
   bool MoveAside() const;
 
+  // The keys made and the values set in the open update, as a tree of its own.
+  struct TUpdate {
+    TRegKey Changes;
+    int Depth = 1;
+  };
+
   std::string FPath;
+  std::unique_ptr<TUpdate> FUpdate;  // while an update is open
 };
 
 }  // namespace fw

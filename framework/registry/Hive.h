@@ -59,6 +59,15 @@ class THive {
   // Names as created, in the hive's order; empty when the key does not exist.
   virtual std::vector<std::string> SubKeyNames(const TKeyPath& key) = 0;
   virtual std::vector<std::string> ValueNames(const TKeyPath& key) = 0;
+
+  // Groups the changes until the matching EndUpdate into one, for a hive whose every change is
+  // dear (the file hive rewrites its whole file): reads in between see them, and EndUpdate stores
+  // them together. Updates nest; the outermost EndUpdate stores. EndUpdate gives false when the
+  // grouped changes could not be stored; none of them is then in the hive. A hive that cannot
+  // group its changes makes each at once, as outside an update (the registry itself makes each
+  // value write atomic).
+  virtual void BeginUpdate() {}
+  virtual bool EndUpdate() { return true; }
 };
 
 }  // namespace fw

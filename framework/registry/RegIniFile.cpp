@@ -61,7 +61,33 @@ TRegIniFile::TRegIniFile(THive& hive, const std::string& fileName) : FHive(&hive
   OpenKey(fileName, true);
 }
 
-TRegIniFile::~TRegIniFile() { CloseKey(); }
+TRegIniFile::~TRegIniFile() {
+  if (FUpdateDepth > 0) {
+    FUpdateDepth = 1;
+    FHive->EndUpdate();  // what was written is kept; a destructor has no one to tell of a failure
+  }
+  CloseKey();
+}
+
+void TRegIniFile::BeginUpdate() {
+  if (FUpdateDepth++ == 0) {
+    FUpdateError.reset();
+    FHive->BeginUpdate();
+  }
+}
+
+void TRegIniFile::EndUpdate() {
+  if (FUpdateDepth == 0 || --FUpdateDepth > 0) return;
+  const std::optional<std::string> error = std::move(FUpdateError);
+  FUpdateError.reset();
+  // Keys made by OpenKey alone are no error when they cannot be made, there as here.
+  if (!FHive->EndUpdate() && error) throw ERegistryException(*error);
+}
+
+void TRegIniFile::NoteFirstWrite(bool keyMade, const std::string& section, const std::string& ident) {
+  if (FUpdateDepth == 0 || FUpdateError) return;
+  FUpdateError = (keyMade ? CannotCreateKey(section) : CannotSet(ident)).Message();
+}
 
 std::string TRegIniFile::CurrentPath() const {
   std::string path;
@@ -101,6 +127,11 @@ bool TRegIniFile::OpenKey(const std::string& key, bool canCreate) {
 
 void TRegIniFile::CloseKey() { FCurrent.reset(); }
 
+std::vector<std::string> TRegIniFile::SubKeyNames(const std::string& section) {
+  const auto key = Resolve(section);
+  return key ? FHive->SubKeyNames(*key) : std::vector<std::string>();
+}
+
 std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident, const std::string& def) {
   const auto key = Resolve(section);
   if (!key) return def;
@@ -113,10 +144,13 @@ std::string TRegIniFile::ReadString(const std::string& section, const std::strin
 
 void TRegIniFile::WriteText(const std::string& section, const std::string& ident, const std::string& text) {
   const auto key = Resolve(section);
-  if (!key || !FHive->CreateKey(*key)) throw CannotCreateKey(section);
+  if (!key) throw CannotCreateKey(section);
+  const bool keyMade = FUpdateDepth > 0 && !FUpdateError && !FHive->KeyExists(*key);
+  if (!FHive->CreateKey(*key)) throw CannotCreateKey(section);
   std::string data = text;
   data.push_back('\0');
   if (!FHive->SetValue(*key, ident, TRegValue{TRegType::Sz, std::move(data)})) throw CannotSet(ident);
+  NoteFirstWrite(keyMade, section, ident);
 }
 
 void TRegIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
@@ -147,6 +181,7 @@ void TRegIniFile::WriteFloat(const std::string& name, double value) {
   for (int i = 0; i < 8; ++i) data[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
   if (!FCurrent || !FHive->SetValue(*FCurrent, name, TRegValue{TRegType::Binary, std::move(data)}))
     throw CannotSet(name);
+  NoteFirstWrite(false, std::string(), name);
 }
 
 double TRegIniFile::ReadFloat(const std::string& name) {

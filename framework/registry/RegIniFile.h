@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/registry/Hive.h"
 
@@ -49,6 +50,19 @@ class TRegIniFile {
   bool ReadBool(const std::string& section, const std::string& ident, bool def);
   void WriteBool(const std::string& section, const std::string& ident, bool value);
 
+  // Groups the writes until the matching EndUpdate into one change of the hive, so that the file
+  // hive rewrites its file once however many values are written; reads in between see the writes.
+  // Updates nest; the outermost EndUpdate stores. When the grouped writes cannot be stored, none
+  // of them is, and EndUpdate raises what the first of them would have raised on its own
+  // ("Erzeugung von Schlüssel <section> misslungen" when it made its key, else "Fehler beim Setzen
+  // der Daten für '<name>'"). A write that is refused at once (a bad name, say) still raises at
+  // once. The destructor ends an update left open, storing what was written, without raising.
+  void BeginUpdate();
+  void EndUpdate();
+
+  // The names of the section key's subkeys, as created; none when it does not exist.
+  std::vector<std::string> SubKeyNames(const std::string& section);
+
   // Makes the named key the open key (creating it first when canCreate); false, with the open
   // key unchanged, when it does not exist or cannot be created.
   bool OpenKey(const std::string& key, bool canCreate);
@@ -65,11 +79,17 @@ class TRegIniFile {
   // The key a path names, or nothing when it cannot name one (an empty name inside it).
   std::optional<TKeyPath> Resolve(const std::string& path) const;
   void WriteText(const std::string& section, const std::string& ident, const std::string& text);
+  // Inside an update, before the first write is made: what it would raise if its key were made
+  // (keyMade) or it were stored alone.
+  void NoteFirstWrite(bool keyMade, const std::string& section, const std::string& ident);
 
   std::unique_ptr<THive> FOwnedHive;
   THive* FHive;
   std::string FFileName;
   std::optional<TKeyPath> FCurrent;
+  int FUpdateDepth = 0;
+  // What the first write of the open update would have raised, had it been stored on its own.
+  std::optional<std::string> FUpdateError;
 };
 
 }  // namespace fw

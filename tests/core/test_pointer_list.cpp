@@ -112,6 +112,17 @@ TEST(PointerList, NotifiesEveryNonNullPointerThatComesOrGoes) {
   EXPECT_EQ(list.Seen, expected);
 }
 
+TEST(PointerList, SettingAnEntryToWhatItHoldsNotifiesNothing) {
+  RecordingList list;
+  list.Add(&a);
+  list.Add(nullptr);
+  list.Seen.clear();
+  list.SetItems(0, list.Items(0));
+  list.SetItems(1, list.Items(1));
+  EXPECT_TRUE(list.Seen.empty());
+  EXPECT_EQ(Entries(list), (std::vector<void*>{&a, nullptr}));
+}
+
 TEST(PointerList, AGrowThatMakesNoRoomStillCostsNoEntry) {
   struct NoGrow : TList {
     void Grow() override { ++Calls; }

@@ -130,6 +130,18 @@ TEST_F(DBGridTest, AssignCopiesEverySettingAndAScratchColumnHoldsOne) {
   EXPECT_EQ(ErrorText<fw::EListError>([&] { grid->Columns().Items(2); }), "Listenindex überschreitet das Maximum (2)");
 }
 
+TEST_F(DBGridTest, ANegativeWidthReadsAsZero) {
+  Open(1);
+  fw::TColumn* c = grid->Columns().Add();
+  c->SetFieldName("Name");
+  c->SetWidth(-5);
+  EXPECT_EQ(c->Width(), 0);
+  EXPECT_EQ(grid->View()->horizontalHeader()->sectionSize(0), 0);
+  fw::TColumn scratch;
+  scratch.SetWidth(-1);
+  EXPECT_EQ(scratch.Width(), 0);
+}
+
 TEST_F(DBGridTest, ASourceDestroyedFirstLeavesTheGridEmpty) {
   Open(3);
   grid->Columns().RebuildColumns();

@@ -71,6 +71,40 @@ TEST(Table, RecordsWithGapsInTheRowIdsComeInRowIdOrder) {
   EXPECT_EQ(Text(table, 667, 1), "last");
 }
 
+TEST(Table, FieldNamesCompareWithoutCaseOfEveryLetterAndOnlyOfLetters) {
+  TTempDir dir;
+  const std::string db = dir.File("t.db");
+  // Letters at both ends of the alphabet, and the signs just beside them, which have no case.
+  MakeTable(db, "T", {"bezeichnung", "ZEIT", "a{b", "@`"}, 1);
+  fw::TTable table(nullptr);
+  table.SetDatabaseName(db);
+  table.SetTableName("T");
+  table.Open();
+  const struct {
+    const char* Name;
+    int Field;  // -1: none
+  } cases[] = {{"BEZEICHNUNG", 1}, {"Bezeichnung", 1}, {"zeit", 2}, {"Zeit", 2}, {"A{B", 3},
+               {"a[b", -1}, {"A[B", -1}, {"@`", 4}, {"`@", -1}, {"@@", -1}, {"zei", -1}, {"zeit ", -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(table.FindField(c.Name), c.Field < 0 ? nullptr : table.Fields(c.Field)) << c.Name;
+}
+
+TEST(Table, OneMissingRowIdIsAGapToo) {
+  TTempDir dir;
+  const std::string db = dir.File("t.db");
+  MakeTable(db, "T", {"A"}, 4);
+  RunSql(db, {"DELETE FROM T WHERE id = 3"});  // row ids 1, 2, 4
+  fw::TTable table(nullptr);
+  table.SetDatabaseName(db);
+  table.SetTableName("T");
+  table.Open();
+  ASSERT_EQ(table.RecordCount(), 3);
+  EXPECT_EQ(Text(table, 0, 1), "A1");
+  EXPECT_EQ(Text(table, 1, 1), "A2");
+  EXPECT_EQ(Text(table, 2, 1), "A4");
+  EXPECT_EQ(Text(table, 2, 0), "4");
+}
+
 TEST(Table, OpenRefusesWhatItCannotShowAndStaysClosed) {
   TTempDir dir;
   const std::string db = dir.File("t.db");

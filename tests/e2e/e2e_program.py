@@ -466,6 +466,109 @@ def case_dword_x_error_box(display, exe, folder):
     check(rc == 0 and read(path) == GOOD_OUT, "the following start did not convert the file")
 
 
+def write_main_key(folder, values):
+    """A hive holding only the window's key, with the given text values."""
+    os.makedirs(os.path.dirname(hive_path(folder)), exist_ok=True)
+    body = "".join(f'"{name}"="{text}"\r\n' for name, text in values.items())
+    with open(hive_path(folder), "wb") as f:
+        f.write(f"Windows Registry Editor Version 5.00\r\n\r\n[{MAIN_KEY}]\r\n{body}".encode())
+
+
+def any_window(display, name, timeout=15):
+    """The program's window, mapped or not (a minimised one is not visible)."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        ids = display.run("xdotool", "search", "--name", f"^{name}$", check_rc=False).split()
+        if ids:
+            return ids[-1].decode()
+        time.sleep(0.1)
+    raise Failure(f"no window named {name!r} within {timeout} s")
+
+
+SCREEN = (1280, 1024)
+# Windows' smallest tracking size of a framed window at 96 dpi, which Xvfb reports.
+MIN_TRACK = (136, 39)
+
+
+def case_stored_bounds_kept_in_range(display, exe, folder):
+    """Sizes and positions from the hive that no window could have: the window still shows and
+    can be closed, and what is stored afterwards is a size the screen holds."""
+    display.start_window_manager(os.path.join(folder, "wm"))
+    path = write_fixture(folder, "ohne_endsec.DXF", NO_ENDSEC)
+    big = "2147483647"
+    for stored in ({"H": "20", "B": "2"}, {"H": "0", "B": "0"}, {"H": "-5", "B": "-300"},
+                   {"H": big, "B": big, "X": big, "Y": big}):
+        write_main_key(folder, stored)
+        prog = Program(display, exe, [path], folder)
+        try:
+            wid = find_window(display, WINDOW_CAPTION)
+            _, _, w, h = settled_geometry(display, wid)
+            check(w > 0 and h > 0, f"{stored}: the window's client area is {w} x {h}")
+            check(w <= SCREEN[0] and h <= SCREEN[1], f"{stored}: the window is {w} x {h}")
+            display.run("wmctrl", "-i", "-c", wid)  # the close button
+            check(prog.wait_exit(15) == 0, f"{stored}: exit code not 0")
+        finally:
+            prog.kill()
+        values = text_values(folder)
+        width, height = int(values["B"]), int(values["H"])
+        check(MIN_TRACK[0] <= width <= SCREEN[0] and MIN_TRACK[1] <= height <= SCREEN[1],
+              f"{stored}: stored size {width} x {height}")
+        check(read(path) == NO_ENDSEC, f"{stored}: the drawing changed")
+    # A run that succeeds stores a size in range as well.
+    write_main_key(folder, {"H": big, "B": big, "X": big, "Y": big})
+    good = write_fixture(folder, "teil.dxf", GOOD_IN)
+    check(Program(display, exe, [good], folder).wait_exit(30) == 0, "exit code not 0")
+    check(read(good) == GOOD_OUT, "the drawing was not converted")
+    values = text_values(folder)
+    check(int(values["B"]) <= SCREEN[0] and int(values["H"]) <= SCREEN[1],
+          f"stored size {values['B']} x {values['H']} after a successful run")
+
+
+def case_screen_sized_window_keeps_its_size(display, exe, folder):
+    """A window stored as large as the screen comes back as large, run after run (the window
+    stays open, so that the window manager frames it, and is closed by the user)."""
+    display.start_window_manager(os.path.join(folder, "wm"))
+    write_main_key(folder, {"S": "0", "X": "-4", "Y": "-4", "B": str(SCREEN[0]), "H": str(SCREEN[1])})
+    path = write_fixture(folder, "ohne_endsec.DXF", NO_ENDSEC)
+    sizes = []
+    for _ in range(3):
+        prog = Program(display, exe, [path], folder)
+        try:
+            wid = find_window(display, WINDOW_CAPTION)
+            settled_geometry(display, wid)
+            display.run("wmctrl", "-i", "-c", wid)
+            check(prog.wait_exit(15) == 0, "exit code not 0")
+        finally:
+            prog.kill()
+        values = text_values(folder)
+        sizes.append((int(values["B"]), int(values["H"])))
+    check(sizes == [SCREEN] * 3, f"stored sizes run after run: {sizes}")
+
+
+def case_opened_minimised_stores_normal_placement(display, exe, folder):
+    """Opened minimised and closed before anyone restored it: the save stores the normal
+    placement (centred, the stored size), and the state."""
+    display.start_window_manager(os.path.join(folder, "wm"))
+    write_main_key(folder, {"S": "1", "X": "100", "Y": "100", "B": "300", "H": "300"})
+    path = write_fixture(folder, "ohne_endsec.DXF", NO_ENDSEC)
+    prog = Program(display, exe, [path], folder)
+    try:
+        wid = any_window(display, WINDOW_CAPTION)
+        wait_until(lambda: "_NET_WM_STATE_HIDDEN" in net_wm_state(display, wid), "the window was not minimised")
+        time.sleep(0.5)
+        display.run("wmctrl", "-i", "-c", wid)
+        check(prog.wait_exit(15) == 0, "exit code not 0")
+    finally:
+        prog.kill()
+    values = text_values(folder)
+    check(values["S"] == "1", f"S is {values['S']}, expected 1")
+    check(values["B"] == "300" and values["H"] == "300", f"stored size {values['B']} x {values['H']}")
+    want = ((SCREEN[0] - 300) // 2, (SCREEN[1] - 300) // 2)
+    got = (int(values["X"]), int(values["Y"]))
+    check(abs(got[0] - want[0]) <= 2 and abs(got[1] - want[1]) <= 2,
+          f"stored position {got}, the window was centred at {want}")
+
+
 def case_qt_options_are_plain_arguments(display, exe, folder):
     """Qt's own command-line options mean nothing to the program: it neither aborts on them nor
     lets them change the window. By the program's rules "-platform" is a dropped option and
@@ -506,6 +609,9 @@ CASES = {
     "first_run_empty_hive": case_first_run_empty_hive,
     "maximised_window_comes_back": case_maximised_window_comes_back,
     "dword_x_error_box": case_dword_x_error_box,
+    "stored_bounds_kept_in_range": case_stored_bounds_kept_in_range,
+    "screen_sized_window_keeps_its_size": case_screen_sized_window_keeps_its_size,
+    "opened_minimised_stores_normal_placement": case_opened_minimised_stores_normal_placement,
 }
 
 

@@ -412,6 +412,50 @@ TEST_F(ControlsTest, RadioGroupHasOneButtonPerItem) {
   EXPECT_TRUE(group->Button(3)->isVisible());
 }
 
+// Counts the widgets made inside a radio group's box.
+class ChildCounter : public QObject {
+ public:
+  int Added = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(e)->child()->isWidgetType()) ++Added;
+    return false;
+  }
+};
+
+TEST_F(ControlsTest, RadioGroupMakesOneButtonPerItemAddedAndKeepsTheOthers) {
+  auto* group = Put<fw::TRadioGroup>();
+  group->Items().Assign(Texts{"a", "b"});
+  group->SetItemIndex(1);
+  Show();
+  bool firstGone = false;
+  QObject listening;  // the connection ends with the test, before the form frees its buttons
+  QObject::connect(group->Button(0), &QObject::destroyed, &listening, [&] { firstGone = true; });
+  ChildCounter counter;
+  group->GroupBox()->installEventFilter(&counter);
+  Texts want{"a", "b"};
+  for (int i = 0; i < 500; ++i) {
+    want.push_back("n" + std::to_string(i));
+    group->Items().Add(want.back());
+  }
+  EXPECT_EQ(counter.Added, 500);  // a list built item by item costs one button per item
+  EXPECT_FALSE(firstGone);
+  EXPECT_EQ(ButtonTexts(*group), want);
+  EXPECT_EQ(group->ItemIndex(), 1);
+  EXPECT_TRUE(group->Button(501)->isVisible());
+  // Inserting and deleting keep the buttons in item order and the selected index where it was.
+  group->Items().Insert(0, "vorn");
+  group->Items().Delete(2);
+  want.insert(want.begin(), "vorn");
+  want.erase(want.begin() + 2);
+  EXPECT_EQ(ButtonTexts(*group), want);
+  EXPECT_EQ(group->ItemIndex(), 1);
+  EXPECT_TRUE(group->Button(1)->isChecked());
+  EXPECT_EQ(group->Button(502), nullptr);
+  EXPECT_EQ(counter.Added, 501);
+}
+
 TEST_F(ControlsTest, RadioGroupIndexStaysInRange) {
   auto* group = Put<fw::TRadioGroup>();
   group->Items().Assign(Texts{"a", "b", "c"});

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "framework/gui/Application.h"
@@ -122,6 +123,14 @@ TEST_F(FormUnderWindowManager, MinimisedFormKeepsItsNormalPlacementAndComesBackT
   HideAskForNormalAndShowAgain(fw::wsMinimized);
 }
 
+TEST_F(FormUnderWindowManager, FormMinimisedByTheWindowManagerAndHiddenKeepsItsNormalPlacement) {
+  std::string command = "xdotool windowminimize " + std::to_string(form->Widget()->winId());
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_TRUE(WaitFor([&] { return form->WindowState() == fw::wsMinimized; }));
+  QTest::qWait(100);
+  HideAskForNormalAndShowAgain(fw::wsMinimized);
+}
+
 TEST_F(FormUnderWindowManager, HiddenFormSetToMaximisedOpensMaximisedAndComesBack) {
   // As a restore does it: placement and state set while the window is hidden.
   form->Hide();
@@ -159,6 +168,84 @@ TEST(FormFirstShownMaximised, CentredFormOpensMaximisedAndComesBackCentred) {
   EXPECT_EQ(back.Width, 380);
   EXPECT_EQ(back.Height, 300);
   EXPECT_NEAR(back.Left + back.Width / 2, screen.center().x(), 2);
+}
+
+// As a restore puts stored bounds on the main window: set while hidden, then shown.
+struct LimitCase {
+  const char* Name;
+  int Left, Top, Width, Height;
+};
+
+class FormPlacementLimits : public ::testing::TestWithParam<LimitCase> {};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.Name; }
+
+TEST_P(FormPlacementLimits, AWindowOnScreenWithinWhatTheScreenAndThePlatformAllow) {
+  const LimitCase& c = GetParam();
+  fw::TForm form(nullptr);
+  form.SetScaled(false);
+  form.SetCaption("Grenzen");
+  form.SetBounds(c.Left, c.Top, c.Width, c.Height);
+  form.SetPosition(fw::poScreenCenter);
+  form.Show();
+  // Mapped and framed, so that the user can see it and close it.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  const Bounds b = Settled(form);
+  const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+  // Windows' smallest tracking size of a framed window, 136 x 39 at 96 dpi (Xvfb reports 96).
+  EXPECT_GE(b.Width, 136);
+  EXPECT_GE(b.Height, 39);
+  EXPECT_LE(b.Width, desktop.width());
+  EXPECT_LE(b.Height, desktop.height());
+  EXPECT_GT(form.Widget()->height(), 0);
+  EXPECT_GT(form.Widget()->frameGeometry().height(), form.Widget()->height());
+}
+
+constexpr int kMaxInt = std::numeric_limits<int>::max();
+constexpr int kMinInt = std::numeric_limits<int>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormPlacementLimits,
+    ::testing::Values(LimitCase{"Tiny", 100, 100, 2, 20}, LimitCase{"Zero", 100, 100, 0, 0},
+                      LimitCase{"Negative", 100, 100, -300, -5}, LimitCase{"Huge", 100, 100, kMaxInt, kMaxInt},
+                      LimitCase{"FarAway", kMaxInt, kMaxInt, 300, 200}, LimitCase{"FarBack", kMinInt, kMinInt, 300, 200}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(FormAsLargeAsTheScreen, KeepsItsOuterSize) {
+  // Run after run the stored outer size comes back as the outer size, frame included.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  fw::TForm form(nullptr);
+  form.SetScaled(false);
+  form.SetCaption("Bildschirmgross");
+  form.SetBounds(0, 0, screen.width(), screen.height());
+  form.SetPosition(fw::poScreenCenter);
+  form.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  const Bounds b = Settled(form);
+  EXPECT_EQ(b.Width, screen.width());
+  EXPECT_EQ(b.Height, screen.height());
+  EXPECT_EQ(form.WindowState(), fw::wsNormal);
+  EXPECT_LT(form.Widget()->height(), screen.height()) << "the frame lies inside the outer size";
+}
+
+TEST(FormFirstShownMinimised, HiddenWhileMinimisedReportsItsNormalPlacement) {
+  // As the main window opened minimised and closed before anyone restored it: the save asks the
+  // hidden window for its normal state and must read where it was centred, with its size.
+  fw::TForm form(nullptr);
+  form.SetScaled(false);
+  form.SetCaption("Symbol");
+  form.SetPosition(fw::poScreenCenter);
+  form.SetWindowState(fw::wsNormal);
+  form.SetBounds(150, 120, 380, 300);
+  form.SetWindowState(fw::wsMinimized);
+  form.Show();
+  ASSERT_TRUE(WaitFor([&] { return form.Widget()->windowHandle() && form.WindowState() == fw::wsMinimized; }));
+  QTest::qWait(500);
+  form.Hide();
+  EXPECT_EQ(form.WindowState(), fw::wsMinimized);
+  form.SetWindowState(fw::wsNormal);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(Of(form), (Bounds{screen.x() + (screen.width() - 380) / 2, screen.y() + (screen.height() - 300) / 2, 380, 300}));
 }
 
 }  // namespace

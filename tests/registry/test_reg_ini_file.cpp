@@ -2,6 +2,7 @@
 // folder, on Windows the real registry on a key of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -186,6 +187,21 @@ TEST_F(RegIniFileTest, ReadsOfMissingKeysGiveDefaultsAndCreateNothing) {
   EXPECT_EQ(reg.CurrentPath(), "Base");
 }
 
+TEST_F(RegIniFileTest, SubKeyNamesOfASectionResolveAsItsValuesDo) {
+  TRegIniFile reg("Base");
+  reg.WriteInteger("Grid\\1", "W", 1);
+  reg.WriteInteger("Grid\\0", "W", 1);
+  reg.WriteInteger("Grid\\0\\Tiefer", "W", 1);
+  reg.WriteInteger("Grid", "Anzahl", 2);  // a value, not a key
+  auto names = reg.SubKeyNames("Grid");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(reg.SubKeyNames("\\Base\\Grid\\0"), (std::vector<std::string>{"Tiefer"}));
+  EXPECT_TRUE(reg.SubKeyNames("Fehlt").empty());
+  EXPECT_TRUE(reg.SubKeyNames("a\\\\b").empty());
+  EXPECT_FALSE(Hive().KeyExists({"Base", "Fehlt"}));
+}
+
 // ---- the open key ----
 
 TEST_F(RegIniFileTest, OpenKeyMovesTheOpenKeyOnlyOnSuccess) {
@@ -313,6 +329,73 @@ TEST_F(RegIniFileTest, ValueThatCannotBeStoredRaisesWithTheValueName) {
   EXPECT_TRUE(Hive().KeyExists({"Base", "Sec"}));
   EXPECT_TRUE(Hive().ValueNames({"Base", "Sec"}).empty());
 }
+
+// ---- grouped writes ----
+
+TEST_F(RegIniFileTest, GroupedWritesAreSeenAtOnceAndStoredTogether) {
+  TRegIniFile reg("Base");
+  reg.BeginUpdate();
+  reg.BeginUpdate();
+  reg.WriteInteger("Sec", "A", 1);
+  reg.WriteString("Sec\\Tiefer", "B", "zwei");
+  ASSERT_TRUE(reg.OpenKey("Floats", true));
+  reg.WriteFloat("F", 2.5);
+  ASSERT_TRUE(reg.OpenKey("\\Base", false));
+  EXPECT_EQ(reg.ReadInteger("Sec", "A", 0), 1);
+  EXPECT_EQ(reg.SubKeyNames("Sec"), (std::vector<std::string>{"Tiefer"}));
+  reg.EndUpdate();  // the inner one
+#ifndef _WIN32
+  // The file hive stores an update at its end; the registry makes every write at once.
+  EXPECT_FALSE(TestHive().KeyExists({"Base", "Sec"}));
+#endif
+  reg.EndUpdate();
+  EXPECT_EQ(Stored({"Base", "Sec"}, "A"), std::optional<TRegValue>(Sz("1")));
+  EXPECT_EQ(Stored({"Base", "Sec", "Tiefer"}, "B"), std::optional<TRegValue>(Sz("zwei")));
+  EXPECT_EQ(Stored({"Base", "Floats"}, "F"), std::optional<TRegValue>(TRegValue{TRegType::Binary, LittleEndian(std::bit_cast<uint64_t>(2.5), 8)}));
+  // A write refused at once raises at once, and the update goes on.
+  reg.BeginUpdate();
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteString("Sec", "Name", "Gr\xF6\xDF" "e"); }),
+            "Fehler beim Setzen der Daten für 'Name'");
+  reg.WriteInteger("Sec", "A", 3);
+  {
+    // A wrapper destroyed with its update open stores it.
+    TRegIniFile other("Base");
+    other.BeginUpdate();
+    other.WriteInteger("Anders", "C", 4);
+  }
+  reg.EndUpdate();
+  EXPECT_EQ(Stored({"Base", "Sec"}, "A"), std::optional<TRegValue>(Sz("3")));
+  EXPECT_EQ(Stored({"Base", "Anders"}, "C"), std::optional<TRegValue>(Sz("4")));
+}
+
+#ifndef _WIN32
+TEST_F(RegIniFileTest, GroupedWritesThatCannotBeStoredRaiseWhatTheFirstWouldHave) {
+  TRegIniFile("Base").WriteInteger("Alt", "V", 1);
+  const std::string before = HiveText();
+  const auto folder = std::filesystem::path(HivePath()).parent_path();
+  const auto away = folder.string() + ".weg";
+  const struct {
+    const char* Section;
+    const char* Error;
+  } cases[] = {{"Neu", "Erzeugung von Schlüssel Neu misslungen"}, {"Alt", "Fehler beim Setzen der Daten für 'X'"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Section);
+    TRegIniFile reg("Base");
+    reg.BeginUpdate();
+    reg.WriteInteger(c.Section, "X", 5);
+    reg.WriteString("Alt", "Y", "z");
+    EXPECT_EQ(reg.ReadInteger(c.Section, "X", 0), 5);
+    EXPECT_EQ(HiveText(), before);
+    // The hive's folder goes, and a plain file takes its place: the new file cannot be made.
+    std::filesystem::rename(folder, away);
+    std::ofstream(folder) << "kein Ordner";
+    EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.EndUpdate(); }), c.Error);
+    std::filesystem::remove(folder);
+    std::filesystem::rename(away, folder);
+    EXPECT_EQ(HiveText(), before);  // none of the writes is stored
+  }
+}
+#endif
 
 // ---- names ----
 

@@ -2,6 +2,8 @@
 // temporary SQLite database, the hive in a temporary XDG_CONFIG_HOME.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +186,53 @@ TEST_F(GridColumnsTest, ByPositionRebuildsTheColumnsInStoredOrder) {
   fw::TRegIniFile(kBase).WriteString("Main\\Grid1\\2", "Fieldname", "Farbe");
   Restore();
   EXPECT_EQ(Columns(), (std::vector<Col>{{"Menge", 70, "M"}, {"Name", 80, "N"}, {"Farbe", 100, ""}}));
+}
+
+// The current user's hive, counting the values looked up through it.
+class TCountingHive : public fw::THive {
+ public:
+  bool KeyExists(const fw::TKeyPath& key) override { return FHive.KeyExists(key); }
+  bool CreateKey(const fw::TKeyPath& key) override { return FHive.CreateKey(key); }
+  std::optional<fw::TRegValue> QueryValue(const fw::TKeyPath& key, std::string_view name) override {
+    ++Queries;
+    return FHive.QueryValue(key, name);
+  }
+  bool SetValue(const fw::TKeyPath& key, std::string_view name, const fw::TRegValue& value) override {
+    return FHive.SetValue(key, name, value);
+  }
+  std::vector<std::string> SubKeyNames(const fw::TKeyPath& key) override { return FHive.SubKeyNames(key); }
+  std::vector<std::string> ValueNames(const fw::TKeyPath& key) override { return FHive.ValueNames(key); }
+
+  long long Queries = 0;
+
+ private:
+  fw::TFileHive FHive{fw::TFileHive::DefaultPath()};
+};
+
+TEST_F(GridColumnsTest, ByPositionAHugeCountVisitsOnlyTheStoredColumns) {
+  grid->SetTag(1);
+  Design({{"Menge", 70, "M"}, {"Name", 80, "N"}});
+  Save();  // columns 0 and 1
+  fw::TRegIniFile reg(kBase);
+  reg.WriteString("Main\\Grid1\\70000", "Fieldname", "Farbe");
+  reg.WriteInteger("Main\\Grid1\\70000", "Width", 33);
+  // Keys that name no column index as the store writes it.
+  for (const char* other : {"070", "+5", "-1", "x", "4294967296"})
+    reg.WriteString(std::string("Main\\Grid1\\") + other, "Fieldname", "Farbe");
+  const std::vector<Col> all{{"Menge", 70, "M"}, {"Name", 80, "N"}, {"Farbe", 33, ""}};
+  for (int32_t count : {100000, std::numeric_limits<int32_t>::max()}) {
+    Put(kGridKey, "Anzahl", count);
+    Design(kDesigned);
+    TCountingHive hive;
+    TStdRegistry(hive, kBase).ReadForm(*form, "Main");
+    EXPECT_EQ(Columns(), all) << count;
+    // The form's seven values, the grid's two and three for each stored column.
+    ASSERT_LT(hive.Queries, 30) << count;
+  }
+  // A count that does not reach a stored column leaves it out, as ever.
+  Put(kGridKey, "Anzahl", 70000);
+  Restore();
+  EXPECT_EQ(Columns(), (std::vector<Col>{{"Menge", 70, "M"}, {"Name", 80, "N"}}));
 }
 
 TEST_F(GridColumnsTest, ByPositionAFieldTheDataSetLacksIsDroppedAndUnstoredColumnsAreGone) {

@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -422,6 +425,87 @@ TEST_F(StoreTest, EmptyNamesAndSections) {
   EXPECT_EQ(store.CurrentPath(), kBase);
   EXPECT_EQ(store.ReadSectionFloat("Sektion", "fehlt", 42.5), 42.5);
   EXPECT_EQ(store.ReadSectionFloat("Keine", "fehlt", -1.5), -1.5);
+  EXPECT_EQ(store.CurrentPath(), kBase);
+}
+
+// Counts the times the hive file is replaced (renamed into place) while it lives.
+class Replacements {
+ public:
+  explicit Replacements(const std::filesystem::path& folder) : FFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    std::filesystem::create_directories(folder);
+    EXPECT_GE(inotify_add_watch(FFd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+  }
+  ~Replacements() { close(FFd); }
+  int Count() {
+    alignas(inotify_event) char buf[65536];
+    for (ssize_t n; (n = read(FFd, buf, sizeof buf)) > 0;)
+      for (char* p = buf; p < buf + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        if ((e->mask & IN_MOVED_TO) && e->len && std::string(e->name) == "HKEY_CURRENT_USER.reg") ++FCount;
+        p += sizeof(inotify_event) + e->len;
+      }
+    return FCount;
+  }
+
+ private:
+  int FFd;
+  int FCount = 0;
+};
+
+TEST_F(StoreTest, OneSaveReplacesTheHiveFileOnce) {
+  TProbeForm form;
+  form.Picker1->SetDateTime(12345.5);
+  Restore(form);  // as at a first start: makes the base key, nothing else
+  Replacements replaced(std::filesystem::path(HivePath()).parent_path());
+  Save(form);  // every other key and value is new
+  EXPECT_EQ(replaced.Count(), 1);
+  form.Edit1->SetText("anders");
+  form.Check1->SetChecked(true);
+  Save(form);
+  EXPECT_EQ(replaced.Count(), 2);
+  Save(form);  // nothing changed: the file stays
+  EXPECT_EQ(replaced.Count(), 2);
+  TProbeForm next;
+  Restore(next);
+  EXPECT_EQ(next.Edit1->Text(), "anders");
+  EXPECT_TRUE(next.Check1->Checked());
+  EXPECT_EQ(next.Picker1->DateTime(), 12345.5);
+  EXPECT_EQ(Values(Key({"Probe", "Probe.Radio2"}))["Index"], "-1");
+}
+
+TEST_F(StoreTest, LongTextsComeBackWhole) {
+  // Far beyond the 32,767 characters a bare line edit takes; "ä" is two bytes, one character.
+  std::string text;
+  for (int i = 0; text.size() < 100000; ++i) text += i % 7 == 0 ? "ä" : std::string(1, static_cast<char>('a' + i % 26));
+  SetText(Key({"Probe"}), "Probe.Edit1.Text", text);
+  SetText(Key({"Probe"}), "Probe.Combo1.Text", text);
+  SetText(Key({"Probe"}), "Probe.Combo1.ItemIndex", "-1");
+  TProbeForm form;
+  // A combo box made editable again after it was a drop-down list gets a new edit field.
+  form.Combo1->SetStyle(fw::csDropDownList);
+  form.Combo1->SetStyle(fw::csDropDown);
+  Restore(form);
+  EXPECT_EQ(form.Edit1->Text(), text);
+  EXPECT_EQ(form.Combo1->Text(), text);
+  Save(form);
+  auto values = Values(Key({"Probe"}));
+  EXPECT_EQ(values["Probe.Edit1.Text"].size(), text.size());
+  EXPECT_EQ(values["Probe.Combo1.Text"].size(), text.size());
+}
+
+TEST_F(StoreTest, WithAnEmptySectionAPickersValuesLandInTheBaseKeyAndComeBack) {
+  TProbeForm form;
+  form.Picker1->SetDateTime(fw::EncodeDateTime({1999, 12, 31, 23, 59, 58, 0}));
+  Save(form, "");
+  auto values = Values(Key({}));
+  EXPECT_EQ(values["Probe.Picker1.Date"], "<type 3, 8 bytes>");
+  EXPECT_EQ(values["Probe.Picker1.Time"], "<type 3, 8 bytes>");
+  EXPECT_EQ(values["Probe.Edit1.Text"], "entworfen");  // beside the other controls' values
+  TProbeForm next;
+  Restore(next, "");
+  EXPECT_EQ(next.Picker1->DateTime(), form.Picker1->DateTime());
+  TStdRegistry store(kBase);
+  EXPECT_EQ(store.ReadSectionFloat("", "Probe.Picker1.Time", 0), form.Picker1->DateTime());
   EXPECT_EQ(store.CurrentPath(), kBase);
 }
 
