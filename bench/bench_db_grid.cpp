@@ -31,6 +31,7 @@
 #include "framework/db/Table.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/Form.h"
+#include "framework/gui/QtAccess.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 
 #include "app/Pelko_DXF_Main.h"
 #include "framework/gui/Application.h"
+#include "framework/gui/QtAccess.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
 
   Pelko_DXF_Main->Show();
   QCoreApplication::processEvents();
-  QAbstractScrollArea* view = grid.View();
+  QAbstractScrollArea* view = fw::GridWidget(grid);
   QScrollBar* bar = view->verticalScrollBar();
   view->setFocus();
 

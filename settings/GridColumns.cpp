@@ -48,6 +48,14 @@ std::vector<int32_t> StoredColumnIndices(const std::vector<std::string>& names, 
 
 }  // namespace
 
+void TStdRegistry::ReadGridComponent(fw::TComponent& c, const std::string& P) {
+  if (auto* grid = dynamic_cast<fw::TDBGrid*>(&c)) ReadGridColumns(*grid, P);
+}
+
+void TStdRegistry::WriteGridComponent(fw::TComponent& c, const std::string& P) {
+  if (auto* grid = dynamic_cast<fw::TDBGrid*>(&c)) WriteGridColumns(*grid, P);
+}
+
 void TStdRegistry::WriteGridColumns(fw::TDBGrid& grid, const std::string& P) {
   fw::TDBGridColumns& columns = grid.Columns();
   if ((grid.Tag() & kTagLeaveOut) || columns.Count() == 0) return;

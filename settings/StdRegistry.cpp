@@ -4,7 +4,6 @@
 
 #include "controls/CheckListBox1.h"
 #include "framework/gui/Application.h"
-#include "framework/db/DBGrid.h"
 #include "framework/gui/CheckBox.h"
 #include "framework/gui/ComboBox.h"
 #include "framework/gui/DateTimePicker.h"
@@ -88,7 +87,7 @@ void TStdRegistry::ReadComponent(fw::TComponent& c, const std::string& Sec, cons
   if (auto* pages = dynamic_cast<fw::TPageControl*>(&c)) ReadPageControl(*pages, Sec, P);
   if (auto* group = dynamic_cast<fw::TRadioGroup*>(&c)) ReadRadioGroup(*group, Sec, P);
   if (auto* list = dynamic_cast<TCheckListBox1*>(&c)) ReadCheckListBox(*list, Sec, P);
-  if (auto* grid = dynamic_cast<fw::TDBGrid*>(&c)) ReadGridColumns(*grid, P);
+  ReadGridComponent(c, P);
 }
 
 void TStdRegistry::WriteComponent(fw::TComponent& c, const std::string& Sec, const std::string& P) {
@@ -101,7 +100,7 @@ void TStdRegistry::WriteComponent(fw::TComponent& c, const std::string& Sec, con
   if (auto* pages = dynamic_cast<fw::TPageControl*>(&c)) WritePageControl(*pages, Sec, P);
   if (auto* group = dynamic_cast<fw::TRadioGroup*>(&c)) WriteRadioGroup(*group, Sec, P);
   if (auto* list = dynamic_cast<TCheckListBox1*>(&c)) WriteCheckListBox(*list, Sec, P);
-  if (auto* grid = dynamic_cast<fw::TDBGrid*>(&c)) WriteGridColumns(*grid, P);
+  WriteGridComponent(c, P);
 }
 
 void TStdRegistry::ReadFormWindow(fw::TForm& form, const std::string& Sec) {

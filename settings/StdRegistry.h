@@ -110,4 +110,8 @@ class TStdRegistry : public fw::TRegIniFile {
   void ReadComponent(fw::TComponent& component, const std::string& Sec, const std::string& P);
   void WriteComponent(fw::TComponent& component, const std::string& Sec, const std::string& P);
   void ReopenBaseKey();
+  // The data grid's part of ReadComponent/WriteComponent (GridColumns.cpp; a build without the
+  // data grid has none, GridColumns_none.cpp).
+  void ReadGridComponent(fw::TComponent& component, const std::string& P);
+  void WriteGridComponent(fw::TComponent& component, const std::string& P);
 };

@@ -72,10 +72,13 @@ class THandle {
   throw EFCreateError::CannotCreate(path, win32::ErrorText(err));
 }
 
-// The path as the Win32 calls want it; nothing when it is not valid UTF-8.
+// The path as the Win32 calls want it; nothing when it is not valid UTF-8. A bare file name is
+// the same file as .\name, which is how it is passed on: Wine's ReplaceFileW fails on a bare
+// name with ERROR_DIRECTORY, and a drawing named on the command line in its own folder must save.
 std::optional<std::wstring> WidePath(const std::string& path) {
   auto wide = win32::Utf8ToWide(path);
   if (!wide) return std::nullopt;
+  if (!wide->empty() && wide->find_first_of(L"\\/:") == std::wstring::npos) wide->insert(0, L".\\");
   return win32::LongPathForm(*wide);
 }
 

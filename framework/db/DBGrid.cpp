@@ -1,4 +1,5 @@
 #include "framework/db/DBGrid.h"
+#include "framework/gui/QtAccess.h"
 
 #include <algorithm>
 
@@ -197,8 +198,8 @@ int TDBGridColumns::IndexOf(const TColumn* column) const {
 // ---- TDBGrid ----
 
 TDBGrid::TDBGrid(TComponent* owner)
-    : TControl(owner, std::make_unique<QTableView>()),
-      FView(static_cast<QTableView*>(Widget())),
+    : TControl(owner, QtNative(std::make_unique<QTableView>())),
+      FView(WidgetAs<QTableView>(*this)),
       FModel(std::make_unique<DBGridModel>(*this)),
       FLink(std::make_unique<Link>(*this)) {
   FView->setModel(FModel.get());

@@ -16,6 +16,7 @@
 #include "framework/core/Errors.h"
 #include "framework/gui/GridCells.h"
 #include "framework/gui/ShownText.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fw {
 
@@ -208,9 +209,9 @@ class GridView : public QAbstractScrollArea {
 };
 
 TStringAlignGrid::TStringAlignGrid(TComponent* owner)
-    : TControl(owner, std::make_unique<GridView>(this)),
+    : TControl(owner, QtNative(std::make_unique<GridView>(this))),
       FCells(std::make_unique<GridCells>(5, 5)),
-      FView(static_cast<GridView*>(Widget())) {
+      FView(WidgetAs<GridView>(*this)) {
   FColWidths.assign(5, FDefaultColWidth);
   FView->UpdateScrollBars();
 }
@@ -300,16 +301,14 @@ int TStringAlignGrid::VisibleRowCount() const {
   return std::min(FView->FullyVisibleRows(), std::max(0, RowCount() - FTopRow));
 }
 
-QRect TStringAlignGrid::CellRect(int col, int row) const {
+TRect TStringAlignGrid::CellRect(int col, int row) const {
   CheckCell(col, row);
   if (row < FTopRow) return {};
   int y = (row - FTopRow) * FView->Pitch();
   if (y >= FView->viewport()->height()) return {};
   QRect r(FView->ColumnX(col), y, ColWidths(col), FDefaultRowHeight);
-  return r.intersected(FView->viewport()->rect());
+  return FromQRect(r.intersected(FView->viewport()->rect()));
 }
-
-QAbstractScrollArea* TStringAlignGrid::View() const { return FView; }
 
 void TStringAlignGrid::SetCellSource(const TGridCellSource* source) {
   FSource = source;

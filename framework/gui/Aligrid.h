@@ -26,9 +26,6 @@
 #include "framework/gui/Control.h"
 #include "framework/gui/GridCells.h"
 
-class QAbstractScrollArea;
-class QRect;
-
 namespace fw {
 
 class GridView;
@@ -116,8 +113,7 @@ class TStringAlignGrid : public TControl {
   int VisibleRowCount() const;
 
   // The cell's rectangle in the view's viewport (empty when it is not in view).
-  QRect CellRect(int col, int row) const;
-  QAbstractScrollArea* View() const;
+  TRect CellRect(int col, int row) const;
 
   // Bytes the cell storage holds (slots, colours, text arena), for the memory check.
   std::size_t StorageBytes() const;

@@ -2,6 +2,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/gui/FrameworkResources.h"
+#include "framework/gui/QtAccess.h"
 #include "framework/gui/ShownText.h"
 
 #include <cstdio>
@@ -27,16 +28,20 @@ void EnsureFrameworkResources() { InitFrameworkResources(); }
 
 namespace {
 
-std::vector<std::string>& Params() {
-  static std::vector<std::string> params;
-  return params;
-}
-
 QString FromUtf8(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 TApplication gApplication;
+
+}  // namespace
+
+class TNativeApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+};
+
+namespace {
 
 // The error box. Ctrl+C copies its title and text, framed as users know it from the platform
 // this program comes from; Qt's own copy is not active on every platform.
@@ -67,22 +72,13 @@ class ErrorBox : public QMessageBox {
 
 TApplication* const Application = &gApplication;
 
-int ParamCount() { return Params().empty() ? 0 : static_cast<int>(Params().size()) - 1; }
-
-std::string ParamStr(int index) {
-  if (index < 0 || index >= static_cast<int>(Params().size())) return {};
-  return Params()[static_cast<std::size_t>(index)];
-}
-
-void SetParams(std::vector<std::string> argv) { Params() = std::move(argv); }
-
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() {
   // The process is ending and Qt's own globals are already gone (they were set up after this
   // object, so they are torn down before it): widgets cannot be destroyed any more. The
   // QApplication and any form that Run did not shut down are left to the system.
-  (void)FQtApp.release();
+  (void)FNative.release();
   AbandonComponents();
 }
 
@@ -101,15 +97,9 @@ void TApplication::Initialize(int& argc, char** argv) {
   qtArgv[0] = qtProgram.data();
   qtArgv[1] = nullptr;
   qtArgc = 1;
-  if (!QCoreApplication::instance()) FQtApp = std::make_unique<QApplication>(qtArgc, qtArgv);
+  if (!QCoreApplication::instance()) FNative = std::make_unique<TNativeApplication>(qtArgc, qtArgv);
   QApplication::setQuitOnLastWindowClosed(false);
   InitFrameworkResources();
-}
-
-void TApplication::FormCreated(TForm* form) {
-  form->ScaleToScreen();
-  form->DoCreate();
-  if (!FMainForm) FMainForm = form;
 }
 
 void TApplication::Run() {
@@ -140,28 +130,6 @@ void TApplication::Terminate() {
                               Qt::QueuedConnection);
 }
 
-void TApplication::DestroyForms() {
-  std::vector<TForm*> forms;
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* form = dynamic_cast<TForm*>(Components(i))) forms.push_back(form);
-  for (TForm* form : forms) form->Hide();
-  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
-    (*it)->DoDestroy();
-    if (*it == FMainForm) FMainForm = nullptr;
-    FreeComponent(*it);
-  }
-  FMainForm = nullptr;
-}
-
-std::string TApplication::Title() const {
-  return FHasTitle ? FTitle : TitleFromPath(ParamStr(0));
-}
-
-void TApplication::SetTitle(std::string title) {
-  FTitle = std::move(title);
-  FHasTitle = true;
-}
-
 std::string TApplication::TitleFromPath(std::string_view programPath) {
 #ifdef _WIN32
   std::size_t slash = programPath.find_last_of("\\/:");
@@ -178,28 +146,6 @@ std::string TApplication::TitleFromPath(std::string_view programPath) {
   return title.toStdString();
 }
 
-std::string TApplication::ErrorBoxText(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-    text += '.';
-  return text;
-}
-
-TErrorBoxHandler TApplication::SetErrorBoxHandler(TErrorBoxHandler handler) {
-  TErrorBoxHandler old = std::move(FErrorBoxHandler);
-  FErrorBoxHandler = std::move(handler);
-  return old;
-}
-
-void TApplication::RaiseEvent(const TNotifyEvent& event, TObject* sender) {
-  if (!event) return;
-  try {
-    event(sender);
-  } catch (const std::exception& e) {
-    ShowException(e);
-  }
-}
-
 void TApplication::ShowException(const std::exception& e) {
   std::string text = ErrorBoxText(ErrorMessage(e));
   std::string title = Title();
@@ -212,7 +158,7 @@ void TApplication::ShowException(const std::exception& e) {
     return;
   }
   ErrorBox box(FromUtf8(title), ShownText(text, kMaxShownMessageBytes),
-               FMainForm && FMainForm->Widget()->isVisible() ? FMainForm->Widget() : nullptr);
+               FMainForm && FMainForm->Widget()->isVisible() ? FMainForm->Widget().get() : nullptr);
   box.exec();
 }
 

@@ -25,9 +25,10 @@
 #include "framework/gui/Component.h"
 #include "framework/gui/Form.h"
 
-class QApplication;
-
 namespace fw {
+
+// The system's application object (QApplication on Linux).
+class TNativeApplication;
 
 using TErrorBoxHandler = std::function<void(const std::string& title, const std::string& text)>;
 
@@ -36,9 +37,9 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // Keeps the command line exactly as given (ParamStr), then creates the QApplication unless one
-  // exists already. Qt sees none of the arguments: its settings come from the environment only
-  // (QT_QPA_PLATFORM and the like).
+  // Keeps the command line exactly as given (ParamStr), then starts the system's side: on Linux
+  // the QApplication, unless one exists already. Qt sees none of the arguments: its settings come
+  // from the environment only (QT_QPA_PLATFORM and the like).
   void Initialize(int& argc, char** argv);
 
   // Constructs the form (owned by the application), sets ref, scales the design to the screen
@@ -89,7 +90,7 @@ class TApplication : public TComponent {
   bool FHasTitle = false;
   std::string FTitle;
   TErrorBoxHandler FErrorBoxHandler;
-  std::unique_ptr<QApplication> FQtApp;
+  std::unique_ptr<TNativeApplication> FNative;
 };
 
 // The one application object of the program.

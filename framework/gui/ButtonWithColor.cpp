@@ -9,6 +9,7 @@
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/FrameworkResources.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fw {
 
@@ -44,7 +45,7 @@ class ColorButton : public QPushButton {
     p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
     p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
 
-    QImage glyph = FOwner->CurrentGlyph();
+    QImage glyph = ToQImage(FOwner->CurrentGlyph());
     QString caption = FromUtf8(FOwner->Caption());
     int textWidth = caption.isEmpty() ? 0 : fontMetrics().horizontalAdvance(caption);
     int spacing = (!glyph.isNull() && textWidth > 0) ? 4 : 0;
@@ -74,12 +75,10 @@ class ColorButton : public QPushButton {
 }  // namespace
 
 TBitBtnWithColor::TBitBtnWithColor(TComponent* owner)
-    : TControl(owner, std::make_unique<ColorButton>(this)) {
-  QObject::connect(ButtonWidget(), &QPushButton::clicked, ButtonWidget(),
+    : TControl(owner, QtNative(std::make_unique<ColorButton>(this))) {
+  QObject::connect(ButtonWidget(*this), &QPushButton::clicked, ButtonWidget(*this),
                    [this] { Application->RaiseEvent(OnClick, this); });
 }
-
-QPushButton* TBitBtnWithColor::ButtonWidget() const { return static_cast<QPushButton*>(Widget()); }
 
 void TBitBtnWithColor::SetColor(TColor color) {
   FColor = color;
@@ -88,11 +87,11 @@ void TBitBtnWithColor::SetColor(TColor color) {
 
 void TBitBtnWithColor::SetCaption(std::string caption) {
   FCaption = std::move(caption);
-  ButtonWidget()->setAccessibleName(FromUtf8(FCaption));
+  ButtonWidget(*this)->setAccessibleName(FromUtf8(FCaption));
   Invalidate();
 }
 
-void TBitBtnWithColor::SetGlyph(const QImage& glyph) {
+void TBitBtnWithColor::SetGlyph(const TBitmap& glyph) {
   FGlyph = glyph;
   Invalidate();
 }
@@ -101,7 +100,7 @@ void TBitBtnWithColor::LoadGlyph(std::string_view path) {
   EnsureFrameworkResources();
   QImage image(FromUtf8(path));
   if (image.isNull()) throw EFOpenError::CannotOpen(path, "Kein lesbares Bild");
-  SetGlyph(image);
+  SetGlyph(FromQImage(image));
 }
 
 void TBitBtnWithColor::SetNumGlyphs(int count) {
@@ -109,20 +108,30 @@ void TBitBtnWithColor::SetNumGlyphs(int count) {
   Invalidate();
 }
 
-QImage TBitBtnWithColor::CurrentGlyph() const {
-  if (FGlyph.isNull()) return {};
-  int width = FGlyph.width() / FNumGlyphs;
-  int index = (!Enabled() && FNumGlyphs >= 2) ? 1 : 0;
-  QImage picture = FGlyph.copy(index * width, 0, width, FGlyph.height())
-                       .convertToFormat(QImage::Format_ARGB32);
-  // The bottom-left pixel of the whole glyph names the transparent colour.
-  QRgb transparent = FGlyph.pixel(0, FGlyph.height() - 1);
-  for (int y = 0; y < picture.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-    for (int x = 0; x < picture.width(); ++x)
-      if ((line[x] & 0xFFFFFFu) == (transparent & 0xFFFFFFu)) line[x] = 0;
+TBitmap TBitBtnWithColor::CurrentGlyph() const { return GlyphPicture(FGlyph, FNumGlyphs, Enabled()); }
+
+QImage ToQImage(const TBitmap& bitmap) {
+  if (bitmap.Empty()) return {};
+  QImage image(bitmap.Width, bitmap.Height, QImage::Format_ARGB32);
+  for (int y = 0; y < bitmap.Height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < bitmap.Width; ++x) line[x] = bitmap.Pixel(x, y);
   }
-  return picture;
+  return image;
+}
+
+TBitmap FromQImage(const QImage& image) {
+  if (image.isNull()) return {};
+  QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  TBitmap bitmap;
+  bitmap.Width = argb.width();
+  bitmap.Height = argb.height();
+  bitmap.Pixels.reserve(static_cast<std::size_t>(bitmap.Width) * static_cast<std::size_t>(bitmap.Height));
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x) bitmap.Pixels.push_back(line[x]);
+  }
+  return bitmap;
 }
 
 }  // namespace fw

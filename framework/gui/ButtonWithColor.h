@@ -11,12 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include <QImage>
-
+#include "framework/gui/Bitmap.h"
 #include "framework/gui/Colors.h"
 #include "framework/gui/Control.h"
-
-class QPushButton;
 
 namespace fw {
 
@@ -33,25 +30,23 @@ class TBitBtnWithColor : public TControl {
   const std::string& Caption() const noexcept { return FCaption; }
   void SetCaption(std::string caption);
 
-  const QImage& Glyph() const noexcept { return FGlyph; }
-  void SetGlyph(const QImage& glyph);
-  // Loads the glyph from a file or a Qt resource path (":/..."); raises EFOpenError when it
-  // cannot be read as an image.
+  const TBitmap& Glyph() const noexcept { return FGlyph; }
+  void SetGlyph(const TBitmap& glyph);
+  // Loads the glyph from a file or one of the framework's own pictures (":/fw/..."); raises
+  // EFOpenError when it cannot be read as an image.
   void LoadGlyph(std::string_view path);
   int NumGlyphs() const noexcept { return FNumGlyphs; }
   void SetNumGlyphs(int count);
 
   // The picture shown in the current state, with transparency applied.
-  QImage CurrentGlyph() const;
-
-  QPushButton* ButtonWidget() const;
+  TBitmap CurrentGlyph() const;
 
   TNotifyEvent OnClick;
 
  private:
   TColor FColor = clBtnFace;
   std::string FCaption;
-  QImage FGlyph;
+  TBitmap FGlyph;
   int FNumGlyphs = 1;
 };
 

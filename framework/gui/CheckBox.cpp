@@ -3,17 +3,16 @@
 #include <QCheckBox>
 
 #include "framework/gui/QtText.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fw {
 
-TCheckBox::TCheckBox(TComponent* owner) : TControl(owner, std::make_unique<QCheckBox>()) {}
+TCheckBox::TCheckBox(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QCheckBox>())) {}
 
-QCheckBox* TCheckBox::CheckBoxWidget() const { return static_cast<QCheckBox*>(Widget()); }
+std::string TCheckBox::Caption() const { return FromQString(CheckBoxWidget(*this)->text()); }
+void TCheckBox::SetCaption(const std::string& caption) { CheckBoxWidget(*this)->setText(ToQString(caption)); }
 
-std::string TCheckBox::Caption() const { return FromQString(CheckBoxWidget()->text()); }
-void TCheckBox::SetCaption(const std::string& caption) { CheckBoxWidget()->setText(ToQString(caption)); }
-
-bool TCheckBox::Checked() const { return CheckBoxWidget()->isChecked(); }
-void TCheckBox::SetChecked(bool checked) { CheckBoxWidget()->setChecked(checked); }
+bool TCheckBox::Checked() const { return CheckBoxWidget(*this)->isChecked(); }
+void TCheckBox::SetChecked(bool checked) { CheckBoxWidget(*this)->setChecked(checked); }
 
 }  // namespace fw

@@ -1,12 +1,10 @@
-// TCheckBox: a check box with its caption on a real QCheckBox. Checked is the box's mark as the
+// TCheckBox: a check box with its caption on the system's own check box. Checked is the box's mark as the
 // user sees it; setting it raises no event of the program's own.
 #pragma once
 
 #include <string>
 
 #include "framework/gui/Control.h"
-
-class QCheckBox;
 
 namespace fw {
 
@@ -19,8 +17,6 @@ class TCheckBox : public TControl {
 
   bool Checked() const;
   void SetChecked(bool checked);
-
-  QCheckBox* CheckBoxWidget() const;
 };
 
 }  // namespace fw

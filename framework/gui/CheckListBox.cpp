@@ -6,6 +6,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fw {
 namespace {
@@ -80,7 +81,7 @@ class TCheckListBox::TProgramWrite {
 
 // ---- items ----
 
-int TCheckListBox::TItems::Count() const { return FBox.ListWidget()->count(); }
+int TCheckListBox::TItems::Count() const { return ListWidget(FBox)->count(); }
 
 int TCheckListBox::TItems::Add(const std::string& text) {
   TProgramWrite write(FBox);
@@ -88,16 +89,19 @@ int TCheckListBox::TItems::Add(const std::string& text) {
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   item->setCheckState(Qt::Unchecked);
   item->setData(kKnownStateRole, static_cast<int>(cbUnchecked));
-  FBox.ListWidget()->addItem(item);  // the widget owns its items
+  ListWidget(FBox)->addItem(item);  // the widget owns its items
   return Count() - 1;
 }
 
 void TCheckListBox::TItems::Clear() {
   TProgramWrite write(FBox);
-  FBox.ListWidget()->clear();
+  ListWidget(FBox)->clear();
 }
 
-std::string TCheckListBox::TItems::Strings(int index) const { return FBox.Item(index)->text().toStdString(); }
+std::string TCheckListBox::TItems::Strings(int index) const {
+  FBox.CheckItem(index);
+  return ListWidget(FBox)->item(index)->text().toStdString();
+}
 
 std::vector<std::string> TCheckListBox::TItems::Texts() const {
   std::vector<std::string> texts;
@@ -113,34 +117,41 @@ void TCheckListBox::TItems::Assign(const std::vector<std::string>& texts) {
 // ---- the box ----
 
 TCheckListBox::TCheckListBox(TComponent* owner)
-    : TControl(owner, std::make_unique<CheckListWidget>(this)), FItems(*this) {
-  QObject::connect(ListWidget(), &QListWidget::itemChanged, ListWidget(),
-                   [this](QListWidgetItem* item) { ItemChanged(item); });
+    : TControl(owner, QtNative(std::make_unique<CheckListWidget>(this))), FItems(*this) {
+  QObject::connect(ListWidget(*this), &QListWidget::itemChanged, ListWidget(*this),
+                   [this](QListWidgetItem* item) { ItemChanged(ListWidget(*this)->row(item)); });
 }
 
 TCheckListBox::~TCheckListBox() {
   // The widget outlives this part of the object; it must not call back into it.
-  QObject::disconnect(ListWidget(), &QListWidget::itemChanged, nullptr, nullptr);
+  QObject::disconnect(ListWidget(*this), &QListWidget::itemChanged, nullptr, nullptr);
 }
 
-QListWidget* TCheckListBox::ListWidget() const { return static_cast<QListWidget*>(Widget()); }
-
-QListWidgetItem* TCheckListBox::Item(int index) const {
+void TCheckListBox::CheckItem(int index) const {
   if (index < 0 || index >= FItems.Count()) throw EListError::IndexOutOfBounds(index);
-  return ListWidget()->item(index);
 }
 
-TCheckBoxState TCheckListBox::State(int index) const { return FromQt(Item(index)->checkState()); }
+namespace {
+QListWidgetItem* Item(const TCheckListBox& box, int index) {
+  return ListWidget(box)->item(index);
+}
+}  // namespace
+
+TCheckBoxState TCheckListBox::State(int index) const {
+  CheckItem(index);
+  return FromQt(Item(*this, index)->checkState());
+}
 
 void TCheckListBox::SetState(int index, TCheckBoxState state) {
-  QListWidgetItem* item = Item(index);
+  CheckItem(index);
+  QListWidgetItem* item = Item(*this, index);
   if (FromQt(item->checkState()) == state) return;
   {
     TProgramWrite write(*this);
     item->setCheckState(ToQt(state));
     item->setData(kKnownStateRole, static_cast<int>(state));
   }
-  RedrawItem(item);
+  RedrawItem(index);
 }
 
 bool TCheckListBox::Checked(int index) const { return State(index) == cbChecked; }
@@ -161,8 +172,9 @@ TCheckBoxState TCheckListBox::NextUserState(TCheckBoxState from) const {
   }
 }
 
-void TCheckListBox::ItemChanged(QListWidgetItem* item) {
-  if (FProgramWrites > 0) return;
+void TCheckListBox::ItemChanged(int index) {
+  if (FProgramWrites > 0 || index < 0) return;
+  QListWidgetItem* item = Item(*this, index);
   const auto known = static_cast<TCheckBoxState>(item->data(kKnownStateRole).toInt());
   const TCheckBoxState now = FromQt(item->checkState());
   if (now == known) return;  // some other part of the item changed
@@ -179,13 +191,13 @@ void TCheckListBox::ItemChanged(QListWidgetItem* item) {
     if (now != next) item->setCheckState(ToQt(next));
     item->setData(kKnownStateRole, static_cast<int>(next));
   }
-  RedrawItem(item);
+  RedrawItem(index);
   ClickCheck();
 }
 
-void TCheckListBox::RedrawItem(QListWidgetItem* item) {
-  QListWidget* list = ListWidget();
-  if (list->isVisible()) list->viewport()->repaint(list->visualItemRect(item));
+void TCheckListBox::RedrawItem(int index) {
+  QListWidget* list = ListWidget(*this);
+  if (list->isVisible()) list->viewport()->repaint(list->visualItemRect(list->item(index)));
 }
 
 void TCheckListBox::ClickCheck() { Application->RaiseEvent(OnClickCheck, this); }

@@ -1,4 +1,4 @@
-// TCheckListBox: a list of text items, each with a check box, on a real QListWidget.
+// TCheckListBox: a list of text items, each with a check box, on the system's own list box.
 //
 // Each item is in one of three states; a new item is unchecked. A program sets any state; the
 // user toggles an item with a click on its check box or the space key: unchecked -> checked ->
@@ -18,9 +18,6 @@
 #include <vector>
 
 #include "framework/gui/Control.h"
-
-class QListWidget;
-class QListWidgetItem;
 
 namespace fw {
 
@@ -67,8 +64,6 @@ class TCheckListBox : public TControl {
 
   TNotifyEvent OnClickCheck;
 
-  QListWidget* ListWidget() const;
-
  protected:
   // Raises OnClickCheck.
   virtual void ClickCheck();
@@ -77,9 +72,10 @@ class TCheckListBox : public TControl {
   friend class CheckListWidget;
   class TProgramWrite;
 
-  QListWidgetItem* Item(int index) const;
-  void ItemChanged(QListWidgetItem* item);
-  void RedrawItem(QListWidgetItem* item);
+  // Raises EListError for an index outside the list.
+  void CheckItem(int index) const;
+  void ItemChanged(int index);
+  void RedrawItem(int index);
   TCheckBoxState NextUserState(TCheckBoxState from) const;
 
   TItems FItems;

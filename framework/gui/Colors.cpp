@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QPalette>
 
+#include "framework/gui/QtAccess.h"
+
 namespace fw {
 
 namespace {

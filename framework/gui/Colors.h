@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-class QColor;
-
 namespace fw {
 
 using TColor = std::uint32_t;
@@ -43,11 +41,5 @@ constexpr TColor clBtnHighlight = clSystemColor | 20;
 constexpr TColor clNone = 0x1FFFFFFFu;
 
 constexpr bool IsSystemColor(TColor c) { return (c & 0xFF000000u) == clSystemColor; }
-
-// The colour to paint with; system colours come from the application's palette. clNone gives an
-// invalid QColor.
-QColor ColorToQColor(TColor c);
-// The plain RGB value of a QColor (alpha dropped).
-TColor QColorToColor(const QColor& c);
 
 }  // namespace fw

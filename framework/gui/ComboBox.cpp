@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "framework/gui/QtText.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fw {
 namespace {
@@ -71,44 +72,42 @@ void MakeEditable(QComboBox& box) {
 
 }  // namespace
 
-TCustomComboBox::TCustomComboBox(TComponent* owner) : TControl(owner, std::make_unique<QComboBox>()) {
-  ComboWidget()->setInsertPolicy(QComboBox::NoInsert);  // Return in the edit field adds no item
-  FItems = std::make_unique<TComboBoxStrings>(*ComboWidget());
+TCustomComboBox::TCustomComboBox(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QComboBox>())) {
+  ComboWidget(*this)->setInsertPolicy(QComboBox::NoInsert);  // Return in the edit field adds no item
+  FItems = std::make_unique<TComboBoxStrings>(*ComboWidget(*this));
 }
 
 TCustomComboBox::~TCustomComboBox() = default;
 
-QComboBox* TCustomComboBox::ComboWidget() const { return static_cast<QComboBox*>(Widget()); }
-
-int TCustomComboBox::ItemIndex() const { return ComboWidget()->currentIndex(); }
+int TCustomComboBox::ItemIndex() const { return ComboWidget(*this)->currentIndex(); }
 
 void TCustomComboBox::SetItemIndex(int index) {
-  ComboWidget()->setCurrentIndex(index >= 0 && index < ComboWidget()->count() ? index : -1);
+  ComboWidget(*this)->setCurrentIndex(index >= 0 && index < ComboWidget(*this)->count() ? index : -1);
 }
 
 int TCustomComboBox::FindStringExact(std::string_view text) const {
   QString wanted = ToQString(text);
-  QComboBox* box = ComboWidget();
+  QComboBox* box = ComboWidget(*this);
   for (int i = 0, n = box->count(); i < n; ++i)
     if (box->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
-TComboBox::TComboBox(TComponent* owner) : TCustomComboBox(owner) { MakeEditable(*ComboWidget()); }
+TComboBox::TComboBox(TComponent* owner) : TCustomComboBox(owner) { MakeEditable(*ComboWidget(*this)); }
 
 void TComboBox::SetStyle(TComboBoxStyle style) {
   FStyle = style;
   bool editable = style == csDropDown || style == csSimple;
-  QComboBox* box = ComboWidget();
+  QComboBox* box = ComboWidget(*this);
   if (box->isEditable() == editable) return;
   if (editable) MakeEditable(*box);
   else box->setEditable(false);
 }
 
-std::string TComboBox::Text() const { return FromQString(ComboWidget()->currentText()); }
+std::string TComboBox::Text() const { return FromQString(ComboWidget(*this)->currentText()); }
 
 void TComboBox::SetText(const std::string& text) {
-  QComboBox* box = ComboWidget();
+  QComboBox* box = ComboWidget(*this);
   if (box->isEditable()) {
     box->setEditText(ToQString(text));
     return;

@@ -1,4 +1,4 @@
-// Combo boxes on a real QComboBox.
+// Combo boxes on the system's own combo box (QComboBox on Linux).
 //
 // TCustomComboBox is the list part every combo box shares: Items (shown at once in the drop-down
 // list) and ItemIndex, the selected item's index or -1 when nothing is selected. As in the
@@ -25,8 +25,6 @@
 #include "framework/gui/Control.h"
 #include "framework/gui/Strings.h"
 
-class QComboBox;
-
 namespace fw {
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
@@ -44,8 +42,6 @@ class TCustomComboBox : public TControl {
 
   // The index of the first item whose whole text equals text, ignoring case; -1 when none.
   int FindStringExact(std::string_view text) const;
-
-  QComboBox* ComboWidget() const;
 
  private:
   std::unique_ptr<TStrings> FItems;

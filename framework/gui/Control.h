@@ -1,4 +1,5 @@
-// A visual component: it owns one real Qt widget for its whole life.
+// A visual component: it owns one real control of the system for its whole life (a Qt widget on
+// Linux, a window on Windows).
 //
 // Parent is where the control is shown (its widget becomes a child of the parent's widget), not
 // who frees it: that is the owner. A control's bounds are those of its widget, in pixels of its
@@ -8,7 +9,9 @@
 // alLeft/alRight the full height left at their own width, alClient fills what is left. The
 // parent lays its aligned children out again whenever its size or their bounds change.
 //
-// Subclasses that need a particular widget pass it to the protected constructor.
+// Subclasses that need a particular widget pass it to the protected constructor. What the
+// widget is stays out of this header: TNativeControl is defined by each system's implementation
+// (QtAccess.h on Linux, Win32Access.h on Windows), so the program compiles alike for both.
 #pragma once
 
 #include <memory>
@@ -17,21 +20,33 @@
 
 #include "framework/gui/Component.h"
 
-class QObject;
-class QRect;
-class QWidget;
-
 namespace fw {
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+// A rectangle in pixels: its left and top edge and its size.
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  int Right() const noexcept { return Left + Width; }
+  int Bottom() const noexcept { return Top + Height; }
+  bool Empty() const noexcept { return Width <= 0 || Height <= 0; }
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// The system's control behind a TControl; reads like a pointer to it (QWidget on Linux).
+class TNativeControl;
+class ControlEvents;
+
 class TControl : public TComponent {
  public:
-  // A control on a plain QWidget.
+  // A control on a plain widget of the system.
   explicit TControl(TComponent* owner);
   ~TControl() override;
 
-  QWidget* Widget() const noexcept { return FWidget.get(); }
+  TNativeControl& Widget() const noexcept { return *FWidget; }
 
   TControl* Parent() const noexcept { return FParent; }
   // Shows the control inside parent (nullptr takes it out; a form is always top-level).
@@ -49,7 +64,8 @@ class TControl : public TComponent {
   void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
   void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
   virtual void SetBounds(int left, int top, int width, int height);
-  // Size of the area children are laid out in.
+  // The area children are laid out in, in the control's own coordinates.
+  TRect ClientRect() const;
   int ClientWidth() const;
   int ClientHeight() const;
 
@@ -83,10 +99,14 @@ class TControl : public TComponent {
   void AlignControls();
 
  protected:
-  TControl(TComponent* owner, std::unique_ptr<QWidget> widget);
+  TControl(TComponent* owner, std::unique_ptr<TNativeControl> widget);
 
   // The bounds Left/Top/Width/Height report: the widget's geometry, for a window its frame.
-  virtual QRect OuterGeometry() const;
+  virtual TRect OuterGeometry() const;
+
+  // Puts a new widget in place of the current one, at the same place in the same parent (on
+  // Windows some styles of a control are fixed when its window is made).
+  void ReplaceWidget(std::unique_ptr<TNativeControl> widget);
 
   // Called when the widget's font changed (a form's font reaches every control).
   virtual void FontChanged() {}
@@ -101,8 +121,8 @@ class TControl : public TComponent {
   void Attach(TControl* child);
   void Detach(TControl* child) noexcept;
 
-  std::unique_ptr<QWidget> FWidget;
-  std::unique_ptr<QObject> FEvents;  // forwards the widget's resize and font changes
+  std::unique_ptr<TNativeControl> FWidget;
+  std::unique_ptr<ControlEvents> FEvents;  // forwards the widget's resize and font changes
   TControl* FParent = nullptr;
   std::vector<TControl*> FControls;
   TAlign FAlign = alNone;

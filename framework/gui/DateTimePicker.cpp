@@ -3,6 +3,8 @@
 #include <QDateTimeEdit>
 #include <QTimeZone>
 
+#include "framework/gui/QtAccess.h"
+
 namespace fw {
 namespace {
 
@@ -19,8 +21,8 @@ TDateTime FromQDateTime(const QDateTime& dt) {
 
 }  // namespace
 
-TDateTimePicker::TDateTimePicker(TComponent* owner) : TControl(owner, std::make_unique<QDateTimeEdit>()) {
-  QDateTimeEdit* edit = DateTimeEdit();
+TDateTimePicker::TDateTimePicker(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QDateTimeEdit>())) {
+  QDateTimeEdit* edit = DateTimeEdit(*this);
   edit->setTimeSpec(Qt::UTC);
   edit->setDateTimeRange(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()),
                          QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()));
@@ -30,11 +32,9 @@ TDateTimePicker::TDateTimePicker(TComponent* owner) : TControl(owner, std::make_
   edit->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0), QTimeZone::utc()));
 }
 
-QDateTimeEdit* TDateTimePicker::DateTimeEdit() const { return static_cast<QDateTimeEdit*>(Widget()); }
+TDateTime TDateTimePicker::DateTime() const { return FromQDateTime(DateTimeEdit(*this)->dateTime()); }
 
-TDateTime TDateTimePicker::DateTime() const { return FromQDateTime(DateTimeEdit()->dateTime()); }
-
-void TDateTimePicker::SetDateTime(TDateTime value) { DateTimeEdit()->setDateTime(ToQDateTime(value)); }
+void TDateTimePicker::SetDateTime(TDateTime value) { DateTimeEdit(*this)->setDateTime(ToQDateTime(value)); }
 
 void TDateTimePicker::SetDate(TDateTime date) { SetDateTime(ComposeDateTime(DateOf(date), Time())); }
 

@@ -1,4 +1,4 @@
-// TDateTimePicker: a date and time field on a real QDateTimeEdit ("dd.MM.yyyy HH:mm:ss").
+// TDateTimePicker: a date and time field on the system's own date field (QDateTimeEdit on Linux) ("dd.MM.yyyy HH:mm:ss").
 //
 // DateTime is the value the field holds, as a TDateTime (days from 30 December 1899, time of day
 // as the fraction); the field keeps it to the millisecond, in wall-clock time without a time zone,
@@ -10,8 +10,6 @@
 
 #include "framework/core/DateTime.h"
 #include "framework/gui/Control.h"
-
-class QDateTimeEdit;
 
 namespace fw {
 
@@ -26,8 +24,6 @@ class TDateTimePicker : public TControl {
   void SetDate(TDateTime date);
   TDateTime Time() const { return TimeOf(DateTime()); }
   void SetTime(TDateTime time);
-
-  QDateTimeEdit* DateTimeEdit() const;
 };
 
 }  // namespace fw

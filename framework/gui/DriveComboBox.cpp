@@ -9,6 +9,8 @@
 
 #include <QComboBox>
 
+#include "framework/gui/QtAccess.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -106,7 +108,7 @@ std::vector<TDriveEntry> TDriveComboBox::DrivesFromMounts(std::string_view mount
 }
 
 TDriveComboBox::TDriveComboBox(TComponent* owner) : TCustomComboBox(owner) {
-  ComboWidget()->setEditable(false);
+  ComboWidget(*this)->setEditable(false);
   UpdateDrives();
   SetDrive(CurrentDrive(FDrives));
 }

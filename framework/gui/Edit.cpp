@@ -5,18 +5,17 @@
 #include <QLineEdit>
 
 #include "framework/gui/QtText.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fw {
 
-TEdit::TEdit(TComponent* owner) : TControl(owner, std::make_unique<QLineEdit>()) {
+TEdit::TEdit(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QLineEdit>())) {
   // A bare QLineEdit cuts its text at 32,767 characters; the platform's edit box keeps any length.
-  LineEdit()->setMaxLength(std::numeric_limits<int>::max());
+  LineEdit(*this)->setMaxLength(std::numeric_limits<int>::max());
 }
 
-QLineEdit* TEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
+std::string TEdit::Text() const { return FromQString(LineEdit(*this)->text()); }
 
-std::string TEdit::Text() const { return FromQString(LineEdit()->text()); }
-
-void TEdit::SetText(const std::string& text) { LineEdit()->setText(ToQString(text)); }
+void TEdit::SetText(const std::string& text) { LineEdit(*this)->setText(ToQString(text)); }
 
 }  // namespace fw

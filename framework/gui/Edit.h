@@ -1,12 +1,10 @@
-// TEdit: a one-line text box on a real QLineEdit. Text is what the box shows, UTF-8; setting it
+// TEdit: a one-line text box on the system's own edit control. Text is what the box shows, UTF-8; setting it
 // replaces the whole text (no event of the program's own is raised for that).
 #pragma once
 
 #include <string>
 
 #include "framework/gui/Control.h"
-
-class QLineEdit;
 
 namespace fw {
 
@@ -16,8 +14,6 @@ class TEdit : public TControl {
 
   std::string Text() const;
   void SetText(const std::string& text);
-
-  QLineEdit* LineEdit() const;
 };
 
 }  // namespace fw

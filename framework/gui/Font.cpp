@@ -4,11 +4,13 @@
 
 #include <QFont>
 
+#include "framework/gui/QtAccess.h"
+
 namespace fw {
 
-QFont TFont::ToQFont() const {
-  QFont font(QString::fromUtf8(Name.data(), static_cast<qsizetype>(Name.size())));
-  font.setPixelSize(std::max(1, Height));
+QFont ToQFont(const TFont& f) {
+  QFont font(QString::fromUtf8(f.Name.data(), static_cast<qsizetype>(f.Name.size())));
+  font.setPixelSize(std::max(1, f.Height));
   return font;
 }
 

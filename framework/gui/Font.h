@@ -5,8 +5,6 @@
 
 #include "framework/gui/Colors.h"
 
-class QFont;
-
 namespace fw {
 
 using TFontCharset = unsigned char;
@@ -18,9 +16,6 @@ struct TFont {
   int Height = 13;  // character height in pixels
   TFontCharset Charset = DEFAULT_CHARSET;
   TColor Color = clWindowText;
-
-  // The Qt font: family Name, pixel size Height (at least 1).
-  QFont ToQFont() const;
 };
 
 }  // namespace fw

@@ -15,6 +15,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fw {
 
@@ -91,8 +92,8 @@ int ScreenPixelsPerInch() {
   return screen ? qRound(screen->logicalDotsPerInch()) : 96;
 }
 
-TForm::TForm(TComponent* owner) : TControl(owner, std::make_unique<FormWindow>()) {
-  static_cast<FormWindow*>(Widget())->FForm = this;
+TForm::TForm(TComponent* owner) : TControl(owner, QtNative(std::make_unique<FormWindow>())) {
+  WidgetAs<FormWindow>(*this)->FForm = this;
   FVisible = false;
   Widget()->setAutoFillBackground(true);
   ApplyBorderStyle();
@@ -100,7 +101,7 @@ TForm::TForm(TComponent* owner) : TControl(owner, std::make_unique<FormWindow>()
   SetFont(FFont);
 }
 
-TForm::~TForm() { static_cast<FormWindow*>(Widget())->FForm = nullptr; }
+TForm::~TForm() { WidgetAs<FormWindow>(*this)->FForm = nullptr; }
 
 void TForm::SetCaption(std::string caption) {
   FCaption = std::move(caption);
@@ -133,7 +134,7 @@ void TForm::ApplyBorderStyle() {
       break;
   }
   w->setWindowFlags(flags);
-  FFrame = QMargins();  // another frame: learnt anew when the window manager draws it
+  FFrame = {};  // another frame: learnt anew when the window manager draws it
   bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
   if (sizeable) {
     w->setMinimumSize(0, 0);
@@ -191,8 +192,8 @@ void TForm::NoteNormalPlacement() {
   // has resized the window before its state came in.
   if (!w->isVisible() || FStateWhenMapped != wsNormal || FOuterSizePending) return;
   if (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-  if (FBorderStyle != bsNone && FFrame.isNull()) return;
-  const QRect outer = OuterGeometry();
+  if (FBorderStyle != bsNone && FFrame.IsNull()) return;
+  const QRect outer = ToQRect(OuterGeometry());
   if (FillsScreen(*w, outer)) return;
   FNormal = {outer.x(), outer.y(), outer.width(), outer.height(), true};
 }
@@ -206,7 +207,7 @@ void TForm::SetColor(TColor color) {
 
 void TForm::SetFont(const TFont& font) {
   FFont = font;
-  Widget()->setFont(font.ToQFont());
+  Widget()->setFont(ToQFont(font));
   QPalette palette = Widget()->palette();
   QColor text = ColorToQColor(font.Color);
   palette.setColor(QPalette::WindowText, text);
@@ -229,7 +230,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   FOuterHeight = std::clamp(height, minHeight, std::max(minHeight, desktop.height()));
   if (WindowState() == wsNormal) FNormal = {left, top, FOuterWidth, FOuterHeight, true};
   // The frame learnt in the normal state; before that, whatever frame the window has now.
-  QMargins frame = FFrame;
+  QMargins frame = QMargins(FFrame.Left, FFrame.Top, FFrame.Right, FFrame.Bottom);
   if (frame.isNull()) {
     QRect f = w->frameGeometry(), c = w->geometry();
     frame = QMargins(c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom());
@@ -254,10 +255,10 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   AlignControls();
 }
 
-QRect TForm::OuterGeometry() const {
+TRect TForm::OuterGeometry() const {
   QWidget* w = Widget();
-  if (FFrame.isNull()) return w->frameGeometry();
-  return w->geometry().marginsAdded(FFrame);
+  if (FFrame.IsNull()) return FromQRect(w->frameGeometry());
+  return FromQRect(w->geometry().marginsAdded(QMargins(FFrame.Left, FFrame.Top, FFrame.Right, FFrame.Bottom)));
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -329,12 +330,12 @@ void TForm::FrameMayBeKnown() {
   // A window that fills the screen is maximised, whatever its state says yet; unless it still has
   // the client size it was given before its frame was known, which a maximise would have changed
   // (a window asked to be as large as the screen).
-  const bool asAsked = FFrame.isNull() && FOuterSizePending && client.width() == FOuterWidth &&
+  const bool asAsked = FFrame.IsNull() && FOuterSizePending && client.width() == FOuterWidth &&
                        client.height() == FOuterHeight;
   if (FillsScreen(*w, frame) && !asAsked) return;
   // Once only: when the window manager maximises a window, the new size may arrive before the
   // new state, and the frame of a maximised window is not that of its normal state.
-  if (FFrame.isNull()) {
+  if (FFrame.IsNull()) {
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                            frame.right() - client.right(), frame.bottom() - client.bottom());
     // A frame lies around its client. On a busy machine the new client size can come in before
@@ -342,12 +343,12 @@ void TForm::FrameMayBeKnown() {
     // and the next one is waited for.
     if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
       return;
-    FFrame = margins;
+    FFrame = {margins.left(), margins.top(), margins.right(), margins.bottom()};
   }
   if (!FOuterSizePending) return;
   FOuterSizePending = false;
-  int clientWidth = std::max(1, FOuterWidth - FFrame.left() - FFrame.right());
-  int clientHeight = std::max(1, FOuterHeight - FFrame.top() - FFrame.bottom());
+  int clientWidth = std::max(1, FOuterWidth - FFrame.Left - FFrame.Right);
+  int clientHeight = std::max(1, FOuterHeight - FFrame.Top - FFrame.Bottom);
   if (client.width() == clientWidth && client.height() == clientHeight) return;
   if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) w->resize(clientWidth, clientHeight);
   else w->setFixedSize(clientWidth, clientHeight);

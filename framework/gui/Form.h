@@ -22,8 +22,6 @@
 
 #include <string>
 
-#include <QMargins>
-
 #include "framework/gui/Colors.h"
 #include "framework/gui/Control.h"
 #include "framework/gui/Font.h"
@@ -92,7 +90,7 @@ class TForm : public TControl {
  protected:
   // The client area plus the frame the window manager last gave the window in its normal state,
   // so that a hidden or just restored window reports the outer bounds it has on screen.
-  QRect OuterGeometry() const override;
+  TRect OuterGeometry() const override;
 
  private:
   friend class FormWindow;
@@ -117,7 +115,12 @@ class TForm : public TControl {
   int FOuterHeight = 0;
   bool FOuterSizePending = false;
   TWindowState FStateWhenMapped = wsNormal;  // a first show's state, taken once on screen
-  QMargins FFrame;  // left, top, right, bottom; none until a window manager framed the window
+  // The frame's width on each side; none until a window manager framed the window.
+  struct TFrame {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool IsNull() const noexcept { return Left == 0 && Top == 0 && Right == 0 && Bottom == 0; }
+  };
+  TFrame FFrame;
   // The outer bounds of the normal placement, as last set or seen on screen in the normal state:
   // where a minimised form comes back to (Qt keeps no normal geometry for a minimised window).
   struct TPlacement {

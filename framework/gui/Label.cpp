@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QLabel>
 
+#include "framework/gui/QtAccess.h"
+
 namespace fw {
 
 namespace {
@@ -24,20 +26,18 @@ class AutoSizeLabel : public QLabel {
 
 }  // namespace
 
-TLabel::TLabel(TComponent* owner) : TControl(owner, std::make_unique<AutoSizeLabel>()) {
-  static_cast<AutoSizeLabel*>(Widget())->FontTaken = [this] { AdjustSize(); };
-  QLabel* label = LabelWidget();
+TLabel::TLabel(TComponent* owner) : TControl(owner, QtNative(std::make_unique<AutoSizeLabel>())) {
+  WidgetAs<AutoSizeLabel>(*this)->FontTaken = [this] { AdjustSize(); };
+  QLabel* label = LabelWidget(*this);
   label->setTextFormat(Qt::PlainText);  // a caption may be a file path: never markup
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setAutoFillBackground(false);
   label->setAttribute(Qt::WA_TranslucentBackground, false);
 }
 
-QLabel* TLabel::LabelWidget() const { return static_cast<QLabel*>(Widget()); }
-
 void TLabel::SetCaption(std::string caption) {
   FCaption = std::move(caption);
-  LabelWidget()->setText(QString::fromUtf8(FCaption.data(), static_cast<qsizetype>(FCaption.size())));
+  LabelWidget(*this)->setText(QString::fromUtf8(FCaption.data(), static_cast<qsizetype>(FCaption.size())));
   AdjustSize();
 }
 
@@ -46,15 +46,16 @@ void TLabel::SetAutoSize(bool autoSize) {
   AdjustSize();
 }
 
-
 void TLabel::ChangeScale(int m, int d) {
   TControl::ChangeScale(m, d);
   AdjustSize();
 }
 
+void TLabel::FontChanged() { AdjustSize(); }
+
 void TLabel::AdjustSize() {
   if (!FAutoSize) return;
-  QSize size = LabelWidget()->sizeHint();
+  QSize size = LabelWidget(*this)->sizeHint();
   SetBounds(Left(), Top(), size.width(), size.height());
 }
 

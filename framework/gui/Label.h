@@ -7,8 +7,6 @@
 
 #include "framework/gui/Control.h"
 
-class QLabel;
-
 namespace fw {
 
 class TLabel : public TControl {
@@ -21,10 +19,11 @@ class TLabel : public TControl {
   bool AutoSize() const noexcept { return FAutoSize; }
   void SetAutoSize(bool autoSize);
 
-  QLabel* LabelWidget() const;
-
   // Scales the position; an auto-sized label then fits its text again.
   void ChangeScale(int m, int d) override;
+
+ protected:
+  void FontChanged() override;
 
  private:
   void AdjustSize();

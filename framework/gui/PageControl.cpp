@@ -4,6 +4,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/gui/QtText.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fw {
 
@@ -14,7 +15,7 @@ TTabSheet::~TTabSheet() { SetPageControl(nullptr); }
 void TTabSheet::SetCaption(std::string caption) {
   FCaption = std::move(caption);
   if (FPageControl) {
-    QTabWidget* tabs = FPageControl->TabWidget();
+    QTabWidget* tabs = TabWidget(*FPageControl);
     tabs->setTabText(tabs->indexOf(Widget()), ToQString(FCaption));
   }
 }
@@ -38,23 +39,21 @@ void TTabSheet::SetParent(TControl* parent) {
 }
 
 int TTabSheet::PageIndex() const {
-  return FPageControl ? FPageControl->TabWidget()->indexOf(Widget()) : -1;
+  return FPageControl ? TabWidget(*FPageControl)->indexOf(Widget()) : -1;
 }
 
-TPageControl::TPageControl(TComponent* owner) : TControl(owner, std::make_unique<QTabWidget>()) {}
+TPageControl::TPageControl(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QTabWidget>())) {}
 
 TPageControl::~TPageControl() {
   // Sheets owned elsewhere outlive us: take them out while the tab widget still exists.
   for (int i = PageCount() - 1; i >= 0; --i) Pages(i)->SetPageControl(nullptr);
 }
 
-QTabWidget* TPageControl::TabWidget() const { return static_cast<QTabWidget*>(Widget()); }
-
-int TPageControl::PageCount() const { return TabWidget()->count(); }
+int TPageControl::PageCount() const { return TabWidget(*this)->count(); }
 
 TTabSheet* TPageControl::Pages(int index) const {
   if (index < 0 || index >= PageCount()) throw EListError::IndexOutOfBounds(index);
-  QWidget* page = TabWidget()->widget(index);
+  QWidget* page = TabWidget(*this)->widget(index);
   for (int i = 0; i < ControlCount(); ++i)
     if (auto* sheet = dynamic_cast<TTabSheet*>(Controls(i)); sheet && sheet->Widget() == page) return sheet;
   throw EListError::IndexOutOfBounds(index);
@@ -66,22 +65,22 @@ TTabSheet* TPageControl::ActivePage() const {
 }
 
 void TPageControl::SetActivePage(TTabSheet* page) {
-  if (page && page->PageControl() == this) TabWidget()->setCurrentWidget(page->Widget());
+  if (page && page->PageControl() == this) TabWidget(*this)->setCurrentWidget(page->Widget());
 }
 
-int TPageControl::ActivePageIndex() const { return TabWidget()->currentIndex(); }
+int TPageControl::ActivePageIndex() const { return TabWidget(*this)->currentIndex(); }
 
 void TPageControl::SetActivePageIndex(int index) {
-  if (index >= 0 && index < PageCount()) TabWidget()->setCurrentIndex(index);
+  if (index >= 0 && index < PageCount()) TabWidget(*this)->setCurrentIndex(index);
 }
 
 void TPageControl::InsertPage(TTabSheet* page) {
-  TabWidget()->addTab(page->Widget(), ToQString(page->Caption()));
+  TabWidget(*this)->addTab(page->Widget(), ToQString(page->Caption()));
 }
 
 void TPageControl::RemovePage(TTabSheet* page) {
-  int i = TabWidget()->indexOf(page->Widget());
-  if (i >= 0) TabWidget()->removeTab(i);
+  int i = TabWidget(*this)->indexOf(page->Widget());
+  if (i >= 0) TabWidget(*this)->removeTab(i);
 }
 
 }  // namespace fw

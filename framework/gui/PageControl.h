@@ -1,4 +1,4 @@
-// TPageControl: pages with tabs on a real QTabWidget; TTabSheet: one page, a container for
+// TPageControl: pages with tabs on the system's own tab control; TTabSheet: one page, a container for
 // controls.
 //
 // A sheet joins a page control with SetPageControl (or SetParent with the page control) and is
@@ -13,8 +13,6 @@
 #include <string>
 
 #include "framework/gui/Control.h"
-
-class QTabWidget;
 
 namespace fw {
 
@@ -54,8 +52,6 @@ class TPageControl : public TControl {
   // -1 while there is no page.
   int ActivePageIndex() const;
   void SetActivePageIndex(int index);
-
-  QTabWidget* TabWidget() const;
 
  private:
   friend class TTabSheet;

@@ -3,6 +3,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "framework/gui/QtAccess.h"
+
 namespace fw {
 
 TPanel::TPanel(TComponent* owner) : TControl(owner) {

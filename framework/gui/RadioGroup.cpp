@@ -8,8 +8,11 @@
 #include <QVBoxLayout>
 
 #include "framework/gui/QtText.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fw {
+
+class TRadioGroup::TButtons : public QButtonGroup {};
 
 // The texts of a radio group and its buttons, one per text in item order (also the order in which
 // they are children of the box). A change touches only the buttons from the first text it moves
@@ -54,7 +57,7 @@ class TRadioGroupStrings : public TStrings {
   void Changed(int first) {
     const int selected = FGroup.ItemIndex();
     QButtonGroup& buttons = *FGroup.FButtons;
-    auto* layout = static_cast<QVBoxLayout*>(FGroup.GroupBox()->layout());
+    auto* layout = static_cast<QVBoxLayout*>(GroupBox(FGroup)->layout());
     while (FButtonList.size() > FTexts.size()) {
       QRadioButton* last = FButtonList.back();
       FButtonList.pop_back();
@@ -64,7 +67,7 @@ class TRadioGroupStrings : public TStrings {
     const int kept = static_cast<int>(FButtonList.size());
     for (int i = first; i < kept; ++i) FButtonList[static_cast<std::size_t>(i)]->setText(ToQString(FTexts[static_cast<std::size_t>(i)]));
     for (int i = kept; i < Count(); ++i) {
-      auto* button = new QRadioButton(ToQString(FTexts[static_cast<std::size_t>(i)]), FGroup.GroupBox());
+      auto* button = new QRadioButton(ToQString(FTexts[static_cast<std::size_t>(i)]), GroupBox(FGroup));
       buttons.addButton(button, i);
       layout->insertWidget(i, button);  // before the stretch at the end
       button->show();                   // at once, not when the layout next runs
@@ -78,29 +81,29 @@ class TRadioGroupStrings : public TStrings {
   std::vector<QRadioButton*> FButtonList;  // children of the box, which frees them
 };
 
-TRadioGroup::TRadioGroup(TComponent* owner) : TControl(owner, std::make_unique<QGroupBox>()) {
-  FButtons = std::make_unique<QButtonGroup>();
+TRadioGroup::TRadioGroup(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QGroupBox>())) {
+  FButtons = std::make_unique<TButtons>();
   FButtons->setExclusive(true);
-  auto* layout = new QVBoxLayout(GroupBox());  // owned by the group box
+  auto* layout = new QVBoxLayout(GroupBox(*this));  // owned by the group box
   layout->addStretch();  // the buttons keep to the top
   FItems = std::make_unique<TRadioGroupStrings>(*this);
 }
 
 TRadioGroup::~TRadioGroup() = default;
 
-QGroupBox* TRadioGroup::GroupBox() const { return static_cast<QGroupBox*>(Widget()); }
+std::string TRadioGroup::Caption() const { return FromQString(GroupBox(*this)->title()); }
+void TRadioGroup::SetCaption(const std::string& caption) { GroupBox(*this)->setTitle(ToQString(caption)); }
 
-std::string TRadioGroup::Caption() const { return FromQString(GroupBox()->title()); }
-void TRadioGroup::SetCaption(const std::string& caption) { GroupBox()->setTitle(ToQString(caption)); }
-
-QRadioButton* TRadioGroup::Button(int index) const { return static_cast<const TRadioGroupStrings&>(*FItems).Button(index); }
+QRadioButton* RadioButton(const TRadioGroup& group, int index) {
+  return static_cast<const TRadioGroupStrings&>(group.Items()).Button(index);
+}
 
 int TRadioGroup::ItemIndex() const { return FButtons->checkedId(); }
 
 void TRadioGroup::SetItemIndex(int index) {
   index = std::clamp(index, -1, static_cast<const TRadioGroupStrings&>(*FItems).ButtonCount() - 1);
   if (index >= 0) {
-    Button(index)->setChecked(true);
+    RadioButton(*this, index)->setChecked(true);
     return;
   }
   // An exclusive group does not let its last checked button go.

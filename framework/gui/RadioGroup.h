@@ -1,4 +1,4 @@
-// TRadioGroup: a framed group of radio buttons on a real QGroupBox, one button per text of Items,
+// TRadioGroup: a framed group of radio buttons on the system's own group box, one button per text of Items,
 // laid out one below the other in item order. At most one button is checked; ItemIndex is its
 // index, -1 when none is.
 //
@@ -14,10 +14,6 @@
 
 #include "framework/gui/Control.h"
 #include "framework/gui/Strings.h"
-
-class QButtonGroup;
-class QGroupBox;
-class QRadioButton;
 
 namespace fw {
 
@@ -35,15 +31,12 @@ class TRadioGroup : public TControl {
   int ItemIndex() const;
   void SetItemIndex(int index);
 
-  QGroupBox* GroupBox() const;
-  // The radio button of item index (nullptr outside the list).
-  QRadioButton* Button(int index) const;
-
  private:
   friend class TRadioGroupStrings;
 
   std::unique_ptr<TStrings> FItems;
-  std::unique_ptr<QButtonGroup> FButtons;
+  class TButtons;  // the buttons as the system groups them
+  std::unique_ptr<TButtons> FButtons;
 };
 
 }  // namespace fw

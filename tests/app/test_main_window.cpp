@@ -22,6 +22,7 @@
 
 #include "app/Pelko_DXF_Main.h"
 #include "framework/gui/Application.h"
+#include "framework/gui/QtAccess.h"
 
 namespace fs = std::filesystem;
 
@@ -230,8 +231,8 @@ TEST_F(MainWindow, DesignScaledToTheScreen) {
   EXPECT_EQ(b.Color(), fw::RGB(144, 200, 255));
   EXPECT_EQ(b.Hint(), "Beenden");
   EXPECT_EQ(b.NumGlyphs(), 2);
-  EXPECT_EQ(b.Glyph().width(), 32);
-  EXPECT_EQ(b.Glyph().height(), 16);
+  EXPECT_EQ(fw::ToQImage(b.Glyph()).width(), 32);
+  EXPECT_EQ(fw::ToQImage(b.Glyph()).height(), 16);
 
   EXPECT_EQ(w.Label1->Parent(), w.Panel1);
   EXPECT_EQ(w.Label1->Left(), scaled(72));
@@ -260,7 +261,7 @@ TEST_F(MainWindow, QuitButtonAsksToQuit) {
   Start({"-x"});
   ASSERT_FALSE(fw::Application->Terminated());
   Pelko_DXF_Main->Show();
-  QTest::mouseClick(Pelko_DXF_Main->BitBtnWithColor1->ButtonWidget(), Qt::LeftButton);
+  QTest::mouseClick(fw::ButtonWidget(*Pelko_DXF_Main->BitBtnWithColor1), Qt::LeftButton);
   EXPECT_TRUE(fw::Application->Terminated());
 }
 

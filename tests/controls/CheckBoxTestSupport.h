@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "framework/gui/CheckListBox.h"
+#include "framework/gui/QtAccess.h"
 
 // Where the view's style draws the item's check box, in viewport coordinates.
 inline QRect CheckIndicatorRect(QListWidget* list, int row) {
@@ -28,19 +29,19 @@ inline QRect CheckIndicatorRect(QListWidget* list, int row) {
 }
 
 inline void ClickCheckIndicator(fw::TCheckListBox& box, int row) {
-  QListWidget* list = box.ListWidget();
+  QListWidget* list = fw::ListWidget(box);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, CheckIndicatorRect(list, row).center());
 }
 
 inline void ClickItemText(fw::TCheckListBox& box, int row) {
-  QListWidget* list = box.ListWidget();
+  QListWidget* list = fw::ListWidget(box);
   const QRect r = list->visualItemRect(list->item(row));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.right() - 5, r.center().y()));
 }
 
 inline void PressSpaceOn(fw::TCheckListBox& box, int row) {
-  box.ListWidget()->setCurrentRow(row);
-  QTest::keyClick(box.ListWidget(), Qt::Key_Space);
+  fw::ListWidget(box)->setCurrentRow(row);
+  QTest::keyClick(fw::ListWidget(box), Qt::Key_Space);
 }
 
 // Counts the paint events the list's viewport receives.

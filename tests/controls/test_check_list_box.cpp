@@ -11,6 +11,7 @@
 #include "framework/gui/Application.h"
 #include "framework/gui/CheckListBox.h"
 #include "tests/support/ErrorText.h"
+#include "framework/gui/QtAccess.h"
 
 using fw::cbChecked;
 using fw::cbGrayed;
@@ -45,16 +46,16 @@ class CheckListBoxTest : public ::testing::Test {
 
 TEST_F(CheckListBoxTest, ItemsAreTheListWidgetsRowsAndStartUnchecked) {
   EXPECT_EQ(Box.Items().Count(), 3);
-  EXPECT_EQ(Box.ListWidget()->count(), 3);
+  EXPECT_EQ(fw::ListWidget(Box)->count(), 3);
   EXPECT_EQ(Box.Items().Add("Vier €"), 3);
   EXPECT_EQ(Box.Items().Texts(), (std::vector<std::string>{"Eins", "Zwei", "Drei", "Vier €"}));
-  EXPECT_EQ(Box.ListWidget()->item(3)->text(), QString::fromUtf8("Vier €"));
+  EXPECT_EQ(fw::ListWidget(Box)->item(3)->text(), QString::fromUtf8("Vier €"));
   EXPECT_EQ(States(), (std::vector<TCheckBoxState>{cbUnchecked, cbUnchecked, cbUnchecked, cbUnchecked}));
   Box.SetState(1, cbGrayed);
-  EXPECT_EQ(Box.ListWidget()->item(1)->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(fw::ListWidget(Box)->item(1)->checkState(), Qt::PartiallyChecked);
   Box.Items().Clear();
   EXPECT_EQ(Box.Items().Count(), 0);
-  EXPECT_EQ(Box.ListWidget()->count(), 0);
+  EXPECT_EQ(fw::ListWidget(Box)->count(), 0);
   EXPECT_EQ(Clicks, 0);
 }
 
@@ -75,7 +76,7 @@ TEST_F(CheckListBoxTest, CheckedWritesChangeOnlyWhatReadsDifferentlyAndRedrawAtO
       {cbUnchecked, true, cbChecked},   {cbUnchecked, false, cbUnchecked}, {cbChecked, true, cbChecked},
       {cbChecked, false, cbUnchecked},  {cbGrayed, true, cbChecked},       {cbGrayed, false, cbGrayed},
   };
-  PaintCounter paints(Box.ListWidget()->viewport());
+  PaintCounter paints(fw::ListWidget(Box)->viewport());
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.before << " write " << c.write);
     Box.SetState(1, c.before);
@@ -118,7 +119,7 @@ TEST_F(CheckListBoxTest, UserTogglesRaiseOnClickCheckInTheBoxsOrder) {
       Clicks = 0;
       toggle(Box, 2);
       EXPECT_EQ(Box.State(2), c.afterToggle);
-      EXPECT_EQ(Box.ListWidget()->item(2)->checkState(), Box.State(2) == cbGrayed ? Qt::PartiallyChecked
+      EXPECT_EQ(fw::ListWidget(Box)->item(2)->checkState(), Box.State(2) == cbGrayed ? Qt::PartiallyChecked
                                                         : Box.State(2) == cbChecked ? Qt::Checked
                                                                                     : Qt::Unchecked);
       EXPECT_EQ(Clicks, 1);
@@ -143,7 +144,7 @@ TEST_F(CheckListBoxTest, ClickBesideTheCheckBoxTogglesNothing) {
   EXPECT_EQ(States(), (std::vector<TCheckBoxState>{cbUnchecked, cbUnchecked, cbUnchecked}));
   EXPECT_EQ(Clicks, 0);
   // It does select the item, as in any list.
-  EXPECT_EQ(Box.ListWidget()->currentRow(), 1);
+  EXPECT_EQ(fw::ListWidget(Box)->currentRow(), 1);
 }
 
 TEST_F(CheckListBoxTest, ProgramWritesNeverRaiseOnClickCheck) {
@@ -155,7 +156,7 @@ TEST_F(CheckListBoxTest, ProgramWritesNeverRaiseOnClickCheck) {
   }
   Box.Items().Add("Vier");
   // Code that goes to the Qt item directly is followed, but is no click either.
-  Box.ListWidget()->item(0)->setCheckState(Qt::Checked);
+  fw::ListWidget(Box)->item(0)->setCheckState(Qt::Checked);
   EXPECT_EQ(Box.State(0), cbChecked);
   Box.Items().Assign({"a", "b"});
   EXPECT_EQ(Clicks, 0);

@@ -8,6 +8,7 @@
 
 #include "CheckBoxTestSupport.h"
 #include "controls/CheckListBox1.h"
+#include "framework/gui/QtAccess.h"
 
 using fw::cbChecked;
 using fw::cbGrayed;
@@ -135,7 +136,7 @@ TEST_F(CheckListBox1Test, ValueWriteRedrawsOnlyChangedItemsAndRaisesNoClick) {
   Box.Widget()->resize(200, 900);
   Box.Widget()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Box.Widget()));
-  PaintCounter paints(Box.ListWidget()->viewport());
+  PaintCounter paints(fw::ListWidget(Box)->viewport());
   QApplication::processEvents();
   paints.Reset();
   Box.SetValue(Box.Value());

@@ -127,6 +127,26 @@ TEST(WriteFileAtomically, CreatesAndReplacesLeavingNoTemporaryFile) {
   EXPECT_EQ(dir.Listing(), "Größe.dxf;neu.dxf;");
 }
 
+// A drawing named by its bare file name, in the current folder (a command line typed there):
+// read and saved in place like any other, created and replaced.
+TEST(WriteFileAtomically, BareFileNameInTheCurrentFolderIsSavedInPlace) {
+  TTempDir dir;
+  wchar_t before[MAX_PATH];
+  ASSERT_NE(::GetCurrentDirectoryW(MAX_PATH, before), 0u);
+  ASSERT_TRUE(::SetCurrentDirectoryW(Wide(dir.Path()).c_str()));
+  std::string failure;
+  try {
+    fw::WriteFileAtomically("teil.dxf", "first\r\n");
+    fw::WriteFileAtomically("teil.dxf", "second\r\n");
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  ::SetCurrentDirectoryW(before);
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(ReadRaw(dir.File("teil.dxf")), "second\r\n");
+  EXPECT_EQ(dir.Listing(), "teil.dxf;");
+}
+
 // The new file is flushed with all its bytes before it replaces the drawing: a power cut after
 // the replacement must not leave a partial file under the old name.
 std::string gDiskOrder;

@@ -10,23 +10,9 @@
 #include <QScreen>
 
 #include "framework/gui/Application.h"
+#include "tests/framework/ErrorBoxCatcher.h"
 
 namespace fwtest {
-
-// Catches the error boxes shown while it lives.
-class ErrorBoxCatcher {
- public:
-  ErrorBoxCatcher() {
-    FOld = fw::Application->SetErrorBoxHandler(
-        [this](const std::string& title, const std::string& text) { Boxes.emplace_back(title, text); });
-  }
-  ~ErrorBoxCatcher() { fw::Application->SetErrorBoxHandler(std::move(FOld)); }
-
-  std::vector<std::pair<std::string, std::string>> Boxes;
-
- private:
-  fw::TErrorBoxHandler FOld;
-};
 
 // A design value of the 120-dpi design as it must appear on this screen.
 inline int Scaled(int designValue) {

@@ -9,6 +9,7 @@
 #include "framework/gui/ButtonWithColor.h"
 #include "framework/gui/Form.h"
 #include "framework/gui/Panel.h"
+#include "framework/gui/QtAccess.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(DoorGlyph, IsA32By16BitmapOf16Colours) {
   EXPECT_EQ(u16(28), 4);   // bits per pixel: 16 colours
   EXPECT_EQ(u32(46), 16);  // colours in the palette
 
-  QImage glyph = probe.Glyph();
+  QImage glyph = fw::ToQImage(probe.Glyph());
   EXPECT_EQ(glyph.size(), QSize(32, 16));
   // The right half is the greyed picture of the left one: grey wherever the left is coloured.
   QRgb transparent = glyph.pixel(0, 15);
@@ -72,7 +73,7 @@ TEST_F(ButtonTest, FacePaintedInItsOwnColourWithTheGlyph) {
   EXPECT_EQ(shot.pixelColor(4, button->Height() / 2), QColor(144, 200, 255));
   EXPECT_EQ(shot.pixelColor(button->Width() / 2, 4), QColor(144, 200, 255));
   // The glyph sits in the middle; its transparent parts show the face.
-  QImage picture = button->CurrentGlyph();
+  QImage picture = fw::ToQImage(button->CurrentGlyph());
   ASSERT_EQ(picture.size(), QSize(16, 16));
   int gx = (button->Width() - 16) / 2, gy = (button->Height() - 16) / 2;
   int matched = 0;
@@ -89,9 +90,9 @@ TEST_F(ButtonTest, FacePaintedInItsOwnColourWithTheGlyph) {
 }
 
 TEST_F(ButtonTest, DisabledButtonShowsTheGreyedPicture) {
-  QImage normal = button->CurrentGlyph();
+  QImage normal = fw::ToQImage(button->CurrentGlyph());
   button->SetEnabled(false);
-  QImage greyed = button->CurrentGlyph();
+  QImage greyed = fw::ToQImage(button->CurrentGlyph());
   EXPECT_NE(normal, greyed);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x)

@@ -33,6 +33,7 @@
 #include "framework/gui/RadioGroup.h"
 #include "framework/gui/Strings.h"
 #include "tests/support/ErrorText.h"
+#include "framework/gui/QtAccess.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::string Q(const QString& s) { return s.toStdString(); }
 
 Texts ComboTexts(const fw::TCustomComboBox& box) {
   Texts out;
-  for (int i = 0; i < box.ComboWidget()->count(); ++i) out.push_back(Q(box.ComboWidget()->itemText(i)));
+  for (int i = 0; i < fw::ComboWidget(box)->count(); ++i) out.push_back(Q(fw::ComboWidget(box)->itemText(i)));
   return out;
 }
 
@@ -92,25 +93,25 @@ TEST(StringList, IndexedTextsAndTheirErrors) {
 TEST_F(ControlsTest, EditShowsItsTextAndReadsWhatTheUserTyped) {
   auto* edit = Put<fw::TEdit>();
   edit->SetText("Zeichnung Ä1");
-  EXPECT_EQ(Q(edit->LineEdit()->text()), "Zeichnung Ä1");
+  EXPECT_EQ(Q(fw::LineEdit(*edit)->text()), "Zeichnung Ä1");
   Show();
-  edit->LineEdit()->setFocus();
-  QTest::keyClicks(edit->LineEdit(), "-neu");
+  fw::LineEdit(*edit)->setFocus();
+  QTest::keyClicks(fw::LineEdit(*edit), "-neu");
   EXPECT_EQ(edit->Text(), "Zeichnung Ä1-neu");
   edit->SetText("");
-  EXPECT_TRUE(edit->LineEdit()->text().isEmpty());
+  EXPECT_TRUE(fw::LineEdit(*edit)->text().isEmpty());
 }
 
 TEST_F(ControlsTest, CheckBoxShowsItsMarkAndReadsTheUsersClick) {
   auto* box = Put<fw::TCheckBox>();
   box->SetCaption("Sichern");
-  EXPECT_EQ(Q(box->CheckBoxWidget()->text()), "Sichern");
+  EXPECT_EQ(Q(fw::CheckBoxWidget(*box)->text()), "Sichern");
   EXPECT_FALSE(box->Checked());
   box->SetChecked(true);
-  EXPECT_TRUE(box->CheckBoxWidget()->isChecked());
+  EXPECT_TRUE(fw::CheckBoxWidget(*box)->isChecked());
   Show();
-  QTest::mouseClick(box->CheckBoxWidget(), Qt::LeftButton, {}, QPoint(6, box->CheckBoxWidget()->height() / 2));
-  EXPECT_FALSE(box->CheckBoxWidget()->isChecked());
+  QTest::mouseClick(fw::CheckBoxWidget(*box), Qt::LeftButton, {}, QPoint(6, fw::CheckBoxWidget(*box)->height() / 2));
+  EXPECT_FALSE(fw::CheckBoxWidget(*box)->isChecked());
   EXPECT_FALSE(box->Checked());
 }
 
@@ -141,7 +142,7 @@ TEST_P(ComboItemsTable, ListShowsTheChangeAndSelectionFollows) {
   EXPECT_EQ(ComboTexts(*box), c.After);
   EXPECT_EQ(box->Items().Texts(), c.After);
   EXPECT_EQ(box->ItemIndex(), c.SelectedAfter);
-  EXPECT_EQ(box->ComboWidget()->currentIndex(), c.SelectedAfter);
+  EXPECT_EQ(fw::ComboWidget(*box)->currentIndex(), c.SelectedAfter);
   if (c.SelectedAfter >= 0) {
     EXPECT_EQ(box->Text(), c.After[static_cast<std::size_t>(c.SelectedAfter)]);
   }
@@ -173,7 +174,7 @@ TEST_F(ControlsTest, ComboItemIndexOutsideTheListSelectsNothing) {
   for (int index : {1, 2, -1, 0, -5, 99}) {
     box->SetItemIndex(index);
     int want = index >= 0 && index < 2 ? index : -1;
-    EXPECT_EQ(box->ComboWidget()->currentIndex(), want) << index;
+    EXPECT_EQ(fw::ComboWidget(*box)->currentIndex(), want) << index;
     EXPECT_EQ(box->ItemIndex(), want) << index;
   }
 }
@@ -197,13 +198,13 @@ TEST_F(ControlsTest, ComboTextByStyle) {
   // With an edit field any text is shown, and the selection stays.
   box->SetItemIndex(1);
   box->SetText("frei");
-  EXPECT_EQ(Q(box->ComboWidget()->lineEdit()->text()), "frei");
+  EXPECT_EQ(Q(fw::ComboWidget(*box)->lineEdit()->text()), "frei");
   EXPECT_EQ(box->Text(), "frei");
   EXPECT_EQ(box->ItemIndex(), 1);
   // A list without edit field selects the item of that text, whatever its case, or keeps its own.
   for (fw::TComboBoxStyle style : {fw::csDropDownList, fw::csOwnerDrawFixed, fw::csOwnerDrawVariable}) {
     box->SetStyle(style);
-    EXPECT_FALSE(box->ComboWidget()->isEditable());
+    EXPECT_FALSE(fw::ComboWidget(*box)->isEditable());
     box->SetItemIndex(-1);
     EXPECT_EQ(box->Text(), "");
     box->SetText("ZWEI");
@@ -213,7 +214,7 @@ TEST_F(ControlsTest, ComboTextByStyle) {
     EXPECT_EQ(box->ItemIndex(), 1);
   }
   box->SetStyle(fw::csSimple);
-  EXPECT_TRUE(box->ComboWidget()->isEditable());
+  EXPECT_TRUE(fw::ComboWidget(*box)->isEditable());
 }
 
 TEST_F(ControlsTest, ComboReadsTheUsersChoice) {
@@ -221,9 +222,9 @@ TEST_F(ControlsTest, ComboReadsTheUsersChoice) {
   box->SetStyle(fw::csDropDownList);
   box->Items().Assign(Texts{"eins", "zwei", "drei"});
   Show();
-  box->ComboWidget()->setFocus();
-  QTest::keyClick(box->ComboWidget(), Qt::Key_Down);
-  QTest::keyClick(box->ComboWidget(), Qt::Key_Down);
+  fw::ComboWidget(*box)->setFocus();
+  QTest::keyClick(fw::ComboWidget(*box), Qt::Key_Down);
+  QTest::keyClick(fw::ComboWidget(*box), Qt::Key_Down);
   EXPECT_EQ(box->ItemIndex(), 1);
   EXPECT_EQ(box->Text(), "zwei");
 }
@@ -264,17 +265,17 @@ TEST_F(ControlsTest, DriveComboBoxSelectsByLetter) {
   // Started in "/", the box shows the root as drive c.
   EXPECT_EQ(box->Drive(), 'c');
   EXPECT_EQ(box->DriveRoot(), "/");
-  EXPECT_EQ(Q(box->ComboWidget()->currentText()), "c: /");
-  EXPECT_FALSE(box->ComboWidget()->isEditable());
-  int count = box->ComboWidget()->count();
+  EXPECT_EQ(Q(fw::ComboWidget(*box)->currentText()), "c: /");
+  EXPECT_FALSE(fw::ComboWidget(*box)->isEditable());
+  int count = fw::ComboWidget(*box)->count();
   ASSERT_GE(count, 1);
   for (int i = 0; i < count; ++i) {
-    std::string text = Q(box->ComboWidget()->itemText(i));
+    std::string text = Q(fw::ComboWidget(*box)->itemText(i));
     char letter = static_cast<char>('c' + i);
     EXPECT_EQ(text.substr(0, 3), std::string(1, letter) + ": ");
     box->SetDrive(static_cast<char>(letter - 'a' + 'A'));  // either case
     EXPECT_EQ(box->Drive(), letter);
-    EXPECT_EQ(box->ComboWidget()->currentIndex(), i);
+    EXPECT_EQ(fw::ComboWidget(*box)->currentIndex(), i);
   }
   box->SetDrive('c');
   box->SetDrive(static_cast<char>('c' + count));  // a letter without a drive
@@ -292,28 +293,28 @@ TEST_F(ControlsTest, DateTimePickerShowsItsValueAndSetsDateAndTimeApart) {
   auto* picker = Put<fw::TDateTimePicker>();
   fw::TDateTime value = fw::EncodeDateTime({2024, 2, 29, 13, 45, 30, 250});
   picker->SetDateTime(value);
-  EXPECT_EQ(picker->DateTimeEdit()->dateTime(), Utc(2024, 2, 29, 13, 45, 30, 250));
+  EXPECT_EQ(fw::DateTimeEdit(*picker)->dateTime(), Utc(2024, 2, 29, 13, 45, 30, 250));
   EXPECT_EQ(picker->DateTime(), value);
-  EXPECT_EQ(Q(picker->DateTimeEdit()->text()), "29.02.2024 13:45:30");
+  EXPECT_EQ(Q(fw::DateTimeEdit(*picker)->text()), "29.02.2024 13:45:30");
 
   picker->SetDate(fw::EncodeDateTime({1850, 7, 1, 6, 0, 0, 0}));  // its time of day is not taken
-  EXPECT_EQ(picker->DateTimeEdit()->dateTime(), Utc(1850, 7, 1, 13, 45, 30, 250));
+  EXPECT_EQ(fw::DateTimeEdit(*picker)->dateTime(), Utc(1850, 7, 1, 13, 45, 30, 250));
   picker->SetTime(fw::EncodeDateTime({2001, 1, 1, 23, 59, 59, 999}));  // its day is not taken
-  EXPECT_EQ(picker->DateTimeEdit()->dateTime(), Utc(1850, 7, 1, 23, 59, 59, 999));
+  EXPECT_EQ(fw::DateTimeEdit(*picker)->dateTime(), Utc(1850, 7, 1, 23, 59, 59, 999));
   EXPECT_EQ(picker->Date(), fw::EncodeDate(1850, 7, 1));
   EXPECT_EQ(picker->Time(), fw::EncodeTime(23, 59, 59, 999));
 
   picker->SetDateTime(-1.25);
-  EXPECT_EQ(picker->DateTimeEdit()->dateTime(), Utc(1899, 12, 29, 6, 0, 0, 0));
+  EXPECT_EQ(fw::DateTimeEdit(*picker)->dateTime(), Utc(1899, 12, 29, 6, 0, 0, 0));
   picker->SetDateTime(0);
-  EXPECT_EQ(picker->DateTimeEdit()->dateTime(), Utc(1899, 12, 30, 0, 0, 0, 0));
+  EXPECT_EQ(fw::DateTimeEdit(*picker)->dateTime(), Utc(1899, 12, 30, 0, 0, 0, 0));
   // A value outside the calendar changes nothing.
   EXPECT_EQ(ErrorText<fw::EConvertError>([&] { picker->SetDateTime(3e6); }),
             "Ungültiges Argument für Datumscodierung");
   EXPECT_EQ(picker->DateTime(), 0);
   // The first day of the calendar is reachable, far before the default range of the widget.
   picker->SetDateTime(fw::EncodeDate(1, 1, 1));
-  EXPECT_EQ(picker->DateTimeEdit()->date(), QDate(1, 1, 1));
+  EXPECT_EQ(fw::DateTimeEdit(*picker)->date(), QDate(1, 1, 1));
 }
 
 TEST_F(ControlsTest, PageControlChoosesPagesByIndex) {
@@ -328,7 +329,7 @@ TEST_F(ControlsTest, PageControlChoosesPagesByIndex) {
     sheet->SetPageControl(pages);
     sheets.push_back(sheet);
   }
-  QTabWidget* tabs = pages->TabWidget();
+  QTabWidget* tabs = fw::TabWidget(*pages);
   ASSERT_EQ(pages->PageCount(), 3);
   EXPECT_EQ(tabs->count(), 3);
   EXPECT_EQ(Q(tabs->tabText(1)), "Farben");
@@ -379,37 +380,37 @@ TEST_F(ControlsTest, PageControlSheetsGoInEitherOrder) {
 
 std::vector<std::string> ButtonTexts(const fw::TRadioGroup& group) {
   std::vector<std::string> out;
-  for (QRadioButton* b : group.GroupBox()->findChildren<QRadioButton*>()) out.push_back(Q(b->text()));
+  for (QRadioButton* b : fw::GroupBox(group)->findChildren<QRadioButton*>()) out.push_back(Q(b->text()));
   return out;
 }
 
 TEST_F(ControlsTest, RadioGroupHasOneButtonPerItem) {
   auto* group = Put<fw::TRadioGroup>();
   group->SetCaption("Einheit");
-  EXPECT_EQ(Q(group->GroupBox()->title()), "Einheit");
+  EXPECT_EQ(Q(fw::GroupBox(*group)->title()), "Einheit");
   group->Items().Assign(Texts{"mm", "cm", "m"});
   Show();
   EXPECT_EQ(ButtonTexts(*group), (Texts{"mm", "cm", "m"}));
   EXPECT_EQ(group->ItemIndex(), -1);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(group->Button(i)->isVisible()) << i;
+    EXPECT_TRUE(fw::RadioButton(*group, i)->isVisible()) << i;
     if (i > 0) {
-      EXPECT_GT(group->Button(i)->y(), group->Button(i - 1)->y()) << "one below the other";
+      EXPECT_GT(fw::RadioButton(*group, i)->y(), fw::RadioButton(*group, i - 1)->y()) << "one below the other";
     }
   }
   group->SetItemIndex(1);
-  EXPECT_TRUE(group->Button(1)->isChecked());
-  EXPECT_FALSE(group->Button(0)->isChecked());
-  QTest::mouseClick(group->Button(2), Qt::LeftButton, {}, QPoint(6, group->Button(2)->height() / 2));
+  EXPECT_TRUE(fw::RadioButton(*group, 1)->isChecked());
+  EXPECT_FALSE(fw::RadioButton(*group, 0)->isChecked());
+  QTest::mouseClick(fw::RadioButton(*group, 2), Qt::LeftButton, {}, QPoint(6, fw::RadioButton(*group, 2)->height() / 2));
   EXPECT_EQ(group->ItemIndex(), 2);
-  EXPECT_FALSE(group->Button(1)->isChecked());
+  EXPECT_FALSE(fw::RadioButton(*group, 1)->isChecked());
   group->SetItemIndex(-1);
-  for (QRadioButton* b : group->GroupBox()->findChildren<QRadioButton*>()) EXPECT_FALSE(b->isChecked());
+  for (QRadioButton* b : fw::GroupBox(*group)->findChildren<QRadioButton*>()) EXPECT_FALSE(b->isChecked());
   EXPECT_EQ(group->ItemIndex(), -1);
   // A button added later shows at once.
   group->Items().Add("km");
   EXPECT_EQ(ButtonTexts(*group), (Texts{"mm", "cm", "m", "km"}));
-  EXPECT_TRUE(group->Button(3)->isVisible());
+  EXPECT_TRUE(fw::RadioButton(*group, 3)->isVisible());
 }
 
 // Counts the widgets made inside a radio group's box.
@@ -431,9 +432,9 @@ TEST_F(ControlsTest, RadioGroupMakesOneButtonPerItemAddedAndKeepsTheOthers) {
   Show();
   bool firstGone = false;
   QObject listening;  // the connection ends with the test, before the form frees its buttons
-  QObject::connect(group->Button(0), &QObject::destroyed, &listening, [&] { firstGone = true; });
+  QObject::connect(fw::RadioButton(*group, 0), &QObject::destroyed, &listening, [&] { firstGone = true; });
   ChildCounter counter;
-  group->GroupBox()->installEventFilter(&counter);
+  fw::GroupBox(*group)->installEventFilter(&counter);
   Texts want{"a", "b"};
   for (int i = 0; i < 500; ++i) {
     want.push_back("n" + std::to_string(i));
@@ -443,7 +444,7 @@ TEST_F(ControlsTest, RadioGroupMakesOneButtonPerItemAddedAndKeepsTheOthers) {
   EXPECT_FALSE(firstGone);
   EXPECT_EQ(ButtonTexts(*group), want);
   EXPECT_EQ(group->ItemIndex(), 1);
-  EXPECT_TRUE(group->Button(501)->isVisible());
+  EXPECT_TRUE(fw::RadioButton(*group, 501)->isVisible());
   // Inserting and deleting keep the buttons in item order and the selected index where it was.
   group->Items().Insert(0, "vorn");
   group->Items().Delete(2);
@@ -451,8 +452,8 @@ TEST_F(ControlsTest, RadioGroupMakesOneButtonPerItemAddedAndKeepsTheOthers) {
   want.erase(want.begin() + 2);
   EXPECT_EQ(ButtonTexts(*group), want);
   EXPECT_EQ(group->ItemIndex(), 1);
-  EXPECT_TRUE(group->Button(1)->isChecked());
-  EXPECT_EQ(group->Button(502), nullptr);
+  EXPECT_TRUE(fw::RadioButton(*group, 1)->isChecked());
+  EXPECT_EQ(fw::RadioButton(*group, 502), nullptr);
   EXPECT_EQ(counter.Added, 501);
 }
 
@@ -469,7 +470,7 @@ TEST_F(ControlsTest, RadioGroupIndexStaysInRange) {
   group->SetItemIndex(2);
   group->Items().Assign(Texts{"x", "y"});  // the selected index is past the new end
   EXPECT_EQ(group->ItemIndex(), 1);
-  EXPECT_TRUE(group->Button(1)->isChecked());
+  EXPECT_TRUE(fw::RadioButton(*group, 1)->isChecked());
   group->Items().Insert(0, "w");  // the index stays, the item under it changes
   EXPECT_EQ(group->ItemIndex(), 1);
   group->Items().Clear();

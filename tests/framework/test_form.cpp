@@ -13,6 +13,7 @@
 #include "framework/gui/Form.h"
 #include "framework/gui/Label.h"
 #include "framework/gui/Panel.h"
+#include "framework/gui/QtAccess.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ TEST_F(FormTest, SizeableFrameWithSystemMenuAndMinMax) {
 }
 
 TEST_F(FormTest, LabelSizesItselfToItsText) {
-  QLabel* label = form->Label1->LabelWidget();
+  QLabel* label = fw::LabelWidget(*form->Label1);
   EXPECT_EQ(form->Label1->Width(), label->sizeHint().width());
   int shortWidth = form->Label1->Width();
   form->Label1->SetCaption("/home/anwender/zeichnungen/teil.dxf");

@@ -17,6 +17,7 @@
 
 #include "framework/gui/Application.h"
 #include "framework/gui/Form.h"
+#include "framework/gui/QtAccess.h"
 
 namespace {
 

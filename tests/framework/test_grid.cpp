@@ -13,6 +13,7 @@
 #include "framework/core/Errors.h"
 #include "framework/gui/Aligrid.h"
 #include "framework/gui/Form.h"
+#include "framework/gui/QtAccess.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ class GridTest : public ::testing::Test {
   }
 
   QColor PixelIn(int col, int row) {
-    QRect r = grid->CellRect(col, row);
+    QRect r = fw::CellQRect(*grid, col, row);
     EXPECT_FALSE(r.isEmpty());
-    QImage shot = grid->View()->viewport()->grab().toImage();
+    QImage shot = fw::GridWidget(*grid)->viewport()->grab().toImage();
     return shot.pixelColor(r.right() - 2, r.top() + 2);  // a corner away from the text
   }
 
@@ -73,18 +74,18 @@ TEST(GridFixedCells, PaintedAsButtonFaceAndNotSelectable) {
   grid->SetAlign(fw::alClient);
   form.Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
-  QImage shot = grid->View()->viewport()->grab().toImage();
-  QRect fixedCell = grid->CellRect(0, 0), plainCell = grid->CellRect(2, 2);
+  QImage shot = fw::GridWidget(*grid)->viewport()->grab().toImage();
+  QRect fixedCell = fw::CellQRect(*grid, 0, 0), plainCell = fw::CellQRect(*grid, 2, 2);
   EXPECT_EQ(shot.pixelColor(fixedCell.center()), fw::ColorToQColor(fw::clBtnFace));
   EXPECT_NE(shot.pixelColor(plainCell.center()), fw::ColorToQColor(fw::clBtnFace));
-  QTest::mouseClick(grid->View()->viewport(), Qt::LeftButton, {}, grid->CellRect(0, 3).center());
+  QTest::mouseClick(fw::GridWidget(*grid)->viewport(), Qt::LeftButton, {}, fw::CellQRect(*grid, 0, 3).center());
   EXPECT_EQ(grid->Col(), 1);  // the fixed column cannot take the selection
-  QTest::mouseClick(grid->View()->viewport(), Qt::LeftButton, {}, plainCell.center());
+  QTest::mouseClick(fw::GridWidget(*grid)->viewport(), Qt::LeftButton, {}, plainCell.center());
   EXPECT_EQ(grid->Col(), 2);
   EXPECT_EQ(grid->Row(), 2);
   // Its own colour wins over the fixed look too.
   grid->SetColorCell(0, 0, fw::clRed);
-  EXPECT_EQ(grid->View()->viewport()->grab().toImage().pixelColor(fixedCell.topLeft() + QPoint(2, 2)),
+  EXPECT_EQ(fw::GridWidget(*grid)->viewport()->grab().toImage().pixelColor(fixedCell.topLeft() + QPoint(2, 2)),
             QColor(255, 0, 0));
 }
 
@@ -210,9 +211,9 @@ TEST_F(GridTest, LongTextStaysInsideItsCell) {
   Show();
   grid->SetRowCount(3);
   grid->SetCells(0, 1, std::string(60, 'W'));  // far wider than its column
-  QImage shot = grid->View()->viewport()->grab().toImage();
-  QRect inside = grid->CellRect(0, 1), neighbour = grid->CellRect(1, 1);
-  QColor background = shot.pixelColor(grid->CellRect(1, 0).center());
+  QImage shot = fw::GridWidget(*grid)->viewport()->grab().toImage();
+  QRect inside = fw::CellQRect(*grid, 0, 1), neighbour = fw::CellQRect(*grid, 1, 1);
+  QColor background = shot.pixelColor(fw::CellQRect(*grid, 1, 0).center());
   int ink = 0, spill = 0;
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
     for (int x = inside.left(); x <= inside.right(); ++x) ink += shot.pixelColor(x, y) != background;
@@ -230,14 +231,14 @@ TEST_F(GridTest, HugeCellTextIsPaintedCutShortAndKeptWhole) {
   const std::string huge(10 * 1024 * 1024, 'W');
   for (int row = 0; row < 3; ++row) grid->SetCells(1, row, huge);
   grid->SetCells(1, 3, std::string(static_cast<std::size_t>(grid->ColWidths(1)), 'W'));
-  QImage shot = grid->View()->viewport()->grab().toImage();
-  QRect inside = grid->CellRect(1, 1);
-  QColor background = shot.pixelColor(grid->CellRect(0, 1).center());
+  QImage shot = fw::GridWidget(*grid)->viewport()->grab().toImage();
+  QRect inside = fw::CellQRect(*grid, 1, 1);
+  QColor background = shot.pixelColor(fw::CellQRect(*grid, 0, 1).center());
   int ink = 0;
   for (int y = inside.top(); y <= inside.bottom(); ++y)
     for (int x = inside.left(); x <= inside.right(); ++x) ink += shot.pixelColor(x, y) != background;
   EXPECT_GT(ink, 0);
-  QRect wide = grid->CellRect(1, 3);
+  QRect wide = fw::CellQRect(*grid, 1, 3);
   ASSERT_EQ(wide.size(), inside.size());
   EXPECT_NE(shot.copy(inside), shot.copy(wide)) << "the cut text ends in an ellipsis, not in a W";
   EXPECT_EQ(shot.copy(inside.adjusted(0, 0, -inside.width() / 2, 0)),
@@ -265,8 +266,8 @@ TEST_F(GridTest, CellSourceTextsAreShownWithoutACopy) {
 
   grid->SetColorCell(1, 2, fw::clYellow);
   Show();
-  QImage shot = grid->View()->viewport()->grab().toImage();
-  QRect cell = grid->CellRect(0, 1);
+  QImage shot = fw::GridWidget(*grid)->viewport()->grab().toImage();
+  QRect cell = fw::CellQRect(*grid, 0, 1);
   QColor background = shot.pixelColor(cell.right() - 1, cell.top() + 1);
   int ink = 0;
   for (int y = cell.top(); y <= cell.bottom(); ++y)
@@ -293,27 +294,27 @@ TEST_F(GridTest, ShownGridRepaintsOnceTheLoopRuns) {
       return false;
     }
   } counter;
-  grid->View()->viewport()->installEventFilter(&counter);
+  fw::GridWidget(*grid)->viewport()->installEventFilter(&counter);
   grid->SetColorCell(1, 1, fw::clRed);
   EXPECT_EQ(counter.paints, 0);  // nothing painted inside the call
   QTest::qWait(50);
   EXPECT_GE(counter.paints, 1);
-  grid->View()->viewport()->removeEventFilter(&counter);
+  fw::GridWidget(*grid)->viewport()->removeEventFilter(&counter);
 }
 
 TEST_F(GridTest, CellsCanBeSelectedButNotEdited) {
   Show();
   grid->SetRowCount(10);
   grid->SetCells(1, 4, "Wert");
-  QRect r = grid->CellRect(1, 4);
-  QTest::mouseClick(grid->View()->viewport(), Qt::LeftButton, {}, r.center());
+  QRect r = fw::CellQRect(*grid, 1, 4);
+  QTest::mouseClick(fw::GridWidget(*grid)->viewport(), Qt::LeftButton, {}, r.center());
   EXPECT_EQ(grid->Col(), 1);
   EXPECT_EQ(grid->Row(), 4);
-  QTest::keyClick(grid->View(), Qt::Key_Down);
+  QTest::keyClick(fw::GridWidget(*grid), Qt::Key_Down);
   EXPECT_EQ(grid->Row(), 5);
-  QTest::keyClick(grid->View(), Qt::Key_Up);
-  QTest::keyClicks(grid->View(), "abc");
-  QTest::keyClick(grid->View(), Qt::Key_Return);
+  QTest::keyClick(fw::GridWidget(*grid), Qt::Key_Up);
+  QTest::keyClicks(fw::GridWidget(*grid), "abc");
+  QTest::keyClick(fw::GridWidget(*grid), Qt::Key_Return);
   EXPECT_EQ(grid->Cells(1, 4), "Wert");
   EXPECT_EQ(grid->Row(), 4);
 }
@@ -385,7 +386,7 @@ TEST_F(GridTest, MillionsOfRowsCostFewBytesPerCell) {
   grid->SetTopRow(rows - 1);
   QCoreApplication::processEvents();
   EXPECT_GT(grid->TopRow(), rows - 100);
-  EXPECT_EQ(grid->View()->verticalScrollBar()->value(), grid->TopRow());
+  EXPECT_EQ(fw::GridWidget(*grid)->verticalScrollBar()->value(), grid->TopRow());
   int last = rows - 1;
   grid->SetColorCell(1, last, fw::clLime);
   EXPECT_EQ(PixelIn(1, last), QColor(0, 255, 0));

@@ -1,16 +1,15 @@
-// TStdRegistry on small forms that hold each kind of control, saved into and restored from a
-// hive file in a temporary XDG_CONFIG_HOME of each test.
+// TStdRegistry on small forms that hold each kind of control, saved into and restored from the
+// test's own hive: on Linux a hive file in a temporary XDG_CONFIG_HOME of each test, on Windows the
+// real registry, in a key of each test's own that stands in for HKEY_CURRENT_USER (the same
+// source runs in both builds, the Windows one under Wine).
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include <QComboBox>
-#include <QDateTimeEdit>
-#include <QLineEdit>
-#include <QWidget>
-
+#ifndef _WIN32
 #include <sys/inotify.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -30,15 +29,14 @@
 #include "framework/gui/PageControl.h"
 #include "framework/gui/Panel.h"
 #include "framework/gui/RadioGroup.h"
-#include "framework/registry/FileHive.h"
 #include "settings/StdRegistry.h"
 #include "tests/registry/HiveTestSupport.h"
+#include "tests/framework/UserInput.h"
 #include "tests/support/ErrorText.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
-std::string Q(const QString& s) { return s.toStdString(); }
 const std::string kBase = "Nimo-Programme\\Pelko_DXF";
 
 // A form with one control of each kind, laid out like a settings dialog.
@@ -47,9 +45,9 @@ class TProbeForm : public fw::TForm {
   explicit TProbeForm(const std::string& name = "Probe") : TForm(nullptr) {
     SetName(name);
     SetScaled(false);
-    // Qt's offscreen platform frames a window as soon as it exists: let it exist from the start,
-    // so that its outer bounds mean the same before and after it is first shown.
-    (void)Widget()->winId();
+    // A window framed as soon as it exists: its outer bounds mean the same before and after it
+    // is first shown.
+    ui::CreateWindowNow(*this);
     SetBounds(40, 30, 500, 400);
     Bar = Make<fw::TPanel>("Bar", fw::alNone, 256);
     Bar->SetBounds(5, 5, 100, 30);
@@ -121,7 +119,7 @@ class StoreTest : public HiveTest {
   }
   // The values of a key as the hive holds them: name -> text (REG_SZ) or "<type N, M bytes>".
   std::map<std::string, std::string> Values(const fw::TKeyPath& key) {
-    fw::TFileHive hive(fw::TFileHive::DefaultPath());
+    TTestHive hive = TestHive();
     std::map<std::string, std::string> out;
     for (const std::string& name : hive.ValueNames(key)) {
       fw::TRegValue v = *hive.QueryValue(key, name);
@@ -132,7 +130,7 @@ class StoreTest : public HiveTest {
     return out;
   }
   void Set(const fw::TKeyPath& key, const std::string& name, fw::TRegType type, std::string data) {
-    fw::TFileHive hive(fw::TFileHive::DefaultPath());
+    TTestHive hive = TestHive();
     ASSERT_TRUE(hive.CreateKey(key));
     ASSERT_TRUE(hive.SetValue(key, name, fw::TRegValue{type, std::move(data)}));
   }
@@ -197,12 +195,12 @@ TEST_F(StoreTest, EveryKindRoundTripsUnderItsOwnName) {
   TProbeForm restored;
   Restore(restored);
   EXPECT_EQ(Of(*restored.Bar), (Bounds{7, 8, 90, 25}));
-  EXPECT_EQ(Q(restored.Edit1->LineEdit()->text()), saved.Edit1->Text());
+  EXPECT_EQ(restored.Edit1->Text(), saved.Edit1->Text());
   EXPECT_EQ(restored.Combo1->ItemIndex(), 1);
   EXPECT_EQ(restored.Combo1->Text(), "frei getippt");
   EXPECT_EQ(restored.List1->ItemIndex(), 2);
   EXPECT_TRUE(restored.Check1->Checked());
-  EXPECT_EQ(restored.Picker1->DateTimeEdit()->dateTime(), saved.Picker1->DateTimeEdit()->dateTime());
+  EXPECT_EQ(restored.Picker1->DateTime(), saved.Picker1->DateTime());
   EXPECT_EQ(restored.Pages1->ActivePageIndex(), 2);
   EXPECT_EQ(restored.Radio1->Items().Texts(), (Texts{"links", "mitte", "rechts"}));
   EXPECT_EQ(restored.Radio1->ItemIndex(), 2);
@@ -389,12 +387,15 @@ TEST_F(StoreTest, TheFormsOwnValuesAreNotGuarded) {
   EXPECT_EQ(Values(Key({"Probe"}))["X"], std::to_string(form.Left()));
 }
 
+#ifndef _WIN32
+// Made to fail through the hive file (the real registry has no such file to spoil).
 TEST_F(StoreTest, TheSaveGuardsNothing) {
   // A folder where the hive file should be: nothing can be stored.
   std::filesystem::create_directories(HivePath());
   TProbeForm form;
   EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { Save(form); }), "Erzeugung von Schlüssel Probe misslungen");
 }
+#endif
 
 TEST_F(StoreTest, EmptyNamesAndSections) {
   TProbeForm form("");
@@ -428,6 +429,8 @@ TEST_F(StoreTest, EmptyNamesAndSections) {
   EXPECT_EQ(store.CurrentPath(), kBase);
 }
 
+#ifndef _WIN32
+// The hive file's own behaviour (the real registry has no file to replace).
 // Counts the times the hive file is replaced (renamed into place) while it lives.
 class Replacements {
  public:
@@ -472,6 +475,7 @@ TEST_F(StoreTest, OneSaveReplacesTheHiveFileOnce) {
   EXPECT_EQ(next.Picker1->DateTime(), 12345.5);
   EXPECT_EQ(Values(Key({"Probe", "Probe.Radio2"}))["Index"], "-1");
 }
+#endif
 
 TEST_F(StoreTest, LongTextsComeBackWhole) {
   // Far beyond the 32,767 characters a bare line edit takes; "ä" is two bytes, one character.

@@ -1,0 +1,79 @@
+// What the application object does alike on every system: the command line, creating and
+// destroying forms, the title and the error box's text, raising events.
+#include <string>
+#include <vector>
+
+#include "framework/core/Errors.h"
+#include "framework/gui/Application.h"
+
+namespace fw {
+
+namespace {
+
+std::vector<std::string>& Params() {
+  static std::vector<std::string> params;
+  return params;
+}
+
+}  // namespace
+
+int ParamCount() { return Params().empty() ? 0 : static_cast<int>(Params().size()) - 1; }
+
+std::string ParamStr(int index) {
+  if (index < 0 || index >= static_cast<int>(Params().size())) return {};
+  return Params()[static_cast<std::size_t>(index)];
+}
+
+void SetParams(std::vector<std::string> argv) { Params() = std::move(argv); }
+
+void TApplication::FormCreated(TForm* form) {
+  form->ScaleToScreen();
+  form->DoCreate();
+  if (!FMainForm) FMainForm = form;
+}
+
+void TApplication::DestroyForms() {
+  std::vector<TForm*> forms;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* form = dynamic_cast<TForm*>(Components(i))) forms.push_back(form);
+  for (TForm* form : forms) form->Hide();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+    (*it)->DoDestroy();
+    if (*it == FMainForm) FMainForm = nullptr;
+    FreeComponent(*it);
+  }
+  FMainForm = nullptr;
+}
+
+std::string TApplication::Title() const {
+  return FHasTitle ? FTitle : TitleFromPath(ParamStr(0));
+}
+
+void TApplication::SetTitle(std::string title) {
+  FTitle = std::move(title);
+  FHasTitle = true;
+}
+
+std::string TApplication::ErrorBoxText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+    text += '.';
+  return text;
+}
+
+TErrorBoxHandler TApplication::SetErrorBoxHandler(TErrorBoxHandler handler) {
+  TErrorBoxHandler old = std::move(FErrorBoxHandler);
+  FErrorBoxHandler = std::move(handler);
+  return old;
+}
+
+void TApplication::RaiseEvent(const TNotifyEvent& event, TObject* sender) {
+  if (!event) return;
+  try {
+    event(sender);
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
+}  // namespace fw

@@ -1,0 +1,37 @@
+// What a user does to a control, delivered as the system delivers it (Qt's test events on Linux,
+// the window messages of mouse and keyboard on Windows), so that the tests of behaviour run
+// unchanged on both builds (test_controls_both.cpp).
+#pragma once
+
+#include <functional>
+
+#include "framework/gui/CheckBox.h"
+#include "framework/gui/CheckListBox.h"
+#include "framework/gui/Form.h"
+#include "framework/gui/PageControl.h"
+#include "framework/gui/RadioGroup.h"
+
+namespace ui {
+
+// Lets the form's window exist now, framed, before it is first shown (Qt makes it on demand;
+// Windows has it from the form's creation on).
+void CreateWindowNow(fw::TForm& form);
+// Shows the form and lets the system lay it out and paint it.
+void Show(fw::TForm& form);
+// Handles what the system has queued.
+void ProcessEvents();
+
+// Runs f from the event loop, once, as soon as it looks for events.
+void Later(std::function<void()> f);
+// Whether the form's window is on screen, and maximised there.
+bool IsShown(const fw::TForm& form);
+bool IsMaximizedOnScreen(const fw::TForm& form);
+
+void ClickCheck(fw::TCheckListBox& box, int row);      // on the item's check box
+void ClickItemText(fw::TCheckListBox& box, int row);   // on its text, beside the check box
+void PressSpace(fw::TCheckListBox& box, int row);      // the item made current, then space
+void Click(fw::TCheckBox& box);
+void ClickButton(fw::TRadioGroup& group, int index);
+void ClickTab(fw::TPageControl& pages, int index);
+
+}  // namespace ui
