@@ -267,4 +267,6 @@ else
   snapshot after
   compare_snapshots before after
 fi
-echo "ok $case: installed into $folder, converted, uninstalled without a trace"
+converted="the batch command"
+[ "$window" = 0 ] || converted="the batch command and the ProgID's command"
+echo "ok $case: installed into $folder, $converted converted, uninstalled without a trace"
