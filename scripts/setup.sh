@@ -20,6 +20,8 @@ packages=(
   dpkg-dev file
   # the Windows build: the cross compiler (posix threads), GoogleTest's source, and Wine to run it
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64
+  # the Windows setup program (makensis) and its tests, which use the same Wine
+  nsis
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs the whole test suite, the fuzz targets'
 # regression runs over their corpora included, then the Windows build (cross-built with
-# mingw-w64) with its tests under Wine.
+# mingw-w64) with its tests under Wine, the setup program made from it and tested there too.
 #
 #   scripts/test.sh              the suite (Release), the fuzz regression runs, the Windows tests
 #   scripts/test.sh --sanitize   the whole suite built and run under AddressSanitizer and
@@ -75,6 +75,11 @@ run_windows_tests() {
   # A program that hangs under Wine must not stall the whole run.
   (cd "$win_build" && ctest --output-on-failure --timeout 300 -j"$(nproc)") 2>&1 | tee "$win_build/ctest.log"
   local win_rc=${PIPESTATUS[0]}
+  # The setup program the installer tests made and used (tests/installer).
+  local setup
+  for setup in "$win_build"/tests/installer/setup/*.exe; do
+    [ -f "$setup" ] && echo "Windows setup program: $setup, $(stat -c %s "$setup") bytes"
+  done
   win_summary=$(grep -E '^[0-9]+% tests passed' "$win_build/ctest.log" | tail -n 1)
   return "$win_rc"
 }

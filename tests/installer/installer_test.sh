@@ -1,0 +1,272 @@
+#!/usr/bin/env bash
+# The setup program under Wine, each case in a fresh prefix of its own: a silent install puts the
+# programs, the Start-menu entry and the keys of "Open with" in place, the installed batch command
+# converts a folder, and a silent uninstall takes away every file and key the installation made
+# and nothing else (the registry and the file tree compared with what they were before).
+#
+#   installer_test.sh <case> <setup program> <wine-run.sh> <the build's pelko-dxf-batch.exe>
+#                     <window: 1 when the window program is in the setup program, else 0>
+#
+# Cases (what is there before, how it is installed):
+#   all_users_beside_cad  .dxf belongs to a CAD program (its default and its OpenWithProgids entry);
+#                         installed as Wine's administrator, so for all users
+#   current_user_fresh    nothing of .dxf, not even HKEY_CURRENT_USER\Software\Classes or the user's
+#                         programs folder; /CurrentUser, installed twice (an update)
+#   all_users_fresh       nothing of .dxf in HKEY_LOCAL_MACHINE: the keys made there go again
+#   all_users_empty_keys  an empty .dxf\OpenWithProgids that some other program made: it stays;
+#                         the user leaves a file in the program's folder
+set -euo pipefail
+case=$1 setup=$2 wine_run=$3 built_batch=$4 window=$5
+sample=$(cd "$(dirname "$0")/../.." && pwd)/examples/teil.dxf
+work=$(mktemp -d "${TMPDIR:-/tmp}/pelko-setup.XXXXXX")
+export PELKO_WINEPREFIX="$work/prefix"
+xvfb_pid=""
+cleanup() {
+  WINEPREFIX="$PELKO_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL ($case): $*"; exit 1; }
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+wine() { "$wine_run" "$@"; }
+# The uninstaller copies itself to the temporary folder and returns at once; the copy does the
+# work. Waiting for the prefix's server to end waits for every program of the prefix.
+settle() { WINEPREFIX="$PELKO_WINEPREFIX" wineserver -w; }
+# The window program needs a display under Wine (wine-run.sh takes it away from console
+# programs): a private Xvfb, started on the first call. The prefix's programs must have ended
+# first: a window program joining a Wine session begun without a display gets no windows (and
+# ends without converting). Output goes to a file, not through the pipe to CTest, which Wine's
+# helper programs would hold open.
+wine_on_display() {
+  settle
+  if [ -z "$xvfb_pid" ]; then
+    Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 >"$work/display" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+  fi
+  DISPLAY=":$(head -n 1 "$work/display")" WINEPREFIX="$PELKO_WINEPREFIX" WINEDEBUG=-all \
+    WINEDLLOVERRIDES="mscoree,mshtml=" timeout 120 /usr/bin/wine "$@" >"$work/window.out" 2>&1
+}
+
+# The data of one value as reg prints it ("(Default)" for the key's default value); fails when
+# the key or the value is missing (reg shows a missing default value as "(value not set)").
+reg_value() {  # <key> <value name>
+  local out
+  if [ "$2" = "(Default)" ]; then out=$(wine reg query "$1" /ve 2>/dev/null) || return 1
+  else out=$(wine reg query "$1" /v "$2" 2>/dev/null) || return 1; fi
+  printf '%s\n' "$out" | NAME=$2 awk -F '    ' '
+    $2 == ENVIRON["NAME"] && !($2 == "(Default)" && $4 == "(value not set)") { print $4; found = 1 }
+    END { exit !found }'
+}
+expect_value() {  # <key> <value name> <data>
+  local got
+  got=$(reg_value "$1" "$2") || fail "no value \"$2\" in $1"
+  [ "$got" = "$3" ] || fail "$1 \"$2\" is \"$got\", not \"$3\""
+}
+key_exists() { wine reg query "$1" >/dev/null 2>&1; }
+
+# Everything of the prefix that an installation could leave behind: both hives' keys and values
+# as the registry editor exports them, and the list of files and folders on drive C (the
+# temporary folders left out, where Wine and NSIS come and go).
+snapshot() {  # <name>
+  local hive
+  for hive in HKEY_LOCAL_MACHINE HKEY_CURRENT_USER; do
+    wine regedit /E "$(winpath "$work/$1.$hive.reg")" "$hive"
+    iconv -f UTF-16LE -t UTF-8 "$work/$1.$hive.reg" | tr -d '\r' >"$work/$1.$hive.txt"
+  done
+  (cd "$PELKO_WINEPREFIX/drive_c" &&
+     find . -path ./windows/temp -prune -o -path './users/*/Temp' -prune -o -print |
+     LC_ALL=C sort) \
+    >"$work/$1.files"
+}
+# Wine makes the display adapter's keys anew (new names, new dates) each time it starts without a
+# display; they are no business of the setup program. The program's settings are compared on their
+# own: the window program, run through "Open with", keeps its window's place there.
+volatile='^\[(HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\(Class|Video)\\|'
+volatile+='HKEY_CURRENT_USER\\Nimo-Programme)'
+compare_snapshots() {  # <before> <after> [expected file-list diff]
+  local hive
+  for hive in HKEY_LOCAL_MACHINE HKEY_CURRENT_USER; do
+    if ! diff -u <(strip_volatile "$work/$1.$hive.txt") <(strip_volatile "$work/$2.$hive.txt") \
+        >"$work/reg.diff"; then
+      cat "$work/reg.diff"
+      fail "$hive is not as it was before the installation (- before, + after)"
+    fi
+  done
+  diff "$work/$1.files" "$work/$2.files" | grep '^[<>]' >"$work/files.diff" || true
+  if [ "$(cat "$work/files.diff")" != "${3:-}" ]; then
+    cat "$work/files.diff"
+    fail "drive C is not as it was before the installation (< before, > after)"
+  fi
+}
+# Drops the volatile keys with their values (a key's values follow its [line] up to the next one).
+strip_volatile() {
+  VOLATILE=$volatile awk '/^\[/ { skip = ($0 ~ ENVIRON["VOLATILE"]) } !skip' "$1"
+}
+
+mkdir -p "$PELKO_WINEPREFIX"
+wine cmd /c exit >/dev/null 2>&1
+settle
+
+# The program's settings, which the uninstaller must leave alone.
+settings='HKEY_CURRENT_USER\Nimo-Programme'
+wine reg add "$settings\Pelko_DXF\Pelko_DXF_Main" /v Left /d 120 /f >/dev/null
+export_settings() {  # <file>
+  wine regedit /E "$(winpath "$1")" "$settings"
+  iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r'
+}
+case $case in
+  all_users_beside_cad)
+    root=HKEY_LOCAL_MACHINE flags=()
+    wine reg add 'HKLM\Software\Classes\.dxf' /ve /d AcmeCAD.Drawing /f >/dev/null
+    wine reg add 'HKLM\Software\Classes\.dxf\OpenWithProgids' /v AcmeCAD.Drawing /d '' /f >/dev/null
+    ;;
+  current_user_fresh)
+    root=HKEY_CURRENT_USER flags=(/CurrentUser)
+    ! key_exists 'HKCU\Software\Classes' || fail "a fresh prefix has HKCU\\Software\\Classes"
+    ! compgen -G "$PELKO_WINEPREFIX/drive_c/users/*/AppData/Local/Programs" >/dev/null \
+      || fail "a fresh prefix already has the user's programs folder"
+    ;;
+  all_users_fresh)
+    root=HKEY_LOCAL_MACHINE flags=()
+    ! key_exists 'HKLM\Software\Classes\.dxf' || fail "a fresh prefix has .dxf"
+    ;;
+  all_users_empty_keys)
+    root=HKEY_LOCAL_MACHINE flags=()
+    wine reg add 'HKLM\Software\Classes\.dxf\OpenWithProgids' /f >/dev/null
+    ! reg_value 'HKLM\Software\Classes\.dxf' "(Default)" >/dev/null || fail "reg made a default"
+    ;;
+  *) fail "unknown case" ;;
+esac
+settle
+snapshot before
+
+cp "$setup" "$work/setup.exe"
+wine "$(winpath "$work/setup.exe")" /S "${flags[@]}" || fail "the silent install failed ($?)"
+[ "$case" != current_user_fresh ] || wine "$(winpath "$work/setup.exe")" /S "${flags[@]}" \
+  || fail "installing again over the first installation failed ($?)"
+settle
+
+if [ "$root" = HKEY_LOCAL_MACHINE ]; then
+  folder='C:\Program Files\Pelko DXF-Umwandlung'
+  unix_folder="$PELKO_WINEPREFIX/drive_c/Program Files/Pelko DXF-Umwandlung"
+  start_menu="$PELKO_WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+  other=HKEY_CURRENT_USER
+else
+  user_dir=$(cd "$PELKO_WINEPREFIX/drive_c/users" && ls -d */ | grep -v '^Public/$' | head -n 1)
+  user_dir=${user_dir%/}
+  folder="C:\\users\\$user_dir\\AppData\\Local\\Programs\\Pelko DXF-Umwandlung"
+  profile="$PELKO_WINEPREFIX/drive_c/users/$user_dir/AppData"
+  unix_folder="$profile/Local/Programs/Pelko DXF-Umwandlung"
+  start_menu="$profile/Roaming/Microsoft/Windows/Start Menu/Programs"
+  other=HKEY_LOCAL_MACHINE
+fi
+
+# The programs and what belongs to them, nothing more.
+expected="Deinstallieren.exe pelko-dxf-batch.exe pelko-dxf.ico"
+[ "$window" = 0 ] || expected="Deinstallieren.exe Pelko_DXF_Umwandlung.exe ${expected#* }"
+got=$(cd "$unix_folder" 2>/dev/null && ls | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//') \
+  || fail "nothing in $folder"
+[ "$got" = "$expected" ] || fail "$folder holds \"$got\", not \"$expected\""
+
+uninst="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PelkoDXFUmwandlung"
+expect_value "$uninst" DisplayName "Pelko DXF-Umwandlung"
+expect_value "$uninst" InstallLocation "$folder"
+expect_value "$uninst" UninstallString "\"$folder\\Deinstallieren.exe\""
+expect_value "$uninst" QuietUninstallString "\"$folder\\Deinstallieren.exe\" /S"
+! key_exists "$other\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PelkoDXFUmwandlung" \
+  || fail "registered in $other as well"
+
+classes="$root\\Software\\Classes"
+app="$classes\\Applications\\Pelko_DXF_Umwandlung.exe"
+command="\"$folder\\Pelko_DXF_Umwandlung.exe\" \"%1\""
+if [ "$window" = 1 ]; then
+  [ -f "$start_menu/Pelko DXF-Umwandlung.lnk" ] || fail "no Start-menu entry in $start_menu"
+  expect_value "$app\\shell\\open\\command" "(Default)" "$command"
+  expect_value "$app\\SupportedTypes" .dxf ""
+  expect_value "$classes\\NimoProgramme.PelkoDXF.1\\shell\\open\\command" "(Default)" "$command"
+  reg_value "$classes\\.dxf\\OpenWithProgids" NimoProgramme.PelkoDXF.1 >/dev/null \
+    || fail "the ProgID is not listed under .dxf\\OpenWithProgids"
+else
+  [ ! -e "$start_menu/Pelko DXF-Umwandlung.lnk" ] || fail "a Start-menu entry without the program"
+  ! key_exists "$classes\\NimoProgramme.PelkoDXF.1" || fail "a ProgID without the window program"
+  ! key_exists "$app" || fail "\"Open with\" without the window program"
+fi
+# Never the default for .dxf: the CAD program keeps it, and where there was none there is none.
+if [ "$case" = all_users_beside_cad ]; then
+  expect_value "$classes\\.dxf" "(Default)" AcmeCAD.Drawing
+  reg_value "$classes\\.dxf\\OpenWithProgids" AcmeCAD.Drawing >/dev/null \
+    || fail "the CAD program's entry is gone"
+elif reg_value "$classes\\.dxf" "(Default)" >/dev/null; then
+  fail "the installation made itself the default for .dxf"
+fi
+
+# The installed batch command converts a folder exactly as the build's own does.
+mkdir -p "$work/src/Unterordner"
+cp "$sample" "$work/src/teil.dxf"
+cp "$sample" "$work/src/Unterordner/Übersicht.DXF"
+printf '0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nLINE\r\n10\r\n1\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n' \
+  >"$work/src/ohne punkt.dxf"
+cp -a "$work/src" "$work/installed"
+cp -a "$work/src" "$work/built"
+set +e
+wine "$folder\\pelko-dxf-batch.exe" -j 2 "$(winpath "$work/installed")" >"$work/installed.out" 2>&1
+installed_rc=$?
+wine "$built_batch" -j 2 "$(winpath "$work/built")" >"$work/built.out" 2>&1
+built_rc=$?
+set -e
+cat "$work/installed.out"
+# One drawing has no reference point: exit code 1 from both.
+[ "$installed_rc" -eq 1 ] && [ "$built_rc" -eq 1 ] \
+  || fail "exit codes $installed_rc (installed) and $built_rc (built), not 1"
+! cmp -s "$work/src/teil.dxf" "$work/installed/teil.dxf" || fail "the installed batch did nothing"
+cmp -s "$work/src/ohne punkt.dxf" "$work/installed/ohne punkt.dxf" || fail "a failed drawing changed"
+diff -r "$work/built" "$work/installed" || fail "the installed and the built batch left other files"
+[ "$(grep -c ': OK$' "$work/installed.out")" -eq 2 ] || fail "not two drawings reported OK"
+
+if [ "$window" = 1 ]; then
+  # What Explorer runs for "Open with": the ProgID's open command. For all users through the
+  # shell, as Explorer does; Wine's shell reads only HKEY_LOCAL_MACHINE's classes, so for one user
+  # the command line as the registry holds it, "%1" taken by the drawing. The window program stays
+  # open when it cannot convert; the time limit ends the test instead of the wait.
+  # In a folder with a blank, which only a quoted "%1" passes on whole.
+  drawing="$work/Meine Zeichnungen/offen.dxf"
+  mkdir "$work/Meine Zeichnungen"
+  cp "$sample" "$drawing"
+  if [ "$root" = HKEY_LOCAL_MACHINE ]; then
+    wine_on_display start /wait /progIDOpen NimoProgramme.PelkoDXF.1 "$(winpath "$drawing")" \
+      || fail "the ProgID's command failed or did not end ($?)"
+  else
+    line=$(reg_value "$classes\\NimoProgramme.PelkoDXF.1\\shell\\open\\command" "(Default)")
+    [[ $line =~ ^\"([^\"]+)\"\ \"%1\"$ ]] || fail "the ProgID's command is \"$line\""
+    wine_on_display "${BASH_REMATCH[1]}" "$(winpath "$drawing")" \
+      || fail "the ProgID's command failed or did not end ($?)"
+  fi
+  settle
+  cmp -s "$drawing" "$work/installed/teil.dxf" \
+    || fail "the ProgID's command did not convert the drawing as the batch command does"
+fi
+
+# The user's own file in the program's folder stays, and so does the folder that holds it.
+[ "$case" != all_users_empty_keys ] || echo "eigene Notiz" >"$unix_folder/Notizen.txt"
+export_settings "$work/settings.reg" >"$work/settings.before"
+wine "$folder\\Deinstallieren.exe" /S || fail "the silent uninstall failed ($?)"
+settle
+
+export_settings "$work/settings.reg" >"$work/settings.after"
+grep -q '^"Left"=' "$work/settings.after" || fail "the program's settings are gone"
+diff -u "$work/settings.before" "$work/settings.after" || fail "the uninstaller changed settings"
+if [ "$case" = all_users_empty_keys ]; then
+  [ "$(ls "$unix_folder")" = Notizen.txt ] || fail "left in the folder: $(ls "$unix_folder")"
+  rel=${unix_folder#"$PELKO_WINEPREFIX/drive_c"}
+  snapshot after
+  compare_snapshots before after "$(printf '> .%s\n> .%s/Notizen.txt' "$rel" "$rel")"
+else
+  snapshot after
+  compare_snapshots before after
+fi
+converted="the batch command"
+[ "$window" = 0 ] || converted="the batch command and the ProgID's command"
+echo "ok $case: installed into $folder, $converted converted, uninstalled without a trace"
