@@ -366,28 +366,4 @@ void TForm::CloseRequested(bool& accept) {
 
 void TForm::Close() { Widget()->close(); }
 
-void TForm::ChangeScale(int m, int d) {
-  TFont font = FFont;
-  font.Height = MulDiv(font.Height, m, d);
-  SetFont(font);
-  SetBounds(Left(), Top(), MulDiv(Width(), m, d), MulDiv(Height(), m, d));
-  for (int i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(m, d);
-  AlignControls();
-}
-
-void TForm::ScaleToScreen() {
-  if (!FScaled || FScaledOnce) return;
-  FScaledOnce = true;
-  int ppi = ScreenPixelsPerInch();
-  if (ppi != FDesignPPI && FDesignPPI > 0) ChangeScale(ppi, FDesignPPI);
-}
-
-void TForm::DoCreate() { Application->RaiseEvent(OnCreate, this); }
-
-void TForm::DoDestroy() {
-  if (FDestroyRaised) return;
-  FDestroyRaised = true;
-  Application->RaiseEvent(OnDestroy, this);
-}
-
 }  // namespace fw

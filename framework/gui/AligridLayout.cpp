@@ -1,0 +1,78 @@
+#include "framework/gui/Aligrid.h"
+
+#include <algorithm>
+
+#include "framework/core/Errors.h"
+#include "framework/gui/GridCells.h"
+
+// The grid's shape (how many columns and rows, the fixed ones, widths and heights) is the same on
+// every system; what the system does when it changes is LayoutChanged, beside the grid's window.
+
+namespace fw {
+
+int TStringAlignGrid::ColCount() const { return FCells->Cols(); }
+
+void TStringAlignGrid::SetColCount(int count) {
+  count = std::max(1, count);
+  FCells->SetCols(count);
+  FColWidths.resize(static_cast<std::size_t>(count), FDefaultColWidth);
+  FFixedCols = std::min(FFixedCols, count - 1);  // at least one column stays scrollable
+  ClampSelection();
+  LayoutChanged();
+}
+
+int TStringAlignGrid::RowCount() const { return FCells->Rows(); }
+
+void TStringAlignGrid::SetRowCount(int count) {
+  count = std::max(1, count);
+  FCells->SetRows(count);
+  FFixedRows = std::min(FFixedRows, count - 1);
+  ClampSelection();
+  LayoutChanged();
+}
+
+void TStringAlignGrid::SetFixedCols(int count) {
+  FFixedCols = std::clamp(count, 0, ColCount() - 1);
+  FCol = FFixedCols;
+  LayoutChanged();
+}
+
+void TStringAlignGrid::SetFixedRows(int count) {
+  FFixedRows = std::clamp(count, 0, RowCount() - 1);
+  FRow = FFixedRows;
+  LayoutChanged();
+}
+
+void TStringAlignGrid::SetDefaultColWidth(int width) {
+  FDefaultColWidth = std::max(0, width);
+  std::fill(FColWidths.begin(), FColWidths.end(), FDefaultColWidth);
+  LayoutChanged();
+}
+
+int TStringAlignGrid::ColWidths(int col) const {
+  if (col < 0 || col >= ColCount()) throw EListError::IndexOutOfBounds(col);
+  return FColWidths[static_cast<std::size_t>(col)];
+}
+
+void TStringAlignGrid::SetColWidths(int col, int width) {
+  if (col < 0 || col >= ColCount()) throw EListError::IndexOutOfBounds(col);
+  FColWidths[static_cast<std::size_t>(col)] = std::max(0, width);
+  LayoutChanged();
+}
+
+void TStringAlignGrid::SetDefaultRowHeight(int height) {
+  FDefaultRowHeight = std::max(1, height);
+  LayoutChanged();
+}
+
+void TStringAlignGrid::SetGridLineWidth(int width) {
+  FGridLineWidth = std::max(0, width);
+  LayoutChanged();
+}
+
+void TStringAlignGrid::ClampSelection() {
+  FCol = std::clamp(FCol, std::min(FFixedCols, ColCount() - 1), ColCount() - 1);
+  FRow = std::clamp(FRow, std::min(FFixedRows, RowCount() - 1), RowCount() - 1);
+}
+
+}  // namespace fw
