@@ -154,24 +154,6 @@ void TCheckListBox::SetState(int index, TCheckBoxState state) {
   RedrawItem(index);
 }
 
-bool TCheckListBox::Checked(int index) const { return State(index) == cbChecked; }
-
-void TCheckListBox::SetChecked(int index, bool checked) {
-  if (Checked(index) == checked) return;
-  SetState(index, checked ? cbChecked : cbUnchecked);
-}
-
-TCheckBoxState TCheckListBox::NextUserState(TCheckBoxState from) const {
-  switch (from) {
-    case cbUnchecked:
-      return cbChecked;
-    case cbChecked:
-      return FAllowGrayed ? cbGrayed : cbUnchecked;
-    default:
-      return FAllowGrayed ? cbUnchecked : cbChecked;
-  }
-}
-
 void TCheckListBox::ItemChanged(int index) {
   if (FProgramWrites > 0 || index < 0) return;
   QListWidgetItem* item = Item(*this, index);
@@ -199,7 +181,5 @@ void TCheckListBox::RedrawItem(int index) {
   QListWidget* list = ListWidget(*this);
   if (list->isVisible()) list->viewport()->repaint(list->visualItemRect(list->item(index)));
 }
-
-void TCheckListBox::ClickCheck() { Application->RaiseEvent(OnClickCheck, this); }
 
 }  // namespace fw

@@ -132,24 +132,6 @@ void TCheckListBox::SetState(int index, TCheckBoxState state) {
   RedrawItem(index);
 }
 
-bool TCheckListBox::Checked(int index) const { return State(index) == cbChecked; }
-
-void TCheckListBox::SetChecked(int index, bool checked) {
-  if (Checked(index) == checked) return;
-  SetState(index, checked ? cbChecked : cbUnchecked);
-}
-
-TCheckBoxState TCheckListBox::NextUserState(TCheckBoxState from) const {
-  switch (from) {
-    case cbUnchecked:
-      return cbChecked;
-    case cbChecked:
-      return FAllowGrayed ? cbGrayed : cbUnchecked;
-    default:
-      return FAllowGrayed ? cbUnchecked : cbChecked;
-  }
-}
-
 // A user's toggle of item index.
 void TCheckListBox::ItemChanged(int index) {
   if (index < 0 || index >= FItems.Count()) return;
@@ -163,7 +145,5 @@ void TCheckListBox::RedrawItem(int index) {
   if (Send(*this, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) != LB_ERR)
     InvalidateRect(HandleOf(*this), &r, FALSE);
 }
-
-void TCheckListBox::ClickCheck() { Application->RaiseEvent(OnClickCheck, this); }
 
 }  // namespace fw

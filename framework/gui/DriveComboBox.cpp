@@ -122,23 +122,4 @@ void TDriveComboBox::UpdateDrives() {
   if (selected) SetDrive(selected);
 }
 
-char TDriveComboBox::Drive() const {
-  int i = ItemIndex();
-  return i >= 0 && i < static_cast<int>(FDrives.size()) ? FDrives[static_cast<std::size_t>(i)].Letter : '\0';
-}
-
-std::string TDriveComboBox::DriveRoot() const {
-  int i = ItemIndex();
-  return i >= 0 && i < static_cast<int>(FDrives.size()) ? FDrives[static_cast<std::size_t>(i)].Root : std::string();
-}
-
-void TDriveComboBox::SetDrive(char letter) {
-  char wanted = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-  for (std::size_t i = 0; i < FDrives.size(); ++i)
-    if (FDrives[i].Letter == wanted) {
-      SetItemIndex(static_cast<int>(i));
-      return;
-    }
-}
-
 }  // namespace fw

@@ -41,18 +41,6 @@ void TLabel::SetCaption(std::string caption) {
   AdjustSize();
 }
 
-void TLabel::SetAutoSize(bool autoSize) {
-  FAutoSize = autoSize;
-  AdjustSize();
-}
-
-void TLabel::ChangeScale(int m, int d) {
-  TControl::ChangeScale(m, d);
-  AdjustSize();
-}
-
-void TLabel::FontChanged() { AdjustSize(); }
-
 void TLabel::AdjustSize() {
   if (!FAutoSize) return;
   QSize size = LabelWidget(*this)->sizeHint();

@@ -56,18 +56,6 @@ void TLabel::SetCaption(std::string caption) {
   Invalidate();
 }
 
-void TLabel::SetAutoSize(bool autoSize) {
-  FAutoSize = autoSize;
-  AdjustSize();
-}
-
-void TLabel::ChangeScale(int m, int d) {
-  TControl::ChangeScale(m, d);
-  AdjustSize();
-}
-
-void TLabel::FontChanged() { AdjustSize(); }
-
 void TLabel::AdjustSize() {
   if (!FAutoSize) return;
   HWND h = HandleOf(*this);

@@ -53,24 +53,6 @@ void TTabSheet::SetCaption(std::string caption) {
   SendMessageW(Tabs(*FPageControl), TCM_SETITEMW, static_cast<WPARAM>(PageIndex()), reinterpret_cast<LPARAM>(&item));
 }
 
-void TTabSheet::SetPageControl(TPageControl* pageControl) {
-  if (pageControl == FPageControl) return;
-  if (FPageControl) FPageControl->RemovePage(this);
-  FPageControl = nullptr;
-  TControl::SetParent(pageControl);
-  FPageControl = pageControl;
-  if (FPageControl) FPageControl->InsertPage(this);
-}
-
-void TTabSheet::SetParent(TControl* parent) {
-  if (auto* pages = dynamic_cast<TPageControl*>(parent)) {
-    SetPageControl(pages);
-    return;
-  }
-  SetPageControl(nullptr);
-  TControl::SetParent(parent);
-}
-
 int TTabSheet::PageIndex() const { return FPageControl ? IndexOf(Tabs(*FPageControl), this) : -1; }
 
 TPageControl::TPageControl(TComponent* owner)
