@@ -15,7 +15,9 @@
 #   all_users_fresh       nothing of .dxf in HKEY_LOCAL_MACHINE: the keys made there go again
 #   all_users_empty_keys  an empty .dxf\OpenWithProgids that some other program made: it stays;
 #                         the user leaves a file in the program's folder
-set -euo pipefail
+set -Eeuo pipefail
+# A step that fails without a message of its own still says where the test ended.
+trap 'echo "FAIL ($case): line $LINENO: \"$BASH_COMMAND\" ended with $?"' ERR
 case=$1 setup=$2 wine_run=$3 built_batch=$4 window=$5
 sample=$(cd "$(dirname "$0")/../.." && pwd)/examples/teil.dxf
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelko-setup.XXXXXX")
@@ -32,7 +34,9 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 wine() { "$wine_run" "$@"; }
 # The uninstaller copies itself to the temporary folder and returns at once; the copy does the
 # work. Waiting for the prefix's server to end waits for every program of the prefix.
-settle() { WINEPREFIX="$PELKO_WINEPREFIX" wineserver -w; }
+# Only a wait: what the programs did is checked afterwards, so a server that is already gone (or
+# that wineserver cannot reach) ends the wait rather than the test.
+settle() { WINEPREFIX="$PELKO_WINEPREFIX" wineserver -w || true; }
 # The window program needs a display under Wine (wine-run.sh takes it away from console
 # programs): a private Xvfb, started on the first call. The prefix's programs must have ended
 # first: a window program joining a Wine session begun without a display gets no windows (and
