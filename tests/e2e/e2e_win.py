@@ -17,56 +17,15 @@ import sys
 import tempfile
 import time
 
-CAPTION = "DXF-Konvertierung"
-APP_TITLE = "Pelko_dxf_umwandlung"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+# What the Linux harness already states of the program: its texts, colours and small drawings.
+from e2e_program import (APP_TITLE, BUTTON_FACE, GOOD_IN, GOOD_OUT, LIME, NO_ENDSEC,  # noqa: E402
+                         OLIVE, PANEL_COLOUR, RED, SEVEN, Failure, check, crlf, read)
+from e2e_program import WINDOW_CAPTION as CAPTION  # noqa: E402
+
 MAIN_KEY = "HKCU\\Nimo-Programme\\Pelko_DXF\\Pelko_DXF_Main"
-SEVEN = ["S", "X", "Y", "H", "B", "BKColor", "Visible"]
-PANEL_COLOUR = (208, 255, 208)
-BUTTON_FACE = (144, 200, 255)
-OLIVE, LIME, RED = (128, 128, 0), (0, 255, 0), (255, 0, 0)
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "teil.dxf")
-
-
-def crlf(*lines):
-    return "".join(line + "\r\n" for line in lines).encode()
-
-
-GOOD_IN = crlf("0", "SECTION", "2", "ENTITIES",
-               "0", "POINT", "8", "0", "10", "5.0", "20", "7.0", "30", "0.0",
-               "0", "LINE", "8", "0", "10", "6.0", "20", "7.0", "30", "0.0",
-               "11", "5.0", "21", "9.0", "31", "0.0",
-               "0", "ENDSEC", "0", "EOF")
-GOOD_OUT = crlf("0", "SECTION", "2", "ENTITIES",
-                "0", "POINT", "8", "0", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
-                "0", "LINE", "8", "0", "10", "1.00000000", "20", "0.00000000", "30", "0.00000000",
-                "11", "0.00000000", "21", "2.00000000", "31", "0.00000000",
-                "0", "ENDSEC", "0", "EOF")
-# A reference POINT but no ENDSEC: the window stays open with the grid coloured.
-NO_ENDSEC = crlf("0", "SECTION", "2", "ENTITIES",
-                 "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0", "0", "EOF")
-
-
-class Failure(Exception):
-    pass
-
-
-def check(cond, what):
-    if not cond:
-        raise Failure(what)
-
-
-def wait_until(cond, what, timeout=20):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if cond():
-            return
-        time.sleep(0.2)
-    raise Failure(what)
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def write(path, data):
