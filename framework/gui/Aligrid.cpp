@@ -250,21 +250,6 @@ TRect TStringAlignGrid::CellRect(int col, int row) const {
   return FromQRect(r.intersected(FView->viewport()->rect()));
 }
 
-void TStringAlignGrid::SetCellSource(const TGridCellSource* source) {
-  FSource = source;
-  CellsChanged();
-}
-
-std::size_t TStringAlignGrid::StorageBytes() const { return FCells->StorageBytes(); }
-
-void TStringAlignGrid::ChangeScale(int m, int d) {
-  TControl::ChangeScale(m, d);
-  for (int& w : FColWidths) w = MulDiv(w, m, d);
-  FDefaultColWidth = MulDiv(FDefaultColWidth, m, d);
-  FDefaultRowHeight = std::max(1, MulDiv(FDefaultRowHeight, m, d));
-  LayoutChanged();
-}
-
 void TStringAlignGrid::Resized() { FView->UpdateScrollBars(); }
 
 void TStringAlignGrid::FontChanged() { FView->viewport()->update(); }

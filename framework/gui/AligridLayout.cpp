@@ -5,8 +5,9 @@
 #include "framework/core/Errors.h"
 #include "framework/gui/GridCells.h"
 
-// The grid's shape (how many columns and rows, the fixed ones, widths and heights) is the same on
-// every system; what the system does when it changes is LayoutChanged, beside the grid's window.
+// The grid's shape (how many columns and rows, the fixed ones, widths and heights, their scaling)
+// and its cell source are the same on every system; what the system does when they change is
+// LayoutChanged and CellsChanged, beside the grid's window.
 
 namespace fw {
 
@@ -73,6 +74,21 @@ void TStringAlignGrid::SetGridLineWidth(int width) {
 void TStringAlignGrid::ClampSelection() {
   FCol = std::clamp(FCol, std::min(FFixedCols, ColCount() - 1), ColCount() - 1);
   FRow = std::clamp(FRow, std::min(FFixedRows, RowCount() - 1), RowCount() - 1);
+}
+
+void TStringAlignGrid::SetCellSource(const TGridCellSource* source) {
+  FSource = source;
+  CellsChanged();
+}
+
+std::size_t TStringAlignGrid::StorageBytes() const { return FCells->StorageBytes(); }
+
+void TStringAlignGrid::ChangeScale(int m, int d) {
+  TControl::ChangeScale(m, d);
+  for (int& w : FColWidths) w = MulDiv(w, m, d);
+  FDefaultColWidth = MulDiv(FDefaultColWidth, m, d);
+  FDefaultRowHeight = std::max(1, MulDiv(FDefaultRowHeight, m, d));
+  LayoutChanged();
 }
 
 }  // namespace fw
