@@ -72,13 +72,10 @@ class THandle {
   throw EFCreateError::CannotCreate(path, win32::ErrorText(err));
 }
 
-// The path as the Win32 calls want it; nothing when it is not valid UTF-8. A bare file name is
-// the same file as .\name, which is how it is passed on: Wine's ReplaceFileW fails on a bare
-// name with ERROR_DIRECTORY, and a drawing named on the command line in its own folder must save.
+// The path as the Win32 calls want it; nothing when it is not valid UTF-8.
 std::optional<std::wstring> WidePath(const std::string& path) {
   auto wide = win32::Utf8ToWide(path);
   if (!wide) return std::nullopt;
-  if (!wide->empty() && wide->find_first_of(L"\\/:") == std::wstring::npos) wide->insert(0, L".\\");
   return win32::LongPathForm(*wide);
 }
 
@@ -161,13 +158,7 @@ int FlushToDisk(int fd) { return ::FlushFileBuffers(HandleOf(fd)) ? 0 : -1; }
 // path it put its own scratch file into the folder above.
 std::optional<std::wstring> WithItsFolder(std::optional<std::wstring> path) {
   if (!path || path->starts_with(L"\\\\?\\")) return path;
-  DWORD n = ::GetFullPathNameW(path->c_str(), 0, nullptr, nullptr);
-  if (n == 0) return path;
-  std::wstring full(n, L'\0');
-  n = ::GetFullPathNameW(path->c_str(), n, full.data(), nullptr);
-  if (n == 0 || n >= full.size()) return path;
-  full.resize(n);
-  return full;
+  return win32::FullPathName(*path).value_or(*path);
 }
 
 // Puts the finished file in place; 0, or -1 with the reason in GetLastError.

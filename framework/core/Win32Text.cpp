@@ -29,15 +29,22 @@ std::string WideToUtf8(std::wstring_view wide) {
   return utf8;
 }
 
+std::optional<std::wstring> FullPathName(const std::wstring& path) {
+  DWORD n = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return std::nullopt;
+  std::wstring full(n, L'\0');
+  n = ::GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+  if (n == 0 || n >= full.size()) return std::nullopt;
+  full.resize(n);
+  return full;
+}
+
 std::wstring LongPathForm(const std::wstring& path) {
   // Folders are limited to MAX_PATH - 12 in the plain form, files to MAX_PATH.
   if (path.size() < MAX_PATH - 12 || path.starts_with(L"\\\\?\\")) return path;
-  DWORD n = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return path;
-  std::wstring full(n, L'\0');
-  n = ::GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-  if (n == 0 || n >= full.size()) return path;
-  full.resize(n);
+  const auto found = FullPathName(path);
+  if (!found) return path;
+  const std::wstring& full = *found;
   if (full.starts_with(L"\\\\?\\")) return full;
   if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;

@@ -21,6 +21,8 @@ std::string WideToUtf8(std::wstring_view wide);
 // A path in the form CreateFileW and friends accept at any length: a long absolute path gets the
 // "\\?\" prefix (with "\" separators, as that form needs); anything shorter is passed as given.
 std::wstring LongPathForm(const std::wstring& path);
+// The path with its folder, as GetFullPathNameW makes it; nothing when that fails.
+std::optional<std::wstring> FullPathName(const std::wstring& path);
 
 // The system's text for a Win32 error code, in German when the system has German texts, else in
 // the system's own language; without a trailing line break. An unknown code gives
