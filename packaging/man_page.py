@@ -3,8 +3,9 @@
 
 Usage: man_page.py --scdoc SCDOC --version VERSION SOURCE OUTPUT
 
-@VERSION@ in the source becomes the program's version. The page's date is the source date of its
-source (see doc_build), not the day of the build, and it is packed as Debian wants manual pages.
+@VERSION@ in the source becomes the program's version; the text is not hyphenated. The page's
+date is the source date of its source (see doc_build), not the day of the build, and it is packed
+as Debian wants manual pages.
 """
 
 import argparse
@@ -30,7 +31,10 @@ def main():
     if res.returncode != 0:
         sys.stderr.write(f"{opts.source}: {res.stderr.decode(errors='replace')}")
         return 1
-    doc_build.write_gzipped(res.stdout, opts.output)
+    # groff would hyphenate the German text by English patterns ("Mod-ellbereich"); the pages
+    # read better unbroken. The man macros take HY as the hyphenation mode of every paragraph.
+    page = b'.nr HY 0\n' + res.stdout
+    doc_build.write_gzipped(page, opts.output)
     return 0
 
 
