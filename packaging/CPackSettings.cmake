@@ -1,15 +1,19 @@
 # The Debian package: `cpack -G DEB` in the build folder. Its dependencies come from the shared
 # libraries the programs link (dpkg-shlibdeps), so they follow whatever Qt the build used.
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME pelko-dxf-umwandlung)
+set(CPACK_PACKAGE_NAME ${PELKO_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Nimo-Programme)
-set(CPACK_PACKAGE_CONTACT "Nimo-Programme <pelko-dxf@nimoprogramme.de>")
+set(CPACK_PACKAGE_CONTACT ${PELKO_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Verschiebt den Nullpunkt einer DXF-Zeichnung auf ihren Justierpunkt")
+# The extended description is shown as it stands, in terminals of 80 columns: its lines stay
+# shorter than that with the space the control file puts in front.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Die Pelko DXF-Umwandlung legt den Nullpunkt einer ASCII-DXF-Zeichnung auf den Justierpunkt,\n\
-einen Punkt im Abschnitt ENTITIES, und speichert die Datei an ihrem Ort.")
+    "Die Pelko DXF-Umwandlung legt den Nullpunkt einer ASCII-DXF-Zeichnung auf\n\
+den Justierpunkt, einen Punkt im Abschnitt ENTITIES, und speichert die Datei\n\
+an ihrem Ort. Der Befehl pelko-dxf-batch wandelt ganze Ordner von\n\
+Zeichnungen auf einmal um.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -18,6 +18,8 @@ packages=(
   # the installed form: entry and metainfo validators, "Open with", icons, the Debian package
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin librsvg2-bin
   dpkg-dev file
+  # the package's manual pages (scdoc) and its check against Debian's policy (lintian)
+  scdoc lintian
   # the Windows build: the cross compiler (posix threads), GoogleTest's source, and Wine to run it
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64
   # the Windows setup program (makensis) and its tests, which use the same Wine

@@ -6,12 +6,17 @@ Usage: package_test.py --source DIR --app-id ID --deb-dir DIR [--cpack EXE --cpa
 deb_builds makes the package in --deb-dir from the build tree (cpack); the cases after it unpack
 that package (dpkg-deb -x) into a temporary root and run the program from there on a private Xvfb,
 with HOME and the XDG folders in that temporary root too, so the real user's settings, menus and
-default applications are never touched.
+default applications are never touched. cmake_install installs --build-dir into a temporary
+prefix instead.
 """
 
 import argparse
+import email.utils
 import glob
+import gzip
 import os
+import re
+import shlex
 import shutil
 import struct
 import subprocess
@@ -30,6 +35,10 @@ BATCH = "pelko-dxf-batch"
 MAIN_MIME = "image/vnd.dxf"
 MIME_DB = "/usr/share/mime/packages/freedesktop.org.xml"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+PACKAGE = "pelko-dxf-umwandlung"
+DOC_DIR = os.path.join("usr", "share", "doc", PACKAGE)
+MAN_DIR = os.path.join("usr", "share", "man", "man1")
+DEP5_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 
 
 def run(*args, env=None, timeout=60):
@@ -121,11 +130,20 @@ def case_desktop_entry(opts, _):
     check(keys.get("Type") == "Application", f"Type is {keys.get('Type')!r}")
     check(keys.get("Exec") == f"{PROGRAM} %f", f"Exec is {keys.get('Exec')!r}")
     check(keys.get("Icon") == opts.app_id, f"Icon is {keys.get('Icon')!r}")
-    listed = [m for m in keys.get("MimeType", "").split(";") if m]
-    for mime in dxf_mime_types():
-        check(mime in listed, f"MimeType lacks {mime}, which shared-mime-info knows for DXF")
+    # A declared type makes the program the default whenever no default is set (default_handler
+    # shows it); hidden, it could not be picked under "Open with" at all.
+    for key in ("MimeType", "NoDisplay", "Hidden", "OnlyShowIn", "NotShowIn"):
+        check(key not in keys, f"the entry has {key}={keys.get(key)}")
     for key in ("Name", "Comment"):
         check(keys.get(key), f"no {key}")
+
+
+def license_name(source):
+    """The SPDX name of LICENSE's terms, from its title line ("MIT License")."""
+    with open(os.path.join(source, "LICENSE"), encoding="utf-8") as f:
+        title = f.readline().strip()
+    check(title.endswith(" License"), f"LICENSE begins with {title!r}, not a licence's title")
+    return title[:-len(" License")]
 
 
 def case_metainfo(opts, _):
@@ -135,6 +153,9 @@ def case_metainfo(opts, _):
     check(root.findtext("id") == opts.app_id, f"component id is {root.findtext('id')!r}")
     check(root.findtext("launchable") == opts.app_id + ".desktop",
           f"launchable is {root.findtext('launchable')!r}")
+    want = license_name(opts.source)
+    check(root.findtext("project_license") == want,
+          f"project_license is {root.findtext('project_license')!r}, LICENSE says {want!r}")
 
 
 def case_deb_builds(opts, _):
@@ -239,12 +260,244 @@ def case_open_with_converts(opts, root):
         display.close()
 
 
+def deb822(text):
+    """The paragraphs of a Debian control-style file: [{field: value}], continuation lines kept
+    as they stand (with their leading space) after a newline."""
+    paragraphs, current, field = [], {}, None
+    for line in text.split("\n"):
+        if not line.strip():
+            if current:
+                paragraphs.append(current)
+            current, field = {}, None
+        elif line[0] in " \t":
+            check(field is not None, f"a continuation line before any field: {line!r}")
+            current[field] += "\n" + line
+        else:
+            field, _, value = line.partition(":")
+            check(_ == ":", f"not a field: {line!r}")
+            check(field not in current, f"field {field} twice in one paragraph")
+            current[field] = value.strip()
+    if current:
+        paragraphs.append(current)
+    return paragraphs
+
+
+def license_parts(source):
+    """(copyright holders as the copyright file names them, the licence text's lines)."""
+    with open(os.path.join(source, "LICENSE"), encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    notices = [i for i, line in enumerate(lines) if line.lower().startswith("copyright (c) ")]
+    check(notices, "LICENSE has no 'Copyright (c)' line")
+    holders = [lines[i][len("Copyright (c) "):].strip() for i in notices]
+    body = "\n".join(lines[notices[-1] + 1:]).strip("\n").split("\n")
+    return holders, [line.rstrip() for line in body]
+
+
+def check_copyright(path, source, maintainer):
+    with open(path, encoding="utf-8") as f:
+        header, *rest = deb822(f.read())
+    check(header.get("Format") == DEP5_FORMAT, f"Format is {header.get('Format')!r}")
+    check(header.get("Upstream-Contact") == maintainer,
+          f"Upstream-Contact is {header.get('Upstream-Contact')!r}, the package's maintainer "
+          f"{maintainer!r}")
+    files = [p for p in rest if p.get("Files") == "*"]
+    check(len(files) == 1, f"expected one 'Files: *' paragraph, got {files}")
+    holders, body = license_parts(source)
+    got = [line.strip() for line in files[0].get("Copyright", "").split("\n")]
+    check(got == holders, f"Copyright: {got}, LICENSE: {holders}")
+    name = files[0].get("License", "")
+    check(name and "\n" not in name, f"the Files paragraph's License is {name!r}")
+    texts = [p["License"] for p in rest if "Files" not in p and p.get("License", "")
+             .split("\n")[0] == name]
+    check(len(texts) == 1, f"expected one paragraph with the text of {name}, got {len(texts)}")
+    text = [line[1:].rstrip() for line in texts[0].split("\n")[1:]]
+    text = ["" if line == "." else line for line in text]
+    check(text == body, "the licence text differs from LICENSE:\n" + "\n".join(text))
+
+
+def check_changelog(path, control):
+    with open(path, "rb") as f:
+        head = f.read(10)
+    # gzip -9n: no file name (flag bit 3), no time stamp, the best-compression mark.
+    check(head[:3] == b"\x1f\x8b\x08", f"{path} is not gzip")
+    check(not head[3] & 0x08, "changelog.gz carries a file name")
+    check(head[4:8] == b"\0\0\0\0", "changelog.gz carries a time stamp")
+    check(head[8] == 2, f"changelog.gz is not packed with -9 (XFL {head[8]})")
+    plain = path[:-len(".gz")]
+    with gzip.open(path) as src, open(plain, "wb") as dst:
+        dst.write(src.read())
+    fields = deb822(run("dpkg-parsechangelog", "-l", plain))[0]
+    for field, want in (("Source", control["Package"]), ("Version", control["Version"]),
+                        ("Maintainer", control["Maintainer"]), ("Distribution", "unstable")):
+        check(fields.get(field) == want, f"changelog's {field} is {fields.get(field)!r}, "
+                                         f"not {want!r}")
+    check(email.utils.parsedate_to_datetime(fields["Date"]), f"bad Date {fields['Date']!r}")
+
+
+def batch_options(batch):
+    """Every option the batch command's --help names: ['-j', '--jobs', ...]."""
+    out = subprocess.run([batch, "--help"], capture_output=True, timeout=30,
+                         env={"PATH": "/usr/bin:/bin", "LANG": "C"}).stdout.decode()
+    options = set()
+    for line in out.split("\n"):
+        # An entry of the option list: its first column, up to the two blanks before the text.
+        if re.match(r"^ {2,8}-", line):
+            spec = line.strip().split("  ")[0]
+            options.update(re.findall(r"--?[A-Za-z][\w-]*", spec))
+    check("--help" in options, f"no options found in {batch} --help: {out!r}")
+    return sorted(options)
+
+
+def check_manual_pages(root, man_dir):
+    env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "MANWIDTH": "80",
+           "HOME": root}
+    for program in (PROGRAM, BATCH):
+        page = os.path.join(man_dir, program + ".1.gz")
+        check(os.path.isfile(page), f"no manual page {page}")
+        whatis = run("lexgrog", page).strip()
+        check(f'"{program} - ' in whatis, f"lexgrog finds no NAME line in {page}: {whatis!r}")
+        res = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page],
+                             capture_output=True, env=env, timeout=60)
+        check(res.returncode == 0 and not res.stderr,
+              f"man warns of {page}: {res.stderr.decode(errors='replace')}")
+    text = run("man", "-l", os.path.join(man_dir, BATCH + ".1.gz"), env=env)
+    text = text.replace("\u2010\n", "").replace("-\n", "-")  # hyphenated at a line's end
+    batch = os.path.join(root, "usr", "bin", BATCH)
+    if os.path.exists(batch):
+        for option in batch_options(batch):
+            check(re.search(r"(?<![\w-])" + re.escape(option) + r"(?![\w-])", text),
+                  f"the manual page of {BATCH} lacks {option}, which its --help names")
+
+
+def case_deb_documents(opts, root):
+    """The licence, the changelog and the manual pages, as Debian's policy places them."""
+    unpack(opts.deb_dir, root)
+    control = deb822(run("dpkg-deb", "-f", the_deb(opts.deb_dir)))[0]
+    doc = os.path.join(root, DOC_DIR)
+    for name in ("copyright", "changelog.gz"):
+        mode = os.stat(os.path.join(doc, name)).st_mode & 0o7777
+        check(mode == 0o644, f"{name} has mode {mode:o}")
+    check_copyright(os.path.join(doc, "copyright"), opts.source, control["Maintainer"])
+    check_changelog(os.path.join(doc, "changelog.gz"), control)
+    check_manual_pages(root, os.path.join(root, MAN_DIR))
+
+
+def case_lintian(opts, root):
+    """Debian's own check of the package: no error and no warning (notes are listed only)."""
+    home = os.path.join(root, "home")
+    os.makedirs(home)
+    # --no-cfg: a lintianrc of the user running the tests must not silence a tag.
+    res = subprocess.run(["lintian", "--no-cfg", "--profile", "debian", "--info",
+                          "--display-info", "--fail-on", "none", the_deb(opts.deb_dir)],
+                         capture_output=True, timeout=280,
+                         env={"PATH": "/usr/bin:/bin", "HOME": home, "LC_ALL": "C.UTF-8",
+                              "XDG_CONFIG_HOME": os.path.join(home, ".config")})
+    out = res.stdout.decode(errors="replace")
+    check(res.returncode == 0, f"lintian failed ({res.returncode}): {res.stderr!r}")
+    tags = [line for line in out.split("\n") if re.match(r"^[EWIPXO]: ", line)]
+    print("\n".join(tags))
+    bad = [line for line in tags if line[0] in "EW"]
+    check(not bad, f"lintian reports {len(bad)} errors and warnings:\n" + "\n".join(bad))
+
+
+def gio_default(env):
+    """The desktop id `gio mime` names as the default for DXF, or None."""
+    first = run("gio", "mime", MAIN_MIME, env=env).split("\n")[0]
+    m = re.match(r"^Default application for .*?:\s*(\S+)\s*$", first)
+    check(m or first.startswith("No default application"), f"gio mime said {first!r}")
+    return m[1] if m else None
+
+
+def xdg_mime_default(env):
+    res = subprocess.run(["xdg-mime", "query", "default", MAIN_MIME], env=env,
+                         capture_output=True, timeout=30)
+    return res.stdout.decode().strip() or None
+
+
+def readme_default_command(source):
+    """The README's command that makes the program the default for DXF files, as argv."""
+    with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
+        found = [line.strip() for line in f
+                 if re.match(r"^\s*(gio mime|xdg-mime default) .*image/vnd\.dxf", line)]
+    check(len(found) == 1, f"expected one command in the README that sets the default, "
+                           f"found {found}")
+    return shlex.split(found[0])
+
+
+def case_default_handler(opts, root):
+    """Installed, the program is the default for DXF files only when the user makes it so."""
+    unpack(opts.deb_dir, root)
+    apps = os.path.join(root, "usr", "share", "applications")
+    ours = opts.app_id + ".desktop"
+    # A CAD program in the same folder, whose entry sorts after ours, as LibreCAD's does.
+    cad = "org.example.Zeichnen.desktop"
+    check(sorted([cad, ours])[0] == ours, "the stand-in CAD entry must sort after ours")
+    check(os.path.isfile(os.path.join(apps, ours)), f"the package lacks {ours}")
+    # Only the MIME database of this machine, none of its programs.
+    system = os.path.join(root, "system")
+    os.makedirs(system)
+    os.symlink("/usr/share/mime", os.path.join(system, "mime"))
+    command = readme_default_command(opts.source)
+
+    for with_cad in (True, False):
+        cad_entry = os.path.join(apps, cad)
+        if with_cad:
+            with open(cad_entry, "w", encoding="utf-8") as f:
+                f.write("[Desktop Entry]\nType=Application\nName=Zeichnen\nExec=true %f\n"
+                        f"MimeType={MAIN_MIME};application/dxf;\n")
+        elif os.path.exists(cad_entry):
+            os.remove(cad_entry)
+        # What dpkg's trigger of desktop-file-utils does after an installation.
+        run("update-desktop-database", apps)
+        home = os.path.join(root, "home-" + ("cad" if with_cad else "alone"))
+        env = {"PATH": os.path.join(root, "usr", "bin") + ":/usr/bin:/bin",
+               "HOME": home, "LC_ALL": "C.UTF-8",
+               "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+               "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+               "XDG_DATA_DIRS": os.path.join(root, "usr", "share") + ":" + system,
+               "XDG_CONFIG_DIRS": os.path.join(root, "etc", "xdg")}
+        for d in (env["XDG_DATA_HOME"], env["XDG_CONFIG_HOME"]):
+            os.makedirs(d)
+        want = cad if with_cad else None
+        case = "with a CAD program" if with_cad else "as the only DXF program"
+        got = gio_default(env)
+        check(got == want, f"installed {case}, gio names {got} as the default, not {want}")
+        got = xdg_mime_default(env)
+        check(got != ours, f"installed {case}, xdg-mime names ours as the default")
+        run(*command, env=env)
+        got = gio_default(env)
+        check(got == ours, f"after {' '.join(command)} ({case}) gio names {got}, not {ours}")
+        got = xdg_mime_default(env)
+        check(got == ours, f"after {' '.join(command)} ({case}) xdg-mime names {got}")
+
+
+def case_cmake_install(opts, root):
+    """`cmake --install` gives the manual pages and the licence as the package does."""
+    prefix = os.path.join(root, "prefix")
+    run(opts.cmake, "--install", opts.build_dir, "--prefix", prefix, timeout=120)
+    for name in ("copyright", "changelog.gz"):
+        path = os.path.join(prefix, "share", "doc", PACKAGE, name)
+        check(os.path.isfile(path), f"cmake --install gives no {path}")
+    man_dir = os.path.join(prefix, "share", "man", "man1")
+    # No MANPATH: man finds the pages beside the programs' folder on PATH, as the README says.
+    env = {"PATH": os.path.join(prefix, "bin") + ":/usr/bin:/bin", "LC_ALL": "C.UTF-8",
+           "HOME": root}
+    for program in (PROGRAM, BATCH):
+        found = run("man", "-w", program, env=env).strip()
+        check(found == os.path.join(man_dir, program + ".1.gz"),
+              f"man finds {found!r} for {program}")
+
+
 CASES = {
     "desktop_entry": case_desktop_entry,
     "metainfo": case_metainfo,
     "deb_builds": case_deb_builds,
     "deb_converts": case_deb_converts,
     "open_with_converts": case_open_with_converts,
+    "deb_documents": case_deb_documents,
+    "lintian": case_lintian,
+    "default_handler": case_default_handler,
+    "cmake_install": case_cmake_install,
 }
 
 
@@ -255,6 +508,8 @@ def main():
     parser.add_argument("--deb-dir", required=True)
     parser.add_argument("--cpack")
     parser.add_argument("--cpack-config")
+    parser.add_argument("--build-dir")
+    parser.add_argument("--cmake", default="cmake")
     parser.add_argument("case", choices=CASES)
     opts = parser.parse_args()
     root = tempfile.mkdtemp(prefix="pelko-pkg-")
