@@ -10,9 +10,10 @@ set -euo pipefail
 
 # The Linux program: the compiler, CMake, Qt 6 (qt6-base-dev carries Qt's SQL module too;
 # libqt6sql6-sqlite is its SQLite driver, for the data grids), a font for its window, and the
-# python3 that shows run.sh's records side by side.
+# python3 that shows run.sh's records side by side. Qt's CMake files look for some of their
+# dependencies with pkg-config.
 run_packages=(
-  cmake g++ make
+  cmake g++ make pkg-config
   qt6-base-dev libgl-dev libqt6sql6-sqlite
   fonts-dejavu-core
   python3
@@ -22,7 +23,6 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 test_packages=(
-  pkg-config
   # the fuzz targets: clang and its runtimes (libFuzzer, the sanitizers); llvm for
   # llvm-profdata and llvm-cov when measuring their coverage
   clang libclang-rt-dev llvm
