@@ -604,6 +604,9 @@ def case_hidden_names_passed_over(batch, exe, gen, work):
           "2 Dateien: 2 umgewandelt, 0 nicht umgewandelt\n", f"{rc}: {out!r} {err!r}")
     for name in (".b.dxf", ".versteckt/c.dxf"):
         check(e2e.read(os.path.join(folder, name)) == e2e.GOOD_IN, f"{name} was converted")
+    rc, out, err = run_batch(batch, ["--help"], work)
+    check("Versteckte Dateien und Ordner" in out and "übergangen" in out and ".DXF" in out,
+          "--help does not say which files a folder gives")
     rc, out, err = run_batch(batch, ["mappe/.b.dxf", "mappe/.versteckt"], work)
     check(rc == 0 and out == "mappe/.b.dxf: OK\nmappe/.versteckt/c.dxf: OK\n"
           "2 Dateien: 2 umgewandelt, 0 nicht umgewandelt\n", f"named: {rc}: {out!r} {err!r}")
