@@ -1,9 +1,13 @@
 // The batch command's command line: options, the paths to convert, and its German help.
 //
-// Options begin with "-" (the window program's rule); "--" ends them, so a path that begins with
-// "-" can still be named. Paths are taken as the window program takes its file argument
-// (TakeArg). Any fault in the command line is a usage error: ParseBatchArgs raises
-// EBatchUsage with a German text, which the command prints with a hint at --help and exit code 2.
+// Options follow the rules of getopt_long: short options may be bundled and take their value
+// attached or as the next argument ("-nj4", "-j 4"), long options take theirs after "=" or as
+// the next argument ("--jobs=4", "--jobs 4") and may be shortened as long as only one option
+// begins so ("--dry"); options and paths may come in any order, and "--" ends the options, so
+// a path that begins with "-" can still be named. Paths are taken as the window program takes
+// its file argument (TakeArg). Any fault in the command line is a usage error: ParseBatchArgs
+// raises EBatchUsage with a German text, which the command prints with a hint at --help and
+// exit code 2.
 #pragma once
 
 #include <stdexcept>
@@ -13,7 +17,10 @@
 struct TBatchArgs {
   int Jobs = 0;          // worker threads; 0 until parsed, then at least 1
   bool DryRun = false;   // everything but the save
+  bool Quiet = false;    // report only the files not converted, and the summary
+  bool Progress = false; // a progress display on the error output even when it is no terminal
   bool Help = false;     // --help was given: print BatchHelpText, convert nothing
+  bool Version = false;  // --version was given: print BatchVersionText, convert nothing
   std::vector<std::string> Paths;  // files and folders, in command-line order
 };
 
@@ -50,6 +57,9 @@ struct TOpenFiles {
 TOpenFiles OwnOpenFiles();
 
 std::string BatchHelpText(int defaultJobs);
+
+// The program, its version and its licence, as --version prints them.
+std::string BatchVersionText();
 
 // The one-line reminder printed after a usage error.
 std::string BatchUsageLine();

@@ -50,8 +50,10 @@ class TCollector {
       return;
     }
     while (const dirent* entry = ::readdir(dir)) {
+      // Hidden names (".", "..", ".git", a trash folder, a program's own dot files) are not the
+      // user's drawings; named on the command line they are taken all the same.
       const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
+      if (name[0] != '.') names.push_back(name);
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end());

@@ -1,5 +1,6 @@
 // Which files a batch converts: the files named on the command line, and every file whose name
-// ends in ".dxf" (any case) in the folders named there and their subfolders.
+// ends in ".dxf" (any case) in the folders named there and their subfolders. Hidden files and
+// folders are passed over there (a name beginning with "."; on Windows also the hidden attribute).
 //
 // A file is listed once however often it is reached: named twice, through a symbolic link, a
 // hard link or an overlapping folder. Converting it twice would shift it twice. Files are told

@@ -87,8 +87,11 @@ class TCollector {
       return;
     }
     do {
+      // Hidden files and folders are passed over, as on Linux (where the name marks them): not
+      // the user's drawings. Named on the command line they are taken all the same.
       const std::string name = fw::win32::WideToUtf8(found.cFileName);
-      if (name != "." && name != "..") names.push_back(name);
+      const bool hidden = (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+      if (name[0] != '.' && !hidden) names.push_back(name);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     std::sort(names.begin(), names.end());

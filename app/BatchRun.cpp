@@ -45,9 +45,77 @@ std::string ReportLine(const TBatchFile& file, const TConversionOptions& options
 
 std::string Files(int n) { return std::to_string(n) + (n == 1 ? " Datei" : " Dateien"); }
 
-const char* kClearLine = "\r\033[K";
+// m:ss, or h:mm:ss from an hour on.
+std::string Duration(double seconds) {
+  const long total = seconds < 0 ? 0 : static_cast<long>(seconds + 0.5);
+  const long h = total / 3600, m = total / 60 % 60, sec = total % 60;
+  auto two = [](long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  return h > 0 ? std::to_string(h) + ":" + two(m) + ":" + two(sec)
+               : std::to_string(m) + ":" + two(sec);
+}
+
+// The progress display on its own stream. On a terminal it is one line written over in place
+// ("\r") and wiped with blanks before report lines come; blanks and "\r" rather than an escape
+// sequence, which not every console understands.
+class TProgress {
+ public:
+  TProgress(const TBatchRunOptions& options, std::ostream& out, std::size_t count)
+      : FOn(options.Progress && count > 0),
+        FLines(options.ProgressLines),
+        FOut(options.ProgressOut ? *options.ProgressOut : out),
+        FCount(count),
+        FStart(std::chrono::steady_clock::now()) {}
+
+  // Before report lines: the line kept in place goes.
+  void Wipe() {
+    if (!FOn || FLines || FShown == 0) return;
+    FOut << '\r' << std::string(FShown, ' ') << '\r';
+    FShown = 0;
+    FOut.flush();
+  }
+
+  void Show(std::size_t done, int failed, bool force) {
+    if (!FOn) return;
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed = std::chrono::duration<double>(now - FStart).count();
+    const bool due = now - FLast >= (FLines ? std::chrono::milliseconds(1000)
+                                            : std::chrono::milliseconds(100));
+    if (!force && !due) return;
+    FLast = now;
+    const std::string text = ProgressText(done, FCount, failed, elapsed);
+    if (FLines) {
+      FOut << text << '\n';
+    } else {
+      FOut << '\r' << text;
+      if (text.size() < FShown) FOut << std::string(FShown - text.size(), ' ') << '\r' << text;
+      FShown = text.size();
+    }
+    FOut.flush();
+  }
+
+ private:
+  bool FOn, FLines;
+  std::ostream& FOut;
+  std::size_t FCount;
+  std::size_t FShown = 0;  // the width of the line kept in place, 0 when none is shown
+  std::chrono::steady_clock::time_point FStart, FLast{};
+};
 
 }  // namespace
+
+std::string ProgressText(std::size_t done, std::size_t count, int failed, double elapsed) {
+  std::string text = "Fortschritt: " + std::to_string(done) + " von " +
+                     Files(static_cast<int>(count)) + " (" +
+                     std::to_string(count ? done * 100 / count : 100) + " %)";
+  if (failed > 0) text += ", " + std::to_string(failed) + " Fehler";
+  if (elapsed >= 2) {
+    text += ", " + Duration(elapsed) + " vergangen";
+    if (done > 0 && done < count)
+      text += ", noch " + Duration(elapsed / static_cast<double>(done) *
+                                   static_cast<double>(count - done));
+  }
+  return text;
+}
 
 std::string LineSafe(std::string_view text) {
   static const char* hex = "0123456789abcdef";
@@ -90,8 +158,9 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
   // Each folder is looked through for leftovers of killed runs once, not at every save in it.
   const fw::TLeftoverSweep sweep;
 
+  std::size_t running = 0;  // workers still taking files
   auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+    for (std::size_t i; !(options.Stop && options.Stop()) && (i = next.fetch_add(1)) < count;) {
       bool converted;
       std::string line = ReportLine(list.Files[i], conversion, converted);
       std::lock_guard<std::mutex> hold(lock);
@@ -101,14 +170,23 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
       ++done;
       changed.notify_one();
     }
+    std::lock_guard<std::mutex> hold(lock);
+    --running;
+    changed.notify_one();
   };
   std::vector<std::jthread> workers;
   workers.reserve(jobs);
   for (std::size_t j = 0; j < jobs; ++j) {
     try {
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        ++running;
+      }
       workers.emplace_back(work);
     } catch (const std::system_error&) {
       // The system gives no more threads: the ones running take all files between them.
+      std::lock_guard<std::mutex> hold(lock);
+      --running;
       if (workers.empty()) throw;
       break;
     }
@@ -116,37 +194,39 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
 
   TBatchSummary summary;
   summary.Duplicates = list.Duplicates;
-  auto showProgress = [&](std::size_t doneNow) {
-    out << "Fortschritt: " << doneNow << " von " << Files(static_cast<int>(count)) << " ("
-        << doneNow * 100 / count << " %)";
-  };
-  if (options.Progress && count > 0) {
-    showProgress(0);
-    out.flush();
-  }
+  TProgress progress(options, out, count);
+  progress.Show(0, 0, true);
   std::size_t printed = 0;
-  while (printed < count) {
+  // Files are handed out in the list's order, so once every worker has stopped, the files done
+  // are the first ones of the list: the loop ends when all of those are printed.
+  bool allStopped = false;
+  while (printed < count && !(allStopped && printed == done)) {
     std::string text;
     std::size_t doneNow;
     {
       std::unique_lock<std::mutex> hold(lock);
       changed.wait_for(hold, std::chrono::milliseconds(200),
-                       [&] { return finished[printed].Done; });
+                       [&] { return finished[printed].Done || running == 0; });
       for (; printed < count && finished[printed].Done; ++printed) {
-        text += finished[printed].Line;
+        if (!options.Quiet || !finished[printed].Converted) text += finished[printed].Line;
         (finished[printed].Converted ? summary.Converted : summary.Failed)++;
         finished[printed].Line = std::string();
       }
       doneNow = done;
+      allStopped = running == 0;
     }
-    if (options.Progress) {
-      out << kClearLine << text;
-      if (printed < count) showProgress(doneNow);
-    } else {
+    if (!text.empty()) {
+      progress.Wipe();
       out << text;
+      out.flush();
     }
-    out.flush();
+    if (printed < count) progress.Show(doneNow, summary.Failed, !text.empty());
   }
+  workers.clear();
+  summary.Interrupted = options.Stop && options.Stop();
+  summary.NotStarted = static_cast<int>(count - printed);
+  if (options.ProgressLines) progress.Show(printed, summary.Failed, true);  // a log's last word
+  progress.Wipe();
   out << SummaryLine(summary, options.DryRun) << "\n";
   out.flush();
   return summary;
@@ -162,6 +242,10 @@ std::string SummaryLine(const TBatchSummary& summary, bool dryRun) {
     line += "; " + Files(summary.Duplicates) + " mehrfach erreicht und nur einmal " +
             (dryRun ? "geprüft" : "umgewandelt");
   if (dryRun) line += "; Probelauf, nichts gespeichert";
+  if (summary.Interrupted) {
+    line += "; abgebrochen";
+    if (summary.NotStarted > 0) line += ", " + Files(summary.NotStarted) + " nicht begonnen";
+  }
   return line;
 }
 

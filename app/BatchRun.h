@@ -5,8 +5,16 @@
 // lock. The report is the same for any number of workers: one line per file in the list's order
 // ("<path>: OK", or the path and the status or error text the window would show), then a
 // summary line. The processors are shared out: each of the files converted at once gets its
-// share of them for its own threads (ConversionRun.h). On a terminal a progress line is kept below the report lines; it is never written
-// into a file or pipe.
+// share of them for its own threads (ConversionRun.h).
+//
+// A progress display, when asked for, goes to a stream of its own (the command's error output):
+// on a terminal one line kept in place and wiped before every report line, elsewhere a plain
+// line every second. It shows the files done and failed and, in a long run, the time gone and an
+// estimate of the time left.
+//
+// A stop request (Ctrl-C) starts no further file: the files in progress are finished, their
+// lines and the summary are written, and the summary says that the run was cut short. The
+// files finished then are always the first ones of the list, so the report has no gaps.
 #pragma once
 
 #include <ostream>
@@ -15,16 +23,24 @@
 
 #include "app/BatchFiles.h"
 
+#include <functional>
+
 struct TBatchSummary {
   int Converted = 0;
   int Failed = 0;
   int Duplicates = 0;
+  bool Interrupted = false;  // a stop request came before the end
+  int NotStarted = 0;        // files of the list left untouched by the stop
 };
 
 struct TBatchRunOptions {
   int Jobs = 1;
   bool DryRun = false;
-  bool Progress = false;  // keep a progress line on out (only for a terminal)
+  bool Progress = false;                // show progress (on ProgressOut)
+  bool Quiet = false;                   // report lines only for the files not converted
+  std::ostream* ProgressOut = nullptr;  // where progress goes; nullptr: out itself
+  bool ProgressLines = false;           // plain lines (a file or pipe), not a line kept in place
+  std::function<bool()> Stop;           // true once no further file is to be started
 };
 
 TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& options,
@@ -35,6 +51,10 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
 std::string LineSafe(std::string_view text);
 
 std::string SummaryLine(const TBatchSummary& summary, bool dryRun);
+
+// The progress text: files done of all, failed, and after a few seconds the time gone and an
+// estimate of the time left (elapsed in seconds).
+std::string ProgressText(std::size_t done, std::size_t count, int failed, double elapsed);
 
 // 0 when every file was converted (or, for a dry run, would have been), 1 otherwise.
 int BatchExitCode(const TBatchSummary& summary);

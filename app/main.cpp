@@ -3,10 +3,12 @@
 #include <exception>
 
 #include "app/Pelko_DXF_Main.h"
+#include "framework/core/Console.h"
 #include "framework/gui/Application.h"
 #include "settings/RegKeyPath.h"
 
 int main(int argc, char** argv) {
+  fw::UseSystemMessageLanguage();
   InitRegKeyPath();
   fw::Application->Initialize(argc, argv);
   try {

@@ -2,11 +2,16 @@
 # The program's job on the bundled sample: converts a copy of examples/teil.dxf (the sample itself
 # is never rewritten) and shows the coordinate records before and after. Runs the program under
 # Xvfb when there is no display. Exits with the program's status.
+#
+# Installs only what the Linux program needs (scripts/setup.sh --run) and builds only the program,
+# without tests, benchmarks or fuzz targets, in a build folder of its own (build-run), so that
+# scripts/test.sh's build folder keeps its tests.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
-build="$top/build"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+"$top/scripts/setup.sh" --run
+build="$top/build-run"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELKO_BUILD_TESTS=OFF \
+  -DPELKO_BUILD_BENCH=OFF -DPELKO_BUILD_FUZZ=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target Pelko_DXF_Umwandlung
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelko-run.XXXXXX")

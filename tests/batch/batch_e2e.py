@@ -15,14 +15,18 @@ a drawing they cannot read, one whose folder takes no new file, one made read-on
 save fails part-way.
 """
 
+import fcntl
 import os
 import pty
+import re
 import resource
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -267,22 +271,35 @@ def case_file_errors_as_the_window(batch, exe, gen, work):
             w.close()
 
 
+def in_locale(lang):
+    """The environment with lang as the only locale setting."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANGUAGE"}
+    env["LANG"] = lang
+    return env
+
+
+# The system's reasons as each language says them; the program's own texts stay German in both.
+SYSTEM_TEXTS = {"C.UTF-8": {"EFBIG": "File too large", "EACCES": "Permission denied"},
+                "de_DE.UTF-8": {"EFBIG": "Die Datei ist zu groß", "EACCES": "Keine Berechtigung"}}
+
+
 def check_file_errors(batch, exe, work, stapel, fenster):
-    res = subprocess.run([batch, "stapel"], cwd=work, capture_output=True, timeout=60,
-                         preexec_fn=limited_user)
-    out = res.stdout.decode()
-    want = ("stapel/frei/gross.dxf: Stream-Schreibfehler. File too large\n"
-            "stapel/frei/schreibgeschuetzt.dxf: Datei \"stapel/frei/schreibgeschuetzt.dxf\" kann "
-            "nicht erstellt werden. Die Datei ist schreibgeschützt\n"
-            "stapel/in_arbeit.dxf: Die Datei stapel/in_arbeit.dxf wird gerade von einem anderen "
-            "Programm geschrieben\n"
-            "stapel/nur_lesen/teil.dxf: Datei \"stapel/nur_lesen/teil.dxf\" kann nicht erstellt "
-            "werden. Permission denied\n"
-            "stapel/unlesbar.dxf: Datei stapel/unlesbar.dxf kann nicht geöffnet werden. "
-            "Permission denied\n"
-            "5 Dateien: 0 umgewandelt, 5 nicht umgewandelt\n")
-    check(res.returncode == 1, f"exit code {res.returncode}: {res.stderr!r}")
-    check(out == want, f"report differs:\n{out}\nexpected:\n{want}")
+    for lang, text in SYSTEM_TEXTS.items():
+        res = subprocess.run([batch, "stapel"], cwd=work, capture_output=True, timeout=60,
+                             preexec_fn=limited_user, env=in_locale(lang))
+        out = res.stdout.decode()
+        want = (f"stapel/frei/gross.dxf: Stream-Schreibfehler. {text['EFBIG']}\n"
+                "stapel/frei/schreibgeschuetzt.dxf: Datei \"stapel/frei/schreibgeschuetzt.dxf\" "
+                "kann nicht erstellt werden. Die Datei ist schreibgeschützt\n"
+                "stapel/in_arbeit.dxf: Die Datei stapel/in_arbeit.dxf wird gerade von einem "
+                "anderen Programm geschrieben\n"
+                "stapel/nur_lesen/teil.dxf: Datei \"stapel/nur_lesen/teil.dxf\" kann nicht "
+                f"erstellt werden. {text['EACCES']}\n"
+                "stapel/unlesbar.dxf: Datei stapel/unlesbar.dxf kann nicht geöffnet werden. "
+                f"{text['EACCES']}\n"
+                "5 Dateien: 0 umgewandelt, 5 nicht umgewandelt\n")
+        check(res.returncode == 1, f"{lang}: exit code {res.returncode}: {res.stderr!r}")
+        check(out == want, f"{lang}: report differs:\n{out}\nexpected:\n{want}")
 
     display = e2e.Display()
     try:
@@ -339,65 +356,266 @@ def case_dry_run_touches_nothing(batch, exe, gen, work):
         check(e2e.read(os.path.join(good, f"t{i}.dxf")) == e2e.GOOD_OUT, f"t{i}.dxf not converted")
 
 
-def on_terminal(cmd, cwd):
-    """Runs cmd with its output on a pseudo-terminal; returns exit code and what it wrote."""
+def on_terminal(cmd, cwd, stdout_too=True, env=None):
+    """Runs cmd with its error output (and its standard output when stdout_too, else a pipe) on a
+    pseudo-terminal; returns the exit code, what it wrote to the terminal and to the pipe."""
     master, slave = pty.openpty()
-    proc = subprocess.Popen(cmd, cwd=cwd, stdin=subprocess.DEVNULL, stdout=slave,
-                            stderr=subprocess.PIPE)
+    proc = subprocess.Popen(cmd, cwd=cwd, stdin=subprocess.DEVNULL,
+                            stdout=slave if stdout_too else subprocess.PIPE, stderr=slave,
+                            env=env)
     os.close(slave)
-    data = b""
+    data, piped = b"", b""
+    streams = [master] + ([] if stdout_too else [proc.stdout.fileno()])
     deadline = time.monotonic() + 60
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([master], [], [], 0.5)
-        if ready:
+    while streams and time.monotonic() < deadline:
+        ready, _, _ = select.select(streams, [], [], 0.5)
+        for fd in ready:
             try:
-                chunk = os.read(master, 65536)
-            except OSError:  # the other side closed
-                break
+                chunk = os.read(fd, 65536)
+            except OSError:  # the terminal's other side closed
+                chunk = b""
             if not chunk:
-                break
-            data += chunk
-        elif proc.poll() is not None:
+                streams.remove(fd)
+            elif fd == master:
+                data += chunk
+            else:
+                piped += chunk
+        if not ready and proc.poll() is not None:
             break
     os.close(master)
-    return proc.wait(10), data.decode()
+    if proc.stdout:
+        proc.stdout.close()
+    return proc.wait(10), data.decode(), piped.decode()
 
 
 def screen(shown):
-    """What stays visible: each "\\r ESC [K" wipes the progress text since the last line end."""
+    """What a terminal shows: "\r" goes back to the line's start and what follows overwrites it;
+    blanks at a line's end are not seen. Returns the finished lines and the unfinished one."""
     shown = shown.replace("\r\n", "\n")  # the terminal's own line ends
-    visible, pending = "", ""
-    for part in shown.split("\r\033[K"):
-        pending = ""
-        *done, pending = part.split("\n")
-        visible += "".join(line + "\n" for line in done)
-    return visible, pending
+    visible, line, column = "", [], 0
+    for c in shown:
+        if c == "\r":
+            column = 0
+        elif c == "\n":
+            visible += "".join(line).rstrip(" ") + "\n"
+            line, column = [], 0
+        else:
+            if column < len(line):
+                line[column] = c
+            else:
+                line.append(c)
+            column += 1
+    return visible, "".join(line).rstrip(" ")
 
 
 def case_progress_only_on_a_terminal(batch, exe, gen, work):
+    """Progress goes to the error output while that is a terminal, whatever the standard output
+    is, and is wiped before each report line; --progress forces it as plain lines into a pipe;
+    --quiet reports only the failures and the summary, with no progress unless asked for."""
     folder = os.path.join(work, "viele")
     os.makedirs(folder)
     for i in range(200):
         e2e.write_fixture(folder, f"z{i:03}.dxf", e2e.GOOD_IN)
+    e2e.write_fixture(folder, "z100x.dxf", b"")
     rc, piped, err = run_batch(batch, ["-n", "-j", "2", folder], work)
-    check(rc == 0, f"exit code {rc}: {err}")
+    check(rc == 1, f"exit code {rc}: {err}")
+    check(err == "", f"progress on an error output that is no terminal: {err[:80]!r}")
     check("\r" not in piped and "\033" not in piped and "Fortschritt" not in piped,
           "progress text in piped output")
-    check(piped.count("\n") == 201, f"{piped.count(chr(10))} lines in piped output")
+    check(piped.count("\n") == 202, f"{piped.count(chr(10))} lines in piped output")
 
-    rc, shown = on_terminal([batch, "-n", "-j", "2", folder], work)
-    check(rc == 0, f"exit code {rc} on a terminal")
-    check(shown.startswith("Fortschritt: 0 von 200 Dateien (0 %)"),
-          f"no progress line first on a terminal: {shown[:80]!r}")
+    # The report into a pipe, the error output on a terminal.
+    rc, shown, report = on_terminal([batch, "-n", "-j", "2", folder], work, stdout_too=False)
+    check(rc == 1, f"exit code {rc} with the error output on a terminal")
+    check(report == piped, "the report differs when the error output is a terminal")
+    check(shown.startswith("\rFortschritt: 0 von 201 Dateien (0 %)"),
+          f"no progress line first on the terminal: {shown[:80]!r}")
+    visible, rest = screen(shown)
+    check(visible == "" and rest == "", f"progress left on the terminal: {visible!r} {rest!r}")
+
+    # Both on the terminal: what stays is the report.
+    rc, shown, _ = on_terminal([batch, "-n", "-j", "2", folder], work)
+    check(rc == 1, f"exit code {rc} on a terminal")
+    check("Fortschritt: 0 von 201 Dateien (0 %)" in shown, f"no progress: {shown[:80]!r}")
     visible, rest = screen(shown)
     check(visible == piped, "what stays on the terminal differs from the piped report")
     check(rest == "", f"progress text left after the summary: {rest!r}")
+
+    # --progress into a pipe: plain lines, the first and the last at least.
+    rc, out, err = run_batch(batch, ["--progress", "-n", "-j", "2", folder], work)
+    check(rc == 1 and out == piped, f"--progress: exit code {rc}, report changed")
+    lines = err.splitlines()
+    check("\r" not in err and len(lines) >= 2 and
+          lines[0] == "Fortschritt: 0 von 201 Dateien (0 %)" and
+          lines[-1].startswith("Fortschritt: 201 von 201 Dateien (100 %), 1 Fehler"),
+          f"--progress into a pipe wrote {err!r}")
+
+    want = f"{folder}/z100x.dxf: Fehlerhafte Datei\n" + piped.splitlines(True)[-1]
+    for args in (["-q"], ["--quiet"], ["-qn"]):
+        rc, out, err = run_batch(batch, [*args, "-n", folder], work)
+        check(rc == 1 and out == want and err == "", f"{args}: {rc}, {out!r}, {err!r}")
+    rc, shown, report = on_terminal([batch, "-qn", folder], work, stdout_too=False)
+    check(rc == 1 and report == want and shown == "",
+          f"--quiet with a terminal: {rc}, {report!r}, progress {shown[:80]!r}")
+
+
+def tiny_drawings(folder, count):
+    os.makedirs(folder)
+    names = [f"z{i:04}.dxf" for i in range(count)]
+    for name in names:
+        e2e.write_fixture(folder, name, e2e.GOOD_IN)
+    return names
+
+
+def interrupted_run(batch, work, folder, stop, seen_lines=100, twice=False):
+    """Starts the batch on folder with its report into a file and its error output on a
+    pseudo-terminal that is its controlling terminal; once seen_lines report lines are written,
+    stop(proc, master) asks it to stop. Returns exit code, report and what the terminal got."""
+    master, slave = pty.openpty()
+    report_path = os.path.join(work, "bericht.txt")
+    with open(report_path, "wb") as report:
+        proc = subprocess.Popen([batch, "-j", "2", folder], cwd=work, stdin=slave,
+                                stdout=report, stderr=slave, start_new_session=True,
+                                preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    os.close(slave)
+    shown, asked = b"", False
+    deadline = time.monotonic() + 100
+    while time.monotonic() < deadline:
+        if not asked and e2e.read(report_path).count(b"\n") >= seen_lines:
+            stop(proc, master)
+            asked = True
+        ready, _, _ = select.select([master], [], [], 0.005)
+        if ready:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                chunk = b""
+            shown += chunk
+            if not chunk:
+                break
+        elif proc.poll() is not None:
+            break
+    os.close(master)
+    try:
+        rc = proc.wait(30)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+    check(asked, "the run ended before it could be stopped")
+    return rc, e2e.read(report_path).decode(), shown.decode()
+
+
+def ctrl_c(proc, master):
+    os.write(master, b"\x03")  # the terminal's own interrupt character: SIGINT to its job
+
+
+def check_interrupted(folder, names, rc, report, shown, code, label):
+    lines = report.splitlines()
+    check(lines, f"{label}: no report")
+    done = lines[:-1]
+    check(done == [f"{folder}/{n}: OK" for n in names[:len(done)]],
+          f"{label}: the report is not the first files' lines: {done[:3]} ... {done[-3:]}")
+    left = len(names) - len(done)
+    check(left > 0, f"{label}: every drawing was converted before the stop")
+    want = (f"{len(done)} Datei{'en' if len(done) != 1 else ''}: {len(done)} umgewandelt, "
+            f"0 nicht umgewandelt; abgebrochen, {left} Dateien nicht begonnen")
+    check(lines[-1] == want, f"{label}: summary {lines[-1]!r}, expected {want!r}")
+    check(rc == code, f"{label}: exit code {rc}, expected {code}")
+    for i, name in enumerate(names):
+        got = e2e.read(os.path.join(folder, name))
+        check(got == (e2e.GOOD_OUT if i < len(done) else e2e.GOOD_IN),
+              f"{label}: {name} is {'not converted' if got == e2e.GOOD_IN else 'damaged'}")
+    check(temp_files(folder) == [], f"{label}: temporary files left: {temp_files(folder)[:5]}")
+    visible, rest = screen(shown.replace("^C", ""))  # the terminal's echo of Ctrl-C
+    check(visible == "" and rest == "", f"{label}: the terminal keeps {visible!r} {rest!r}")
+
+
+def case_interrupted_midway(batch, exe, gen, work):
+    """Ctrl-C on the terminal and SIGTERM, each in the middle of 2,000 drawings: the run starts
+    no further drawing, finishes the ones in progress, writes their lines and the summary
+    ("abgebrochen") and ends with 130 or 143; every drawing is as before or converted, byte for
+    byte, and no temporary file is left. A second Ctrl-C ends the run at once, and still every
+    drawing is whole; the next run converts the rest and clears what the first left."""
+    for label, stop, code in (("Ctrl-C", ctrl_c, 130),
+                              ("SIGTERM", lambda p, m: p.send_signal(signal.SIGTERM), 143)):
+        folder = os.path.join(work, label)
+        names = tiny_drawings(folder, 2000)
+        rc, report, shown = interrupted_run(batch, work, folder, stop)
+        check_interrupted(folder, names, rc, report, shown, code, label)
+
+    folder = os.path.join(work, "zweimal")
+    names = tiny_drawings(folder, 2000)
+
+    def twice(proc, master):
+        os.write(master, b"\x03")
+        os.write(master, b"\x03")
+
+    rc, report, shown = interrupted_run(batch, work, folder, twice)
+    check(rc in (-signal.SIGINT, 130), f"two Ctrl-C: exit code {rc}")
+    for name in names:
+        got = e2e.read(os.path.join(folder, name))
+        check(got in (e2e.GOOD_IN, e2e.GOOD_OUT), f"two Ctrl-C: {name} damaged")
+    rc, out, err = run_batch(batch, ["-j", "2", folder], work)
+    check(rc == 0, f"the run after two Ctrl-C: exit code {rc}: {err!r}")
+    for name in names:
+        check(e2e.read(os.path.join(folder, name)) == e2e.GOOD_OUT,
+              f"the run after two Ctrl-C left {name} unconverted")
+    check(temp_files(folder) == [], f"temporary files left: {temp_files(folder)[:5]}")
+
+
+def case_version_and_write_errors(batch, exe, gen, work):
+    """--version names program, version and licence; a report, help or version that cannot be
+    written (/dev/full) is said on the error output, in the system's language, and the exit code
+    is not 0; the drawings are converted all the same."""
+    for args in (["--version"], ["-V"], ["--vers"]):
+        rc, out, err = run_batch(batch, args, work)
+        check(rc == 0 and err == "", f"{args}: exit code {rc}, {err!r}")
+        check(re.fullmatch(r"pelko-dxf-batch \(Pelko DXF-Umwandlung\) \d+\.\d+\.\d+\n"
+                           r"Copyright \(c\) [0-9-]+ Nimo-Programme\nLizenz: MIT\n", out),
+              f"{args} says {out!r}")
+    folder = os.path.join(work, "voll")
+    names = tiny_drawings(folder, 20)
+    for lang, reason in (("C.UTF-8", "No space left on device"),
+                         ("de_DE.UTF-8", "Auf dem Gerät ist kein Speicherplatz mehr verfügbar")):
+        for args in (["--help"], ["--version"], ["-n", folder], [folder]):
+            with open("/dev/full", "wb") as full:
+                res = subprocess.run([batch, *args], cwd=work, stdout=full,
+                                     stderr=subprocess.PIPE, timeout=60, env=in_locale(lang))
+            err = res.stderr.decode()
+            check(res.returncode == 1, f"{lang} {args} into /dev/full: exit code {res.returncode}")
+            check(err == f"pelko-dxf-batch: Fehler beim Schreiben der Ausgabe. {reason}\n",
+                  f"{lang} {args} into /dev/full said {err!r}")
+        for name in names:
+            check(e2e.read(os.path.join(folder, name)) == e2e.GOOD_OUT,
+                  f"{name} not converted with the report into /dev/full")
+    # A closed pipe is no failure: the reader wanted no more (closed_output_stops_nothing).
+
+
+def case_hidden_names_passed_over(batch, exe, gen, work):
+    """In a folder, hidden files and folders (a name beginning with ".") are passed over, as
+    --help says; named on the command line they are converted."""
+    folder = os.path.join(work, "mappe")
+    os.makedirs(os.path.join(folder, ".versteckt"))
+    os.makedirs(os.path.join(folder, "offen"))
+    for name in ("a.dxf", ".b.dxf", ".versteckt/c.dxf", "offen/d.dxf"):
+        e2e.write_fixture(folder, name, e2e.GOOD_IN)
+    rc, out, err = run_batch(batch, ["mappe"], work)
+    check(rc == 0 and out == "mappe/a.dxf: OK\nmappe/offen/d.dxf: OK\n"
+          "2 Dateien: 2 umgewandelt, 0 nicht umgewandelt\n", f"{rc}: {out!r} {err!r}")
+    for name in (".b.dxf", ".versteckt/c.dxf"):
+        check(e2e.read(os.path.join(folder, name)) == e2e.GOOD_IN, f"{name} was converted")
+    rc, out, err = run_batch(batch, ["--help"], work)
+    check("Versteckte Dateien und Ordner" in out and "übergangen" in out and ".DXF" in out,
+          "--help does not say which files a folder gives")
+    rc, out, err = run_batch(batch, ["mappe/.b.dxf", "mappe/.versteckt"], work)
+    check(rc == 0 and out == "mappe/.b.dxf: OK\nmappe/.versteckt/c.dxf: OK\n"
+          "2 Dateien: 2 umgewandelt, 0 nicht umgewandelt\n", f"named: {rc}: {out!r} {err!r}")
 
 
 def case_usage_and_help(batch, exe, gen, work):
     rc, out, err = run_batch(batch, ["--help"], work)
     check(rc == 0 and err == "", f"--help: exit code {rc}, {err!r}")
-    check(out.startswith("Aufruf: pelko-dxf-batch [-j N] [--dry-run] DATEI|ORDNER...\n"),
+    check(out.startswith("Aufruf: pelko-dxf-batch [-j N] [--dry-run] [--quiet] DATEI|ORDNER...\n"),
           f"--help says {out[:80]!r}")
     check("Rückgabewert" in out, "--help does not explain the exit code")
     e2e.write_fixture(work, "gut.dxf", e2e.GOOD_IN)
@@ -521,6 +739,9 @@ CASES = {
     "writers_refused_at_any_job_count": case_writers_refused_at_any_job_count,
     "closed_output_stops_nothing": case_closed_output_stops_nothing,
     "jobs_fit_the_open_file_limit": case_jobs_fit_the_open_file_limit,
+    "interrupted_midway": case_interrupted_midway,
+    "version_and_write_errors": case_version_and_write_errors,
+    "hidden_names_passed_over": case_hidden_names_passed_over,
 }
 
 

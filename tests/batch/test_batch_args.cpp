@@ -55,6 +55,50 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-n", "--help"}}),
     [](const testing::TestParamInfo<ParsedCase>& info) { return info.param.Name; });
 
+// getopt_long's forms: bundled short options, a value attached or following, long options
+// shortened while only one begins so, options after paths; and the newer flags.
+struct FlagsCase {
+  const char* Name;
+  Args Given;
+  int Jobs;
+  const char* Flags;  // n: dry run, q: quiet, p: progress, h: help, V: version
+  Args Paths;
+};
+
+class BatchArgsFlags : public testing::TestWithParam<FlagsCase> {};
+
+void PrintTo(const FlagsCase& c, std::ostream* os) { *os << c.Name; }
+
+TEST_P(BatchArgsFlags, OptionsAndPaths) {
+  const FlagsCase& c = GetParam();
+  const TBatchArgs a = ParseBatchArgs(c.Given, 6);
+  const std::string flags = c.Flags;
+  EXPECT_EQ(a.Jobs, c.Jobs);
+  EXPECT_EQ(a.DryRun, flags.find('n') != std::string::npos);
+  EXPECT_EQ(a.Quiet, flags.find('q') != std::string::npos);
+  EXPECT_EQ(a.Progress, flags.find('p') != std::string::npos);
+  EXPECT_EQ(a.Help, flags.find('h') != std::string::npos);
+  EXPECT_EQ(a.Version, flags.find('V') != std::string::npos);
+  EXPECT_EQ(a.Paths, c.Paths);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchArgsFlags,
+    testing::Values(
+        FlagsCase{"bundle_with_value_attached", {"-nj4", "x"}, 4, "n", {"x"}},
+        FlagsCase{"bundle_with_value_following", {"-qnj", "3", "x"}, 3, "nq", {"x"}},
+        FlagsCase{"bundle_value_may_hold_letters_of_options", {"-j2", "-qn", "x"}, 2, "nq", {"x"}},
+        FlagsCase{"quiet_long", {"x", "--quiet"}, 6, "q", {"x"}},
+        FlagsCase{"progress", {"--progress", "x"}, 6, "p", {"x"}},
+        FlagsCase{"abbreviated", {"--dry", "--qu", "--pro", "--j=5", "x"}, 5, "nqp", {"x"}},
+        FlagsCase{"abbreviated_value_following", {"--jo", "7", "x"}, 7, "", {"x"}},
+        FlagsCase{"version_needs_no_path", {"--version"}, 6, "V", {}},
+        FlagsCase{"version_short_and_abbreviated", {"-V", "--vers"}, 6, "V", {}},
+        FlagsCase{"help_in_a_bundle", {"-nh"}, 6, "nh", {}},
+        // A value beginning with "-" is still the value, as getopt takes it.
+        FlagsCase{"dash_path_after_double_dash", {"-n", "--", "-j4"}, 6, "n", {"-j4"}}),
+    [](const testing::TestParamInfo<FlagsCase>& info) { return info.param.Name; });
+
 struct UsageCase {
   const char* Name;
   Args Given;
@@ -84,6 +128,20 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"unknown_option", {"-x", "a.dxf"}, "unbekannte Option „-x“"},
         UsageCase{"lone_dash", {"-"}, "unbekannte Option „-“"},
         UsageCase{"jobs_missing", {"a.dxf", "-j"}, "nach „-j“ fehlt die Zahl"},
+        UsageCase{"jobs_missing_long", {"a.dxf", "--jobs"}, "nach „--jobs“ fehlt die Zahl"},
+        UsageCase{"jobs_missing_in_bundle", {"a.dxf", "-nj"}, "nach „-j“ fehlt die Zahl"},
+        UsageCase{"unknown_in_bundle", {"-nx", "a.dxf"}, "unbekannte Option „-x“"},
+        UsageCase{"unknown_long", {"--frei", "a.dxf"}, "unbekannte Option „--frei“"},
+        UsageCase{"unknown_long_with_value", {"--frei=1", "a.dxf"}, "unbekannte Option „--frei“"},
+        UsageCase{"longer_than_the_option", {"--dry-runs", "a.dxf"},
+                  "unbekannte Option „--dry-runs“"},
+        UsageCase{"no_value_allowed", {"--quiet=ja", "a.dxf"},
+                  "die Option „--quiet“ erlaubt keinen Wert"},
+        UsageCase{"no_value_allowed_abbreviated", {"--he=1"},
+                  "die Option „--help“ erlaubt keinen Wert"},
+        UsageCase{"quiet_needs_a_path", {"-q"}, "keine Datei und kein Ordner angegeben"},
+        UsageCase{"jobs_value_in_bundle_bad", {"-nj4x", "a.dxf"},
+                  "ungültige Zahl gleichzeitiger Umwandlungen „4x“ (erlaubt: 1 bis 256)"},
         UsageCase{"jobs_zero", {"-j", "0", "a"},
                   "ungültige Zahl gleichzeitiger Umwandlungen „0“ (erlaubt: 1 bis 256)"},
         UsageCase{"jobs_negative", {"-j-2", "a"},

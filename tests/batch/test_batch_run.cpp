@@ -41,6 +41,14 @@ const std::string kOverflow =
           "0", "21", "0", "31", "0", "0", "POINT", "10", "-1e308", "20", "0", "30", "0", "0",
           "ENDSEC", "0", "EOF"});
 
+TBatchRunOptions Options(int jobs, bool dryRun, bool progress) {
+  TBatchRunOptions o;
+  o.Jobs = jobs;
+  o.DryRun = dryRun;
+  o.Progress = progress;
+  return o;
+}
+
 struct TDrawing {
   const char* Name;
   const std::string* Bytes;
@@ -84,7 +92,7 @@ TEST_F(BatchRunTest, ReportInListOrderAndTheSameBytesForAnyNumberOfWorkers) {
   for (int jobs : {1, 3, 16}) {
     SetUp();  // fresh drawings for each round
     std::ostringstream out;
-    const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), {jobs, false, false}, out);
+    const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), Options(jobs, false, false), out);
     EXPECT_EQ(out.str(), Expected(false)) << jobs << " workers";
     EXPECT_EQ(s.Converted, 2);
     EXPECT_EQ(s.Failed, 4);
@@ -105,7 +113,7 @@ TEST_F(BatchRunTest, DryRunReportsTheSameAndWritesNothing) {
   }
   const std::string listing = dir.Listing();
   std::ostringstream out;
-  const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), {4, true, false}, out);
+  const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), Options(4, true, false), out);
   EXPECT_EQ(out.str(), Expected(true));
   EXPECT_EQ(BatchExitCode(s), 1);
   EXPECT_EQ(dir.Listing(), listing);  // no temporary file left behind either
@@ -123,30 +131,118 @@ TEST_F(BatchRunTest, DryRunReportsTheSameAndWritesNothing) {
   }
 }
 
+// What a terminal shows of text written to it: "\r" goes back to the line's start and what
+// follows overwrites; blanks left at a line's end are not seen.
+struct TScreen {
+  std::string Lines, Pending;
+};
+TScreen Shown(const std::string& written) {
+  TScreen screen;
+  std::size_t column = 0;
+  auto end = [](std::string line) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+  };
+  for (char c : written) {
+    if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      screen.Lines += end(screen.Pending) + "\n";
+      screen.Pending.clear();
+      column = 0;
+    } else {
+      if (column < screen.Pending.size()) screen.Pending[column] = c;
+      else screen.Pending += c;
+      ++column;
+    }
+  }
+  screen.Pending = end(screen.Pending);
+  return screen;
+}
+
 TEST_F(BatchRunTest, ProgressLineOnlyWhenAskedAndClearedBeforeEveryReportLine) {
   std::ostringstream plain;
-  RunBatch(CollectBatchFiles({dir.Path()}), {2, true, false}, plain);
+  RunBatch(CollectBatchFiles({dir.Path()}), Options(2, true, false), plain);
   EXPECT_EQ(plain.str().find_first_of("\r\033"), std::string::npos);
 
   std::ostringstream terminal;
-  RunBatch(CollectBatchFiles({dir.Path()}), {2, true, true}, terminal);
-  std::string shown = terminal.str();
-  EXPECT_EQ(shown.rfind("Fortschritt: 0 von 6 Dateien (0 %)\r\033[K", 0), 0u) << shown;
-  // What stays on the screen: each clear wipes the progress text written since the last line.
-  std::string screen, pending;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    if (shown.compare(i, 4, "\r\033[K") == 0) {
-      pending.clear();
-      i += 3;
-    } else if (shown[i] == '\n') {
-      screen += pending + "\n";
-      pending.clear();
-    } else {
-      pending += shown[i];
-    }
+  RunBatch(CollectBatchFiles({dir.Path()}), Options(2, true, true), terminal);
+  const std::string written = terminal.str();
+  EXPECT_EQ(written.rfind("\rFortschritt: 0 von 6 Dateien (0 %)\r", 0), 0u) << written;
+  // A report line never shows a piece of the progress text behind it, and none is left.
+  const TScreen screen = Shown(written);
+  EXPECT_EQ(screen.Lines, Expected(true));
+  EXPECT_EQ(screen.Pending, "");
+}
+
+// Progress on a stream of its own (the command's error output) leaves the report as it is, as
+// lines kept in place or as plain lines; --quiet keeps only the files not converted.
+TEST_F(BatchRunTest, ProgressOnItsOwnStreamAndQuietReport) {
+  for (bool lines : {false, true}) {
+    SCOPED_TRACE(lines ? "plain lines" : "line kept in place");
+    std::ostringstream out, progress;
+    TBatchRunOptions o = Options(2, true, true);
+    o.ProgressOut = &progress;
+    o.ProgressLines = lines;
+    RunBatch(CollectBatchFiles({dir.Path()}), o, out);
+    EXPECT_EQ(out.str(), Expected(true));
+    const std::string p = progress.str();
+    EXPECT_EQ(p.find(lines ? "\r" : "\n"), std::string::npos) << p;
+    EXPECT_EQ(Shown(p).Lines.rfind(lines ? "Fortschritt: 0 von 6 Dateien (0 %)\n" : "", 0), 0u);
+    if (lines) EXPECT_TRUE(p.ends_with("Fortschritt: 6 von 6 Dateien (100 %), 4 Fehler\n")) << p;
+    else EXPECT_EQ(Shown(p).Pending, "") << p;
   }
-  EXPECT_EQ(screen, Expected(true));
-  EXPECT_EQ(pending, "");
+  std::ostringstream quiet;
+  TBatchRunOptions o = Options(3, false, false);
+  o.Quiet = true;
+  const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), o, quiet);
+  std::string want;
+  for (const TDrawing& d : kDrawings)
+    if (d.Report != std::string("OK")) want += Reported(d.Name) + ": " + d.Report + "\n";
+  EXPECT_EQ(quiet.str(), want + "6 Dateien: 2 umgewandelt, 4 nicht umgewandelt\n");
+  EXPECT_EQ(s.Converted, 2);
+  EXPECT_EQ(ReadRaw(dir.File("a_gut.dxf")), kGoodOut);
+}
+
+// A stop request starts no further file: the files done are the list's first ones, each with its
+// line; the others stay as they were, and the summary says how many were not begun.
+TEST_F(BatchRunTest, StopStartsNoFurtherFile) {
+  for (int allowed : {0, 1, 3}) {
+    SCOPED_TRACE(allowed);
+    SetUp();
+    int asked = 0;
+    TBatchRunOptions o = Options(1, false, false);
+    o.Stop = [&] { return asked++ >= allowed; };  // one worker asks before each file
+    std::ostringstream out;
+    const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), o, out);
+    EXPECT_TRUE(s.Interrupted);
+    EXPECT_EQ(s.NotStarted, 6 - allowed);
+    std::string want;
+    int converted = 0;
+    for (int i = 0; i < allowed; ++i) {
+      want += Reported(kDrawings[i].Name) + ": " + kDrawings[i].Report + "\n";
+      converted += kDrawings[i].Report == std::string("OK");
+    }
+    want += std::to_string(allowed) + (allowed == 1 ? " Datei: " : " Dateien: ") +
+            std::to_string(converted) + " umgewandelt, " + std::to_string(allowed - converted) +
+            " nicht umgewandelt; abgebrochen, " + std::to_string(6 - allowed) +
+            " Dateien nicht begonnen\n";
+    EXPECT_EQ(out.str(), want);
+    for (int i = allowed; i < 6; ++i)
+      EXPECT_EQ(ReadRaw(dir.File(kDrawings[i].Name)), kDrawings[i].Bytes ? *kDrawings[i].Bytes : "")
+          << kDrawings[i].Name;
+  }
+}
+
+TEST(BatchRunAlone, ProgressTexts) {
+  EXPECT_EQ(ProgressText(0, 6, 0, 0.5), "Fortschritt: 0 von 6 Dateien (0 %)");
+  EXPECT_EQ(ProgressText(1, 1, 1, 1.9), "Fortschritt: 1 von 1 Datei (100 %), 1 Fehler");
+  // The estimate from the rate so far: 12.2 s for 397 files, 1603 to go.
+  EXPECT_EQ(ProgressText(397, 2000, 3, 12.2),
+            "Fortschritt: 397 von 2000 Dateien (19 %), 3 Fehler, 0:12 vergangen, noch 0:49");
+  EXPECT_EQ(ProgressText(1000, 2000, 0, 3725),
+            "Fortschritt: 1000 von 2000 Dateien (50 %), 1:02:05 vergangen, noch 1:02:05");
+  EXPECT_EQ(ProgressText(5, 5, 0, 61), "Fortschritt: 5 von 5 Dateien (100 %), 1:01 vergangen");
 }
 
 // A batch looks through each folder for the leftovers of killed runs once, not at every save
@@ -167,7 +263,7 @@ TEST(BatchRunAlone, EachFolderIsListedOnceAndLeftoversStillGo) {
     SCOPED_TRACE(jobs);
     const std::size_t before = fw::LeftoverListings();
     std::ostringstream out;
-    const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), {jobs, false, false}, out);
+    const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), Options(jobs, false, false), out);
     EXPECT_EQ(s.Converted, kDrawings) << out.str();
     EXPECT_EQ(fw::LeftoverListings() - before, 2u);
     EXPECT_EQ(ReadRaw(leftover), "<missing>");
@@ -188,6 +284,16 @@ TEST(BatchRunAlone, SafeLinesAndSummaries) {
   EXPECT_EQ(SummaryLine({3, 0, 2}, true),
             "3 Dateien: 3 umwandelbar, 0 nicht umwandelbar; 2 Dateien mehrfach erreicht und nur "
             "einmal geprüft; Probelauf, nichts gespeichert");
+  TBatchSummary stopped{2, 1, 0};
+  stopped.Interrupted = true;
+  stopped.NotStarted = 1997;
+  EXPECT_EQ(SummaryLine(stopped, false),
+            "3 Dateien: 2 umgewandelt, 1 nicht umgewandelt; abgebrochen, 1997 Dateien nicht "
+            "begonnen");
+  stopped.NotStarted = 0;
+  EXPECT_EQ(SummaryLine(stopped, true),
+            "3 Dateien: 2 umwandelbar, 1 nicht umwandelbar; Probelauf, nichts gespeichert; "
+            "abgebrochen");
   EXPECT_EQ(BatchExitCode({5, 0, 2}), 0);
   EXPECT_EQ(BatchExitCode({0, 0, 0}), 0);
   EXPECT_EQ(BatchExitCode({5, 1, 0}), 1);
@@ -201,7 +307,7 @@ TEST(BatchRunAlone, FileNameCannotForgeAReportLine) {
   const std::string name = dir.File("x.dxf\ny.dxf: OK\nz.dxf");
   WriteRaw(name, "");
   std::ostringstream out;
-  RunBatch(CollectBatchFiles({dir.Path()}), {1, false, false}, out);
+  RunBatch(CollectBatchFiles({dir.Path()}), Options(1, false, false), out);
   EXPECT_EQ(out.str(), LineSafe(name) + ": Fehlerhafte Datei\n"
                        "1 Datei: 0 umgewandelt, 1 nicht umgewandelt\n");
 }
