@@ -148,9 +148,11 @@ expected="Deinstallieren.exe LICENSE.txt pelko-dxf-batch.exe pelko-dxf.ico"
 uninst_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\PelkoDXFUmwandlung'
 
 # Runs the setup program (a copy in $work) silently with the given options and fails unless it
-# ends with the exit code given.
+# ends with the exit code given. Wine hands a Windows exit code on to Linux in its low 8 bits
+# (1638 arrives as 102). Wine quotes an argument with a blank, and a quoted /D= is no /D=: the
+# folders given here have none.
 expect_setup() {  # <exit code> <option>...
-  local want=$1 rc=0
+  local want=$(($1 & 255)) rc=0
   shift
   wine "$(winpath "$work/setup.exe")" /S "$@" >"$work/setup.out" 2>&1 || rc=$?
   [ "$rc" -eq "$want" ] || { cat "$work/setup.out"; fail "setup /S $* ended with $rc, not $want"; }
@@ -262,7 +264,7 @@ elsewhere() {
   local partial="$PELKO_WINEPREFIX/drive_c/Teilweise"
   mkdir -p "$partial/LICENSE.txt"
   snapshot before
-  expect_setup 29 "/D=$(winpath "$work/belegt")\\Pelko DXF-Umwandlung"
+  expect_setup 29 "/D=$(winpath "$work/belegt")\\Pelko"
   settle
   snapshot now
   compare_snapshots before now
