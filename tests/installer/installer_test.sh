@@ -370,6 +370,11 @@ locate "$root"
 got=$(cd "$unix_folder" 2>/dev/null && ls | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//') \
   || fail "nothing in $folder"
 [ "$got" = "$expected" ] || fail "$folder holds \"$got\", not \"$expected\""
+if [ "$case" = all_users_fresh ]; then
+  version=${setup##*/pelko-dxf-umwandlung-}
+  python3 "$(dirname "$0")/check_resources.py" setup "$unix_folder/Deinstallieren.exe" \
+    "${version%-win64.exe}" || fail "the uninstaller's resources"
+fi
 
 uninst="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PelkoDXFUmwandlung"
 expect_value "$uninst" DisplayName "Pelko DXF-Umwandlung"
