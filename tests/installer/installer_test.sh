@@ -98,9 +98,12 @@ snapshot() {  # <name>
     >"$work/$1.files"
 }
 # Wine makes the display adapter's keys anew (new names, new dates) each time it starts without a
-# display; they are no business of the setup program. The program's settings are compared on their
-# own: the window program, run through "Open with", keeps its window's place there.
+# display, and a program that starts on a display may list the system's fonts anew (seen on a
+# loaded machine); they are no business of the setup program. The program's settings are compared
+# on their own: the window program, run through "Open with", keeps its window's place there.
 volatile='^\[(HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\(Class|Video)\\|'
+volatile+='HKEY_LOCAL_MACHINE\\Software\\(Wow6432Node\\)?Microsoft\\Windows( NT)?\\CurrentVersion'
+volatile+='\\(Fonts|FontSubstitutes)\]|HKEY_CURRENT_USER\\Software\\Wine\\Fonts(\]|\\)|'
 volatile+='HKEY_CURRENT_USER\\Nimo-Programme)'
 compare_snapshots() {  # <before> <after> [expected file-list diff]
   local hive
