@@ -98,11 +98,13 @@ def main():
     strings = version_strings(versions[0][2]) if versions else {}
     expect(strings.get("ProductName") == "Pelko DXF-Umwandlung",
            f"ProductName is {strings.get('ProductName')!r}")
-    expect(strings.get("CompanyName") == "Nimo-Programme", f"CompanyName {strings.get('CompanyName')!r}")
+    expect(strings.get("CompanyName") == "Nimo-Programme",
+           f"CompanyName {strings.get('CompanyName')!r}")
     expect(strings.get("FileVersion") == version, f"FileVersion {strings.get('FileVersion')!r}")
     expect(strings.get("ProductVersion") == version,
            f"ProductVersion {strings.get('ProductVersion')!r}")
-    expect("MIT" in strings.get("LegalCopyright", ""), f"LegalCopyright {strings.get('LegalCopyright')!r}")
+    expect("MIT" in strings.get("LegalCopyright", ""),
+           f"LegalCopyright {strings.get('LegalCopyright')!r}")
     description = strings.get("FileDescription", "")
     expect("Pelko DXF-Umwandlung" in description, f"FileDescription {description!r}")
     if kind == "setup":
@@ -116,7 +118,8 @@ def main():
         os_ids = [el.get("Id") for el in root.iter() if el.tag.endswith("}supportedOS")]
         expect(WIN10_11 in os_ids, f"supportedOS {os_ids}")
         expect(texts.get("longPathAware") == "true", "not longPathAware")
-        level = [el.get("level") for el in root.iter() if el.tag.endswith("}requestedExecutionLevel")]
+        level = [el.get("level") for el in root.iter()
+                 if el.tag.endswith("}requestedExecutionLevel")]
         expect(level == ["asInvoker"], f"requestedExecutionLevel {level}")
         controls = [el.get("version") for el in root.iter() if el.tag.endswith("}assemblyIdentity")
                     and el.get("name") == "Microsoft.Windows.Common-Controls"]

@@ -98,10 +98,12 @@ snapshot() {  # <name>
     >"$work/$1.files"
 }
 # Wine makes the display adapter's keys anew (new names, new dates) each time it starts without a
-# display, and a program that starts on a display may list the system's fonts anew (seen on a
-# loaded machine); they are no business of the setup program. The program's settings are compared
+# display; a program that starts on a display may list the system's fonts anew, and the service
+# manager counts its starts in ServiceCurrent (both seen on a loaded machine). They are no business
+# of the setup program. The program's settings are compared
 # on their own: the window program, run through "Open with", keeps its window's place there.
-volatile='^\[(HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\(Class|Video)\\|'
+volatile='^\[(HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\'
+volatile+='((Class|Video)\\|ServiceCurrent\])|'
 volatile+='HKEY_LOCAL_MACHINE\\Software\\(Wow6432Node\\)?Microsoft\\Windows( NT)?\\CurrentVersion'
 volatile+='\\(Fonts|FontSubstitutes)\]|HKEY_CURRENT_USER\\Software\\Wine\\Fonts(\]|\\)|'
 volatile+='HKEY_CURRENT_USER\\Nimo-Programme)'
@@ -146,8 +148,7 @@ locate() {  # <root>
 }
 # The files an installation puts into its folder, as ls sorts them in the C locale.
 expected="Deinstallieren.exe LICENSE.txt pelko-dxf-batch.exe pelko-dxf.ico"
-[ "$window" = 0 ] \
-  || expected="Deinstallieren.exe LICENSE.txt Pelko_DXF_Umwandlung.exe pelko-dxf-batch.exe pelko-dxf.ico"
+[ "$window" = 0 ] || expected="Deinstallieren.exe LICENSE.txt Pelko_DXF_Umwandlung.exe ${expected#* * }"
 uninst_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\PelkoDXFUmwandlung'
 
 # Runs the setup program (a copy in $work) silently with the given options and fails unless it
