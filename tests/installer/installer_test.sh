@@ -15,6 +15,14 @@
 #   all_users_fresh       nothing of .dxf in HKEY_LOCAL_MACHINE: the keys made there go again
 #   all_users_empty_keys  an empty .dxf\OpenWithProgids that some other program made: it stays;
 #                         the user leaves a file in the program's folder
+# and the refusals, each compared with the registry and drive C as they were before the attempt:
+#   while_running         an update and an uninstall while the window program and then the batch
+#                         command of the installation run: exit code 32, nothing changed
+#   elsewhere             a folder that cannot be made and one where a file cannot be written:
+#                         exit code 29, no entry, no link, no keys, no file left; a second folder
+#                         while one is installed: exit code 1638
+#   both_modes            for one user, then for all users (refused; updated where it is when no
+#                         mode is asked for), and the other way round
 set -Eeuo pipefail
 # A step that fails without a message of its own still says where the test ended.
 trap 'echo "FAIL ($case): line $LINENO: \"$BASH_COMMAND\" ended with $?"' ERR
@@ -22,8 +30,9 @@ case=$1 setup=$2 wine_run=$3 built_batch=$4 window=$5
 sample=$(cd "$(dirname "$0")/../.." && pwd)/examples/teil.dxf
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelko-setup.XXXXXX")
 export PELKO_WINEPREFIX="$work/prefix"
-xvfb_pid=""
+xvfb_pid="" running_pid=""
 cleanup() {
+  [ -z "$running_pid" ] || kill "$running_pid" 2>/dev/null || true
   WINEPREFIX="$PELKO_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -42,7 +51,7 @@ settle() { WINEPREFIX="$PELKO_WINEPREFIX" wineserver -w || true; }
 # first: a window program joining a Wine session begun without a display gets no windows (and
 # ends without converting). Output goes to a file, not through the pipe to CTest, which Wine's
 # helper programs would hold open.
-wine_on_display() {
+start_display() {
   settle
   if [ -z "$xvfb_pid" ]; then
     Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 >"$work/display" 2>/dev/null &
@@ -50,6 +59,9 @@ wine_on_display() {
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || fail "Xvfb did not start"
   fi
+}
+wine_on_display() {
+  start_display
   DISPLAY=":$(head -n 1 "$work/display")" WINEPREFIX="$PELKO_WINEPREFIX" WINEDEBUG=-all \
     WINEDLLOVERRIDES="mscoree,mshtml=" timeout 120 /usr/bin/wine "$@" >"$work/window.out" 2>&1
 }
@@ -86,9 +98,14 @@ snapshot() {  # <name>
     >"$work/$1.files"
 }
 # Wine makes the display adapter's keys anew (new names, new dates) each time it starts without a
-# display; they are no business of the setup program. The program's settings are compared on their
-# own: the window program, run through "Open with", keeps its window's place there.
-volatile='^\[(HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\(Class|Video)\\|'
+# display; a program that starts on a display may list the system's fonts anew, and the service
+# manager counts its starts in ServiceCurrent (both seen on a loaded machine). They are no business
+# of the setup program. The program's settings are compared
+# on their own: the window program, run through "Open with", keeps its window's place there.
+volatile='^\[(HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\'
+volatile+='((Class|Video)\\|ServiceCurrent\])|'
+volatile+='HKEY_LOCAL_MACHINE\\Software\\(Wow6432Node\\)?Microsoft\\Windows( NT)?\\CurrentVersion'
+volatile+='\\(Fonts|FontSubstitutes)\]|HKEY_CURRENT_USER\\Software\\Wine\\Fonts(\]|\\)|'
 volatile+='HKEY_CURRENT_USER\\Nimo-Programme)'
 compare_snapshots() {  # <before> <after> [expected file-list diff]
   local hive
@@ -110,9 +127,47 @@ strip_volatile() {
   VOLATILE=$volatile awk '/^\[/ { skip = ($0 ~ ENVIRON["VOLATILE"]) } !skip' "$1"
 }
 
+# Where a mode installs (HKEY_LOCAL_MACHINE: for all users): folder, unix_folder, start_menu and
+# other, the hive of the other mode.
+locate() {  # <root>
+  if [ "$1" = HKEY_LOCAL_MACHINE ]; then
+    folder='C:\Program Files\Pelko DXF-Umwandlung'
+    unix_folder="$PELKO_WINEPREFIX/drive_c/Program Files/Pelko DXF-Umwandlung"
+    start_menu="$PELKO_WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+    other=HKEY_CURRENT_USER
+  else
+    local user_dir profile
+    user_dir=$(cd "$PELKO_WINEPREFIX/drive_c/users" && ls -d */ | grep -v '^Public/$' | head -n 1)
+    user_dir=${user_dir%/}
+    folder="C:\\users\\$user_dir\\AppData\\Local\\Programs\\Pelko DXF-Umwandlung"
+    profile="$PELKO_WINEPREFIX/drive_c/users/$user_dir/AppData"
+    unix_folder="$profile/Local/Programs/Pelko DXF-Umwandlung"
+    start_menu="$profile/Roaming/Microsoft/Windows/Start Menu/Programs"
+    other=HKEY_LOCAL_MACHINE
+  fi
+}
+# The files an installation puts into its folder, as ls sorts them in the C locale.
+expected="Deinstallieren.exe LICENSE.txt pelko-dxf-batch.exe pelko-dxf.ico"
+[ "$window" = 0 ] || expected="Deinstallieren.exe LICENSE.txt Pelko_DXF_Umwandlung.exe ${expected#* * }"
+uninst_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\PelkoDXFUmwandlung'
+
+# Runs the setup program (a copy in $work) silently with the given options and fails unless it
+# ends with the exit code given. Wine hands a Windows exit code on to Linux in its low 8 bits
+# (1638 arrives as 102). Wine quotes an argument with a blank, and a quoted /D= is no /D=: the
+# folders given here have none.
+expect_setup() {  # <exit code> <option>...
+  local want=$(($1 & 255)) rc=0
+  shift
+  wine "$(winpath "$work/setup.exe")" /S "$@" >"$work/setup.out" 2>&1 || rc=$?
+  [ "$rc" -eq "$want" ] || { cat "$work/setup.out"; fail "setup /S $* ended with $rc, not $want"; }
+}
+# The installed files' contents, beside the snapshot's names.
+sums() { (cd "$unix_folder" && md5sum -- *) 2>/dev/null || true; }
+
 mkdir -p "$PELKO_WINEPREFIX"
 wine cmd /c exit >/dev/null 2>&1
 settle
+cp "$setup" "$work/setup.exe"
 
 # The program's settings, which the uninstaller must leave alone.
 settings='HKEY_CURRENT_USER\Nimo-Programme'
@@ -121,6 +176,167 @@ export_settings() {  # <file>
   wine regedit /E "$(winpath "$1")" "$settings"
   iconv -f UTF-16LE -t UTF-8 "$1" | tr -d '\r'
 }
+# A program of the installation, started from its folder and left running (the window program
+# stays open when it has no drawing; the batch command blocks on its report to a pipe that nobody
+# reads). Returns once the program has mapped its file, from when Windows guards it.
+run_program() {  # <output file> <exe> <argument>...
+  local out=$1 exe=$2 unix_exe
+  shift 2
+  unix_exe="$unix_folder/$exe"
+  if [ "$exe" = Pelko_DXF_Umwandlung.exe ]; then
+    start_display
+    DISPLAY=":$(head -n 1 "$work/display")" WINEPREFIX="$PELKO_WINEPREFIX" WINEDEBUG=-all \
+      WINEDLLOVERRIDES="mscoree,mshtml=" /usr/bin/wine "$folder\\$exe" "$@" \
+      >"$out" 2>"$work/running.err" &
+  else
+    WINEPREFIX="$PELKO_WINEPREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+      /usr/bin/wine "$folder\\$exe" "$@" >"$out" 2>"$work/running.err" &
+  fi
+  running_pid=$!
+  for _ in $(seq 300); do
+    grep -qF "$unix_exe" "/proc/$running_pid/maps" 2>/dev/null && return 0
+    kill -0 "$running_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$work/running.err"
+  fail "$exe did not start (or ended at once)"
+}
+stop_program() {
+  kill "$running_pid" 2>/dev/null || true
+  wait "$running_pid" 2>/dev/null || true
+  running_pid=""
+  settle
+}
+
+# The silent uninstaller run in its folder: "_?=" must be the last thing on the command line and
+# unquoted, which only a batch file's line passes on as it is.
+uninstall_in_place() {
+  printf '@"%s\\Deinstallieren.exe" /S _?=%s\r\n@exit /b %%errorlevel%%\r\n' "$folder" "$folder" \
+    >"$work/uninstall.cmd"
+  wine cmd /c "$(winpath "$work/uninstall.cmd")"
+}
+# An update and an uninstall while a program of the installation runs change nothing and say so
+# with their exit code; the uninstaller's own is seen only when it runs in place (_?=), as it
+# otherwise hands over to a copy of itself and returns at once.
+while_running() {
+  locate HKEY_LOCAL_MACHINE
+  snapshot before
+  expect_setup 0
+  settle
+  snapshot installed
+  sums >"$work/installed.sums"
+  local programs=(pelko-dxf-batch.exe) exe rc
+  [ "$window" = 0 ] || programs=(Pelko_DXF_Umwandlung.exe pelko-dxf-batch.exe)
+  for exe in "${programs[@]}"; do
+    if [ "$exe" = pelko-dxf-batch.exe ]; then
+      # A pipe of one page (F_SETPIPE_SZ), held open here and never read: 150 report lines fill it.
+      mkdir "$work/viele"
+      for i in $(seq -w 150); do cp "$sample" "$work/viele/zeichnung_$i.dxf"; done
+      mkfifo "$work/report"
+      exec 3<>"$work/report"
+      python3 -c 'import fcntl; fcntl.fcntl(3, 1031, 4096)'
+      run_program "$work/report" "$exe" -j 1 "$(winpath "$work/viele")"
+    else
+      run_program "$work/running.out" "$exe"
+    fi
+    expect_setup 32
+    rc=0
+    uninstall_in_place >"$work/uninstall.out" 2>&1 || rc=$?
+    [ "$rc" -eq 32 ] || fail "the uninstaller ended with $rc while $exe ran, not 32"
+    [ -f "$unix_folder/$exe" ] || fail "the uninstaller removed $exe while it ran"
+    stop_program
+    [ "$exe" != pelko-dxf-batch.exe ] || exec 3<&-
+    snapshot now
+    compare_snapshots installed now
+    sums | diff - "$work/installed.sums" || fail "installed files changed while $exe ran"
+  done
+  expect_setup 0  # the same update, now that nothing runs
+  settle
+  wine "$folder\\Deinstallieren.exe" /S || fail "the silent uninstall failed ($?)"
+  settle
+  snapshot after
+  compare_snapshots before after
+  echo "ok $case: neither update nor uninstall while ${programs[*]} ran changed anything"
+}
+
+# A folder the installation cannot make (a file stands where a folder above it would be), and one
+# where a file cannot be written (a folder stands in its place): no entry, no link, no key, and
+# none of the files copied so far stays. Then a second folder while one is installed.
+elsewhere() {
+  locate HKEY_LOCAL_MACHINE
+  echo belegt >"$work/belegt"
+  local partial="$PELKO_WINEPREFIX/drive_c/Teilweise"
+  mkdir -p "$partial/LICENSE.txt"
+  snapshot before
+  expect_setup 29 "/D=$(winpath "$work/belegt")\\Pelko"
+  settle
+  snapshot now
+  compare_snapshots before now
+  [ "$(cat "$work/belegt")" = belegt ] || fail "the file in the way changed"
+  expect_setup 29 '/D=C:\Teilweise'
+  settle
+  snapshot now
+  compare_snapshots before now
+  expect_setup 0
+  settle
+  snapshot installed
+  expect_setup 1638 '/D=C:\Anderswo'
+  settle
+  snapshot now
+  compare_snapshots installed now
+  [ ! -e "$PELKO_WINEPREFIX/drive_c/Anderswo" ] || fail "C:\\Anderswo was made"
+  expect_value "HKLM\\$uninst_key" InstallLocation "$folder"
+  wine "$folder\\Deinstallieren.exe" /S || fail "the silent uninstall failed ($?)"
+  settle
+  snapshot after
+  compare_snapshots before after
+  echo "ok $case: no folder, a file in the way, a second folder: refused, nothing left"
+}
+
+# One installation per user: for one user, then for all (refused), then without a mode (the one
+# for the user updated where it is); and the other way round.
+both_modes() {
+  snapshot before
+  expect_setup 0 /CurrentUser
+  settle
+  locate HKEY_CURRENT_USER
+  snapshot mine
+  sums >"$work/mine.sums"
+  expect_setup 1638 /AllUsers
+  settle
+  snapshot now
+  compare_snapshots mine now
+  expect_setup 0
+  settle
+  snapshot now
+  compare_snapshots mine now
+  sums | diff - "$work/mine.sums" || fail "the update changed the files"
+  ! key_exists "HKLM\\$uninst_key" || fail "registered for all users as well"
+  wine "$folder\\Deinstallieren.exe" /S || fail "the silent uninstall failed ($?)"
+  settle
+  snapshot now
+  compare_snapshots before now
+
+  expect_setup 0
+  settle
+  locate HKEY_LOCAL_MACHINE
+  expect_value "HKLM\\$uninst_key" InstallLocation "$folder"
+  snapshot all
+  expect_setup 1638 /CurrentUser
+  settle
+  snapshot now
+  compare_snapshots all now
+  wine "$folder\\Deinstallieren.exe" /S || fail "the silent uninstall failed ($?)"
+  settle
+  snapshot after
+  compare_snapshots before after
+  echo "ok $case: for one user and for all users, never both"
+}
+
+case $case in
+  while_running|elsewhere|both_modes) "$case"; exit 0 ;;
+esac
+
 case $case in
   all_users_beside_cad)
     root=HKEY_LOCAL_MACHINE flags=()
@@ -147,33 +363,22 @@ esac
 settle
 snapshot before
 
-cp "$setup" "$work/setup.exe"
 wine "$(winpath "$work/setup.exe")" /S "${flags[@]}" || fail "the silent install failed ($?)"
 [ "$case" != current_user_fresh ] || wine "$(winpath "$work/setup.exe")" /S "${flags[@]}" \
   || fail "installing again over the first installation failed ($?)"
 settle
 
-if [ "$root" = HKEY_LOCAL_MACHINE ]; then
-  folder='C:\Program Files\Pelko DXF-Umwandlung'
-  unix_folder="$PELKO_WINEPREFIX/drive_c/Program Files/Pelko DXF-Umwandlung"
-  start_menu="$PELKO_WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
-  other=HKEY_CURRENT_USER
-else
-  user_dir=$(cd "$PELKO_WINEPREFIX/drive_c/users" && ls -d */ | grep -v '^Public/$' | head -n 1)
-  user_dir=${user_dir%/}
-  folder="C:\\users\\$user_dir\\AppData\\Local\\Programs\\Pelko DXF-Umwandlung"
-  profile="$PELKO_WINEPREFIX/drive_c/users/$user_dir/AppData"
-  unix_folder="$profile/Local/Programs/Pelko DXF-Umwandlung"
-  start_menu="$profile/Roaming/Microsoft/Windows/Start Menu/Programs"
-  other=HKEY_LOCAL_MACHINE
-fi
+locate "$root"
 
 # The programs and what belongs to them, nothing more.
-expected="Deinstallieren.exe pelko-dxf-batch.exe pelko-dxf.ico"
-[ "$window" = 0 ] || expected="Deinstallieren.exe Pelko_DXF_Umwandlung.exe ${expected#* }"
 got=$(cd "$unix_folder" 2>/dev/null && ls | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//') \
   || fail "nothing in $folder"
 [ "$got" = "$expected" ] || fail "$folder holds \"$got\", not \"$expected\""
+if [ "$case" = all_users_fresh ]; then
+  version=${setup##*/pelko-dxf-umwandlung-}
+  python3 "$(dirname "$0")/check_resources.py" setup "$unix_folder/Deinstallieren.exe" \
+    "${version%-win64.exe}" || fail "the uninstaller's resources"
+fi
 
 uninst="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\PelkoDXFUmwandlung"
 expect_value "$uninst" DisplayName "Pelko DXF-Umwandlung"
