@@ -107,7 +107,7 @@ TBatchArgs ParseBatchArgs(const std::vector<std::string>& raw, int defaultJobs) 
           o->Apply(result, "");
           continue;
         }
-        const std::string option = "-" + std::string(1, a[k]);
+        const std::string option{'-', a[k]};
         o->Apply(result, k + 1 < a.size() ? std::string(a.substr(k + 1)) : nextValue(i, option));
         break;
       }

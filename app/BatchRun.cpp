@@ -49,7 +49,11 @@ std::string Files(int n) { return std::to_string(n) + (n == 1 ? " Datei" : " Dat
 std::string Duration(double seconds) {
   const long total = seconds < 0 ? 0 : static_cast<long>(seconds + 0.5);
   const long h = total / 3600, m = total / 60 % 60, sec = total % 60;
-  auto two = [](long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  auto two = [](long v) {
+    std::string text = std::to_string(v);
+    if (v < 10) text.insert(text.begin(), '0');
+    return text;
+  };
   return h > 0 ? std::to_string(h) + ":" + two(m) + ":" + two(sec)
                : std::to_string(m) + ":" + two(sec);
 }
