@@ -14,7 +14,6 @@
 // Exit code 0, or 1 when no such window showed up within <ms> milliseconds.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -1,22 +1,22 @@
-/* Drops files onto a window as a file manager does, through the X drag-and-drop protocol (XDND):
- * the end-to-end tests' stand-in for a user dragging a drawing from the file manager onto the
- * program's window, on Linux and under Wine alike.
- *
- *   xdnd_drop <window id> <x> <y> <action> <uri>...
- *
- * x and y are relative to the window; action is copy, move or link (what the source offers; a
- * file manager offers move when Shift is held). Prints "accepted <action>" or "refused" (the
- * target's answer to the position) and "finished" once the target said it is done with the drop.
- * Exit code 0 when the target answered, 1 when it did not within 10 s.
- */
+// Drops files onto a window as a file manager does, through the X drag-and-drop protocol (XDND):
+// the end-to-end tests' stand-in for a user dragging a drawing from the file manager onto the
+// program's window, on Linux and under Wine alike.
+//
+//   xdnd_drop <window id> <x> <y> <action> <uri>...
+//
+// x and y are relative to the window; action is copy, move or link (what the source offers; a
+// file manager offers move when Shift is held). Prints "accepted <action>" or "refused" (the
+// target's answer to the position) and "finished" once the target said it is done with the drop.
+// Exit code 0 when the target answered, 1 when it did not within 10 s.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/select.h>
-#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 static Display* dpy;
 static Window source;
@@ -40,7 +40,7 @@ static void Send(Window target, const char* type, long l1, long l2, long l3, lon
   XFlush(dpy);
 }
 
-/* The window at (x, y) of root that says it takes drops: the top-level window or one inside it. */
+// The window at (x, y) of root that says it takes drops: the top-level window or one inside it.
 static Window AwareAt(Window top, int rx, int ry) {
   Window w = top;
   for (int depth = 0; w && depth < 16; ++depth) {
@@ -67,7 +67,7 @@ static double Now(void) {
   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-/* The next event within the deadline; 0 when none came. */
+// The next event within the deadline; 0 when none came.
 static int NextEvent(XEvent* e, double deadline) {
   while (!XPending(dpy)) {
     double left = deadline - Now();
@@ -97,10 +97,10 @@ int main(int argc, char** argv) {
   const Atom action = A(strcmp(actionName, "move") == 0   ? "XdndActionMove"
                         : strcmp(actionName, "link") == 0 ? "XdndActionLink"
                                                           : "XdndActionCopy");
-  /* The uri list, each line ended by CR LF (RFC 2483). */
+  // The uri list, each line ended by CR LF (RFC 2483).
   size_t size = 1;
   for (int i = 5; i < argc; ++i) size += strlen(argv[i]) + 2;
-  char* list = calloc(size, 1);
+  char* list = static_cast<char*>(calloc(size, 1));
   for (int i = 5; i < argc; ++i) {
     strcat(list, argv[i]);
     strcat(list, "\r\n");
