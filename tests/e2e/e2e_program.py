@@ -642,8 +642,7 @@ def save_window_picture(display, wid, env_name):
     target = os.environ.get(env_name)
     if not target:
         return
-    x, y, w, h = geometry(display, wid)
-    display.run("import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage", target, timeout=20)
+    display.run("import", "-window", wid, target, timeout=20)
 
 
 def case_dropped_files_convert(display, exe, folder, tool):

@@ -330,8 +330,10 @@ def case_dropped_files_convert(c):
         time.sleep(0.5)
         shot = c.wine.screenshot()
         shot_copy = os.environ.get("PELKO_WIN_DROP_SCREENSHOT")
-        if shot_copy:
-            subprocess.run(["import", "-window", "root", shot_copy], env=c.wine.env, check=True)
+        if shot_copy:  # the window after the drop, for the documentation
+            left, top, right, bottom = (int(v) for v in dict(texts)["window"].split())
+            subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
+                            "+repage", shot_copy], env=c.wine.env, check=True)
         for colour, name in ((LIME, "lime ENTITIES"), (RED, "red POINT")):
             check(pixels(shot, colour) >= 500, f"{name}: the dropped drawing's pairs are not shown")
 
