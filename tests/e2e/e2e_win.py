@@ -361,6 +361,9 @@ def case_tab_and_space_quit(c):
         prog = c.wine.start(c.exe)
         try:
             c.label_text("Fehlerhafter Dateiname")
+            # The grid, the framework's own window class (the form itself would say "(form)").
+            focus = c.wine.run("wine", c.probe, "focus", CAPTION, "10000").strip()
+            check(focus == "FwWindow", f"the focus is first on {focus!r}, not on the grid")
             c.wine.run("wine", c.probe, "keys", CAPTION, "10000", "space")
             time.sleep(1)
             check(prog.poll() is None, "Space on the grid ended the program")
