@@ -12,6 +12,8 @@ packages=(
   qt6-base-dev libgl-dev libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick xclip openbox wmctrl
+  # the drag source of the drop tests (tests/e2e/xdnd_drop.cpp) speaks X11 itself
+  libx11-dev
   python3 python3-ezdxf
   locales time
   fonts-dejavu-core
