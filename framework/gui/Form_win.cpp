@@ -163,7 +163,9 @@ void TForm::ApplyBorderStyle() {
   auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
   SetWindowLongPtrW(h, GWL_STYLE, static_cast<LONG_PTR>((style & kKeptStyle) | StyleOf(FBorderStyle)));
   // WS_EX_CONTROLPARENT: the dialog navigation of the message loop looks into its children.
-  SetWindowLongPtrW(h, GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyleOf(FBorderStyle) | WS_EX_CONTROLPARENT));
+  // WS_EX_ACCEPTFILES is what DragAcceptFiles set; another frame keeps it.
+  const DWORD kept = FAcceptFiles ? WS_EX_ACCEPTFILES : 0;
+  SetWindowLongPtrW(h, GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyleOf(FBorderStyle) | WS_EX_CONTROLPARENT | kept));
   SetWindowPos(h, nullptr, outer.Left, outer.Top, outer.Width, outer.Height,
                SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -76,6 +76,14 @@ TEST_F(FormDrop, NothingIsTakenWithoutAcceptFilesOrAHandler) {
   EXPECT_EQ(form->Drops.size(), 1u);
 }
 
+// A frame of another kind is another window style on Windows: the form still takes files.
+TEST_F(FormDrop, AnotherFrameStillTakesFiles) {
+  form->SetBorderStyle(fw::bsDialog);
+  ui::ProcessEvents();
+  EXPECT_TRUE(ui::DropFiles(*form, {a}));
+  EXPECT_EQ(form->Drops.size(), 1u);
+}
+
 // A handler's error goes to the error box, and the next drop is taken as before.
 TEST_F(FormDrop, ErrorOfTheHandlerGoesToTheErrorBox) {
   form->InHandler = [] { throw std::runtime_error("Datei nicht gefunden"); };
