@@ -84,6 +84,8 @@ TPelko_DXF_Main::TPelko_DXF_Main(fw::TComponent* owner) : fw::TForm(owner) {
   BitBtnWithColor1->SetNumGlyphs(2);
   BitBtnWithColor1->OnClick = [this](fw::TObject* s) { BitBtnWithColor1Click(s); };
 
+  SetAcceptFiles(true);
+  OnDropFiles = [this](fw::TObject* s, const std::vector<std::string>& files) { FormDropFiles(s, files); };
   OnCreate = [this](fw::TObject* s) { FormCreate(s); };
   OnDestroy = [this](fw::TObject* s) { FormDestroy(s); };
 }
@@ -131,6 +133,26 @@ void TPelko_DXF_Main::FormDestroy(fw::TObject* /*Sender*/) {
 
 void TPelko_DXF_Main::BitBtnWithColor1Click(fw::TObject* /*Sender*/) {
   fw::Application->Terminate();
+}
+
+// The framework takes only local paths and no drop while an earlier one is still being handled
+// or once the program is quitting, so a run never starts inside another.
+void TPelko_DXF_Main::FormDropFiles(fw::TObject* /*Sender*/, const std::vector<std::string>& Files) {
+  if (Files.empty()) return;
+  StartAfresh();
+  if (ConvertFile(Files.front())) fw::Application->Terminate();
+}
+
+void TPelko_DXF_Main::StartAfresh() {
+  fw::TStringAlignGrid& grid = *StringAlignGrid1;
+  grid.SetCellSource(nullptr);  // its cells were the old Daten's
+  PairCells.reset();
+  Daten = std::make_unique<TDXFDaten>();
+  // The rows that go keep nothing; those that are added come without text or colour.
+  grid.SetRowCount(1);
+  for (int col = 0; col < grid.ColCount(); ++col) grid.SetColorCell(col, 0, fw::clNone);
+  grid.SetRowCount(5);
+  grid.SetTopRow(0);
 }
 
 bool TPelko_DXF_Main::ConvertFile(const std::string& Path) {

@@ -8,12 +8,18 @@
 // of the pair list (reading, saving, an index past the last record) are not caught here; they
 // leave FormCreate and the framework shows them in its error box. No failure writes the file.
 //
+// A drawing dropped onto the open window (one started without a file, or after a failed run) is
+// converted exactly as if the program had been started with its path: the pairs are loaded
+// afresh into a new pair list and an emptied grid, success quits, a failure stays with its status
+// and pairs. Of several dropped files the first is taken, as of several file arguments.
+//
 // The window owns its designed components (through the framework) and the pair list Daten, which
 // lives from FormCreate to FormDestroy.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ConversionRun.h"
 #include "dxf/DXF_Daten.h"
@@ -37,12 +43,15 @@ class TPelko_DXF_Main : public fw::TForm {
   void FormCreate(fw::TObject* Sender);
   void FormDestroy(fw::TObject* Sender);
   void BitBtnWithColor1Click(fw::TObject* Sender);
+  void FormDropFiles(fw::TObject* Sender, const std::vector<std::string>& Files);
 
   // Converts one file in place; true when it was converted and written back. False after a failed
   // check, with the reason in Label1.
   bool ConvertFile(const std::string& Path);
 
  private:
+  // A new, empty pair list and the grid as designed (5 empty rows, no colours), for a new run.
+  void StartAfresh();
   // Shows the run's status, and the pairs it loaded with their marks.
   void ShowResult(const TConversionResult& result);
 

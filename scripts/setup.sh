@@ -31,6 +31,8 @@ test_packages=(
   python3-ezdxf
   # the README's picture of a drawing before and after (docs/make_before_after.py)
   python3-matplotlib
+  # the drag source of the drop tests (tests/e2e/xdnd_drop.cpp) speaks X11 itself
+  libx11-dev
   locales time
   # the installed form: entry and metainfo validators, "Open with", icons, the Debian package
   desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin librsvg2-bin

@@ -183,7 +183,12 @@ class GridView {
         result = 0;
         return true;
       }
+      case WM_NCPAINT:
+        result = DefWindowProcW(Handle(), msg, wParam, lParam);
+        PaintCorner();
+        return true;
       case WM_GETDLGCODE:
+        // Arrows only: Tab and Shift+Tab leave the grid for the next control.
         result = DLGC_WANTARROWS;
         return true;
       case WM_SETFOCUS:
@@ -255,6 +260,27 @@ class GridView {
     if (FGrid->FCol < FGrid->ColCount() && FGrid->FRow < FGrid->RowCount()) ScrollIntoView(FGrid->FCol, FGrid->FRow);
     InvalidateRect(Handle(), nullptr, FALSE);
     return true;
+  }
+
+  // The corner between the two scroll bars shows the form's colour, as it does on Linux, not the
+  // system's grey.
+  void PaintCorner() {
+    const HWND h = Handle();
+    const auto style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
+    if ((style & (WS_VSCROLL | WS_HSCROLL)) != (WS_VSCROLL | WS_HSCROLL)) return;
+    const TForm* form = nullptr;
+    for (const TControl* p = FGrid; p && !form; p = p->Parent()) form = dynamic_cast<const TForm*>(p);
+    if (!form) return;
+    RECT window, client = Client();
+    GetWindowRect(h, &window);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    const int left = origin.x - window.left + client.right, top = origin.y - window.top + client.bottom;
+    RECT corner{left, top, left + GetSystemMetrics(SM_CXVSCROLL), top + GetSystemMetrics(SM_CYHSCROLL)};
+    HDC dc = GetWindowDC(h);
+    if (!dc) return;
+    Fill(dc, corner, ColorToRef(form->Color()));
+    ReleaseDC(h, dc);
   }
 
   TStringAlignGrid* FGrid;

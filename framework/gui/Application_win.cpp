@@ -26,6 +26,17 @@ std::string ShownMessage(const std::string& text) {
   return text.substr(0, cut) + "\xE2\x80\xA6";  // …
 }
 
+// Keys for a form go through the system's dialog navigation first, as in a dialog box: Tab and
+// Shift+Tab move the focus between its controls, Space presses the focused button. A control
+// that wants a key for itself says so in its WM_GETDLGCODE (the grid keeps its arrow keys).
+bool DialogKey(MSG& msg) {
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.hwnd) return false;
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  TNativeControl* native = TNativeControl::FromHandle(root);
+  if (!native || !dynamic_cast<TForm*>(native->Control)) return false;
+  return IsDialogMessageW(root, &msg) != FALSE;
+}
+
 // Handles one message of the queue; false once WM_QUIT came.
 bool DispatchOne(bool wait) {
   MSG msg;
@@ -35,6 +46,7 @@ bool DispatchOne(bool wait) {
     return false;
   }
   if (msg.message == WM_QUIT) return false;
+  if (DialogKey(msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
   return true;

@@ -221,7 +221,9 @@ void ClickAt(HWND handle, int x, int y) {
 
 // ---- TControl ----
 
-TControl::TControl(TComponent* owner) : TControl(owner, CreateNativeChild(FrameworkWindowClass(), WS_CLIPCHILDREN)) {}
+// WS_EX_CONTROLPARENT: Tab reaches the controls inside a plain control (a panel's button).
+TControl::TControl(TComponent* owner)
+    : TControl(owner, CreateNativeChild(FrameworkWindowClass(), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT)) {}
 
 TControl::TControl(TComponent* owner, std::unique_ptr<TNativeControl> widget)
     : TComponent(owner), FWidget(std::move(widget)) {

@@ -3,6 +3,12 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QGuiApplication>
@@ -19,12 +25,53 @@
 
 namespace fw {
 
-// The form's top-level widget: passes closing and showing on to the form.
+namespace {
+
+// The local files of a drag, as the file system names them; web addresses and the like are left
+// out.
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+  std::vector<std::string> files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QByteArray name = QFile::encodeName(url.toLocalFile());
+    if (!name.isEmpty()) files.emplace_back(name.constData(), static_cast<std::size_t>(name.size()));
+  }
+  return files;
+}
+
+// A drop is taken as a copy (or a link): a move would let the source delete its file.
+bool TakeAsCopy(QDropEvent* event) {
+  const Qt::DropActions offered = event->possibleActions();
+  if (offered & Qt::CopyAction) event->setDropAction(Qt::CopyAction);
+  else if (offered & Qt::LinkAction) event->setDropAction(Qt::LinkAction);
+  else return false;
+  event->accept();
+  return true;
+}
+
+}  // namespace
+
+// The form's top-level widget: passes closing, showing and drops on to the form.
 class FormWindow : public QWidget {
  public:
   TForm* FForm = nullptr;
 
  protected:
+  void dragEnterEvent(QDragEnterEvent* event) override { Offered(event); }
+  void dragMoveEvent(QDragMoveEvent* event) override { Offered(event); }
+  void dropEvent(QDropEvent* event) override {
+    std::vector<std::string> files = LocalFiles(event->mimeData());
+    if (!Takes(files) || !TakeAsCopy(event)) {
+      event->ignore();
+      return;
+    }
+    // The handler runs once the drop has ended: the source is not kept waiting for a
+    // conversion, nor for an error box that it opens.
+    FForm->FDropRunning = true;
+    QMetaObject::invokeMethod(
+        this, [this, files = std::move(files)] { if (FForm) FForm->RunDrop(files); }, Qt::QueuedConnection);
+  }
   void closeEvent(QCloseEvent* event) override {
     bool accept = true;
     if (FForm) FForm->CloseRequested(accept);
@@ -57,6 +104,14 @@ class FormWindow : public QWidget {
         !(static_cast<QWindowStateChangeEvent*>(event)->oldState() &
           (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
       FForm->NoteNormalPlacement();
+  }
+
+ private:
+  bool Takes(const std::vector<std::string>& files) const {
+    return FForm && !files.empty() && FForm->TakesDroppedFiles();
+  }
+  void Offered(QDropEvent* event) {
+    if (!Takes(LocalFiles(event->mimeData())) || !TakeAsCopy(event)) event->ignore();
   }
 };
 
@@ -365,5 +420,7 @@ void TForm::CloseRequested(bool& accept) {
 }
 
 void TForm::Close() { Widget()->close(); }
+
+void TForm::ApplyAcceptFiles() { Widget()->setAcceptDrops(FAcceptFiles); }
 
 }  // namespace fw

@@ -18,9 +18,21 @@
 // Closing the application's main form (close button, system menu) asks the application to quit;
 // closing any other form hides it. OnDestroy is raised by DoDestroy, which the application calls
 // at shutdown after hiding the form and before freeing it (the derived part is still alive then).
+//
+// With AcceptFiles set, the form takes files dropped onto it from a file manager (Explorer on
+// Windows): OnDropFiles gets their paths, in the order the drag held them, as the system names
+// local files (UTF-8 on Windows, the file system's bytes on Linux); a folder is such a path too.
+// Only files of the local file system are taken: a drag that holds none (web addresses, text) is
+// refused, and what else it holds is left out. The drop is taken as a copy, never as a move, so
+// the source keeps its file whatever the handler does with it. OnDropFiles runs from the event
+// loop, after the drop itself has ended; a drop is refused while the handler of an earlier one
+// has not returned (its error box may still be open) and once the application was asked to quit.
+// An error escaping OnDropFiles goes to the error box, as that of every event.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/gui/Colors.h"
 #include "framework/gui/Control.h"
@@ -31,6 +43,9 @@ namespace fw {
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TPosition { poDesigned, poScreenCenter };
+
+// Files dropped onto a form: their paths, in the order of the drag (see TForm).
+using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<std::string>& Files)>;
 
 // The primary screen's logical dots per inch, rounded.
 int ScreenPixelsPerInch();
@@ -83,9 +98,18 @@ class TForm : public TControl {
   // Requests the form to close, as the close button does.
   void Close();
 
+  bool AcceptFiles() const noexcept { return FAcceptFiles; }
+  void SetAcceptFiles(bool accept);
+  // Whether a drop would be taken now (AcceptFiles, a handler, none still running, no quit asked).
+  bool TakesDroppedFiles() const;
+  // What a drop of these local paths does: OnDropFiles with them, unless the form does not take
+  // a drop now or the list is empty. The systems' drop events end here; tests may call it too.
+  void DropFiles(const std::vector<std::string>& files);
+
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
   TNotifyEvent OnShow;
+  TDropFilesEvent OnDropFiles;
 
  protected:
   // The client area plus the frame the window manager last gave the window in its normal state,
@@ -98,6 +122,9 @@ class TForm : public TControl {
   void FrameMayBeKnown();
   void Exposed();
   void CloseRequested(bool& accept);
+  // Runs OnDropFiles for a drop that was taken (FDropRunning set), unless a quit came between.
+  void RunDrop(const std::vector<std::string>& files);
+  void ApplyAcceptFiles();
   void ApplyBorderStyle();
   void CenterOnScreen();
 
@@ -111,6 +138,8 @@ class TForm : public TControl {
   bool FScaledOnce = false;
   bool FShownOnce = false;
   bool FDestroyRaised = false;
+  bool FAcceptFiles = false;
+  bool FDropRunning = false;  // OnDropFiles has not returned, or a drop waits for it
   int FOuterWidth = 0;
   int FOuterHeight = 0;
   bool FOuterSizePending = false;

@@ -3,8 +3,8 @@
 #include "framework/gui/Application.h"
 #include "framework/gui/Font.h"
 
-// What a form does alike on every system: scaling from its design to the screen, and raising its
-// creation and destruction events once.
+// What a form does alike on every system: scaling from its design to the screen, raising its
+// creation and destruction events once, and when it takes dropped files.
 
 namespace fw {
 
@@ -30,6 +30,31 @@ void TForm::DoDestroy() {
   if (FDestroyRaised) return;
   FDestroyRaised = true;
   Application->RaiseEvent(OnDestroy, this);
+}
+
+void TForm::SetAcceptFiles(bool accept) {
+  FAcceptFiles = accept;
+  ApplyAcceptFiles();
+}
+
+bool TForm::TakesDroppedFiles() const {
+  return FAcceptFiles && OnDropFiles && !FDropRunning && !Application->Terminated();
+}
+
+void TForm::DropFiles(const std::vector<std::string>& files) {
+  if (files.empty() || !TakesDroppedFiles()) return;
+  FDropRunning = true;
+  RunDrop(files);
+}
+
+void TForm::RunDrop(const std::vector<std::string>& files) {
+  struct Done {
+    bool& running;
+    ~Done() { running = false; }
+  } done{FDropRunning};
+  if (Application->Terminated() || !OnDropFiles) return;
+  const TDropFilesEvent handler = OnDropFiles;  // the handler may set another one
+  Application->RaiseEvent([&handler, &files](TObject* sender) { handler(sender, files); }, this);
 }
 
 }  // namespace fw

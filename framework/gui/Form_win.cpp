@@ -1,10 +1,16 @@
 #include "framework/gui/Form.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/Win32Access.h"
+
+// after windows.h
+#include <shellapi.h>
 
 namespace fw {
 
@@ -34,7 +40,7 @@ DWORD ExStyleOf(TFormBorderStyle style) {
 }
 
 std::unique_ptr<TNativeControl> CreateFormWindow() {
-  HWND h = CreateWindowExW(ExStyleOf(bsSizeable), FrameworkWindowClass(), L"", StyleOf(bsSizeable) | WS_CLIPCHILDREN,
+  HWND h = CreateWindowExW(ExStyleOf(bsSizeable) | WS_EX_CONTROLPARENT, FrameworkWindowClass(), L"", StyleOf(bsSizeable) | WS_CLIPCHILDREN,
                            0, 0, 100, 100, nullptr, nullptr, ModuleInstance(), nullptr);
   return std::make_unique<TNativeControl>(h);
 }
@@ -45,6 +51,42 @@ POINT WorkspaceOffset(HWND h) {
   info.cbSize = sizeof info;
   if (!GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTOPRIMARY), &info)) return {0, 0};
   return {info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top};
+}
+
+// The paths of a drop, in its order; the drop's memory is given back.
+std::vector<std::string> DroppedFiles(HDROP drop) {
+  std::vector<std::string> files;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);  // long paths have no MAX_PATH limit
+    if (length == 0) continue;
+    std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
+    const UINT got = DragQueryFileW(drop, i, name.data(), length + 1);
+    name.resize(got);
+    if (!name.empty()) files.push_back(FromWide(name));
+  }
+  DragFinish(drop);
+  return files;
+}
+
+bool CanFocus(HWND form, HWND h) {
+  return h && IsWindow(h) && IsChild(form, h) && IsWindowVisible(h) && IsWindowEnabled(h);
+}
+
+// Where the focus goes when the form gets it: back to the control that had it when the form was
+// left, else to the first control made that takes it (as the Linux build's first focus).
+bool FocusChild(const TForm& form, HWND remembered) {
+  HWND h = HandleOf(form);
+  HWND target = CanFocus(h, remembered) ? remembered : nullptr;
+  for (int i = 0; !target && i < form.ComponentCount(); ++i) {
+    auto* control = dynamic_cast<const TControl*>(form.Components(i));
+    if (!control) continue;
+    HWND c = HandleOf(*control);
+    if ((GetWindowLongW(c, GWL_STYLE) & WS_TABSTOP) && CanFocus(h, c)) target = c;
+  }
+  if (!target) return false;
+  if (target != GetFocus()) SetFocus(target);
+  return true;
 }
 
 // The placement of a window that is maximised or minimised is its normal one, kept aside.
@@ -61,13 +103,40 @@ int ScreenPixelsPerInch() {
 
 TForm::TForm(TComponent* owner) : TControl(owner, CreateFormWindow()) {
   FVisible = false;
-  Widget().OnMessage = [this](UINT msg, WPARAM, LPARAM, LRESULT& result) {
-    if (msg != WM_CLOSE) return false;
-    bool accept = true;
-    CloseRequested(accept);
-    if (accept) ShowWindow(HandleOf(*this), SW_HIDE);
-    result = 0;
-    return true;
+  auto focused = std::make_shared<HWND>(nullptr);
+  Widget().OnMessage = [this, focused](UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
+    switch (msg) {
+      case WM_CLOSE: {
+        bool accept = true;
+        CloseRequested(accept);
+        if (accept) ShowWindow(HandleOf(*this), SW_HIDE);
+        result = 0;
+        return true;
+      }
+      case WM_DROPFILES: {
+        // Explorer posts the drop when it has ended, so the handler may take its time.
+        const std::vector<std::string> files = DroppedFiles(reinterpret_cast<HDROP>(wParam));
+        DropFiles(files);
+        result = 0;
+        return true;
+      }
+      case WM_ACTIVATE:
+        // As a dialog does: the control that had the focus when the window was left gets it
+        // back.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+          HWND focus = GetFocus();
+          if (focus && IsChild(HandleOf(*this), focus)) *focused = focus;
+          return false;
+        }
+        if (HIWORD(wParam)) return false;  // minimised
+        result = 0;
+        return FocusChild(*this, *focused);
+      case WM_SETFOCUS:
+        result = 0;
+        return FocusChild(*this, *focused);
+      default:
+        return false;
+    }
   };
   ApplyBorderStyle();
   SetColor(FColor);
@@ -93,7 +162,10 @@ void TForm::ApplyBorderStyle() {
   const TRect outer = OuterGeometry();
   auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
   SetWindowLongPtrW(h, GWL_STYLE, static_cast<LONG_PTR>((style & kKeptStyle) | StyleOf(FBorderStyle)));
-  SetWindowLongPtrW(h, GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyleOf(FBorderStyle)));
+  // WS_EX_CONTROLPARENT: the dialog navigation of the message loop looks into its children.
+  // WS_EX_ACCEPTFILES is what DragAcceptFiles set; another frame keeps it.
+  const DWORD kept = FAcceptFiles ? WS_EX_ACCEPTFILES : 0;
+  SetWindowLongPtrW(h, GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyleOf(FBorderStyle) | WS_EX_CONTROLPARENT | kept));
   SetWindowPos(h, nullptr, outer.Left, outer.Top, outer.Width, outer.Height,
                SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -119,7 +191,8 @@ void TForm::SetWindowState(TWindowState state) {
 void TForm::SetColor(TColor color) {
   FColor = color;
   Widget().Background = color;
-  Invalidate();
+  // The controls that show the form's colour in their frames (the grid's scroll-bar corner) too.
+  RedrawWindow(HandleOf(*this), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TForm::SetFont(const TFont& font) {
@@ -222,5 +295,7 @@ void TForm::CloseRequested(bool& accept) {
 }
 
 void TForm::Close() { SendMessageW(HandleOf(*this), WM_CLOSE, 0, 0); }
+
+void TForm::ApplyAcceptFiles() { DragAcceptFiles(HandleOf(*this), FAcceptFiles ? TRUE : FALSE); }
 
 }  // namespace fw

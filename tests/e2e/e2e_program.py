@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """End-to-end checks of the real program on its own Xvfb display.
 
-Usage: e2e_program.py <path to Pelko_DXF_Umwandlung> <case>
+Usage: e2e_program.py <path to Pelko_DXF_Umwandlung> <case> [<xdnd_drop>]
+
+The drop cases drag files onto the window with xdnd_drop, a small drag source that speaks the X
+drag-and-drop protocol as a file manager does.
 
 Each case starts a private X server (the window-state cases with the openbox window manager on it) (Xvfb picks a free display through -displayfd, so parallel
 ctest runs do not collide), runs the program on a fixture in a temporary folder and looks at the
@@ -15,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
 WINDOW_CAPTION = "DXF-Konvertierung"
 APP_TITLE = "Pelko_dxf_umwandlung"
@@ -24,6 +28,7 @@ APP_TITLE = "Pelko_dxf_umwandlung"
 SCALE = 96 / 120
 
 PANEL_COLOUR = (208, 255, 208)
+FORM_COLOUR = (240, 202, 166)
 BUTTON_FACE = (144, 200, 255)
 OLIVE, LIME, RED = (128, 128, 0), (0, 255, 0), (255, 0, 0)
 
@@ -601,6 +606,139 @@ def case_qt_options_are_plain_arguments(display, exe, folder):
     check(read(path) == GOOD_OUT, "the file after the options was not converted")
 
 
+# ---- files dropped onto the window -------------------------------------------------------------
+
+def file_uri(path):
+    """The address a file manager gives a local file in a drag."""
+    return "file://" + urllib.parse.quote(os.path.abspath(path))
+
+
+def drop(display, tool, wid, targets, action="copy"):
+    """Drags the addresses (local paths become file URIs) onto the grid of the window and drops
+    them there; returns the drag source's report ("accepted ..."/"refused", "finished")."""
+    uris = [t if "://" in t else file_uri(t) for t in targets]
+    at = (round(150 * SCALE), round(200 * SCALE))
+    return display.run(tool, wid, str(at[0]), str(at[1]), action, *uris, timeout=20).decode()
+
+
+def grid_colours(display, wid):
+    """How many olive, lime and red pixels the grid below the panel shows."""
+    x, y, w, h = geometry(display, wid)
+    shot = screenshot(display)
+    top = y + round(49 * SCALE) + 1
+    return [count_pixels(shot, x, top, x + w, y + h, c) for c in (OLIVE, LIME, RED)]
+
+
+def wait_for_colours(display, wid, coloured, what):
+    """Waits until the grid shows the run's colours (coloured) or none of them."""
+    def seen():
+        n = grid_colours(display, wid)
+        return all(v >= 100 for v in n) if coloured else not any(n)
+    wait_until(seen, f"{what}: the grid shows {grid_colours(display, wid)} olive, lime, red pixels")
+
+
+def save_window_picture(display, wid, env_name):
+    """The window as a PNG where the environment names one (for the documentation)."""
+    target = os.environ.get(env_name)
+    if not target:
+        return
+    display.run("import", "-window", wid, target, timeout=20)
+
+
+def case_dropped_files_convert(display, exe, folder, tool):
+    """Started without a file, the window takes a drawing dropped onto it and converts it as if
+    started with its path: a failing one stays open with its pairs and leaves the file as it was;
+    of several dropped files the first is converted and the program quits. Drags it must not take
+    change nothing: one that offers only a move (the source would delete its file), a web
+    address."""
+    display.start_window_manager(os.path.join(folder, "wm"))
+    good = write_fixture(folder, "Teil 1 Ä.dxf", GOOD_IN)
+    bad = write_fixture(folder, "offen.dxf", NO_ENDSEC)
+    os.mkdir(os.path.join(folder, "Ordner.dxf"))
+    prog = Program(display, exe, [], folder)
+    try:
+        wid = find_window(display, WINDOW_CAPTION)
+        time.sleep(0.5)
+        for targets, action in (([good], "move"), (["http://example.invalid/teil.dxf"], "copy")):
+            report = drop(display, tool, wid, targets, action)
+            check(report.startswith("refused"), f"a {action} drag of {targets} was taken: {report!r}")
+        time.sleep(0.5)
+        check(prog.running() and read(good) == GOOD_IN, "a refused drag converted the drawing")
+
+        report = drop(display, tool, wid, [os.path.join(folder, "Ordner.dxf")])
+        check("finished" in report, f"the folder's drop: {report!r}")
+        time.sleep(0.5)
+        check(prog.running(), "the program ended after a folder was dropped")
+        check(not any(grid_colours(display, wid)), "the grid shows colours after a folder was dropped")
+
+        report = drop(display, tool, wid, [bad])
+        check(report.startswith("accepted XdndActionCopy") and "finished" in report, f"the drop: {report!r}")
+        wait_for_colours(display, wid, True, "the failing drawing's drop")
+        check(prog.running(), "the program ended after a failing drawing was dropped")
+        check(read(bad) == NO_ENDSEC, "the failing drawing changed")
+        save_window_picture(display, wid, "PELKO_DROP_SCREENSHOT")
+
+        check("finished" in drop(display, tool, wid, [good, bad]), "the second drop was not finished")
+        rc = prog.wait_exit(30)
+        check(rc == 0, f"exit code {rc}, expected 0")
+        check(read(good) == GOOD_OUT, f"the first dropped file is {read(good)!r}")
+        check(read(bad) == NO_ENDSEC, "the second dropped file changed")
+    finally:
+        prog.kill()
+
+
+def case_drop_onto_failed_run(display, exe, folder, tool):
+    """The window of a failed run takes a dropped file afresh: a file that is no drawing empties
+    the grid and its colours (what a start with it shows), a good drawing is converted and the
+    program quits; the file of the failed run stays as it was."""
+    display.start_window_manager(os.path.join(folder, "wm"))
+    bad = write_fixture(folder, "ohne_endsec.DXF", NO_ENDSEC)
+    text = write_fixture(folder, "notiz.txt", GOOD_IN)
+    good = write_fixture(folder, "teil.dxf", GOOD_IN)
+    prog = Program(display, exe, [bad], folder)
+    try:
+        wid = find_window(display, WINDOW_CAPTION)
+        wait_for_colours(display, wid, True, "the failed run")
+        check("finished" in drop(display, tool, wid, [text]), "the text file's drop was not finished")
+        wait_for_colours(display, wid, False, "the text file's drop")
+        check(prog.running() and read(text) == GOOD_IN, "a dropped text file was converted")
+        check("finished" in drop(display, tool, wid, [good]), "the drawing's drop was not finished")
+        rc = prog.wait_exit(30)
+        check(rc == 0, f"exit code {rc}, expected 0")
+        check(read(good) == GOOD_OUT, "the dropped drawing was not converted")
+        check(read(bad) == NO_ENDSEC, "the failed run's file changed")
+    finally:
+        prog.kill()
+
+
+def case_tab_and_space_quit(display, exe, folder, _tool=None):
+    """The keyboard alone ends the program: the grid has the focus first, so Space does nothing;
+    Tab (or Shift+Tab) reaches the quit button and Space presses it."""
+    display.start_window_manager(os.path.join(folder, "wm"))
+    for keys in (["Tab", "space"], ["shift+Tab", "space"]):
+        prog = Program(display, exe, [], folder)
+        try:
+            wid = find_window(display, WINDOW_CAPTION)
+            display.run("xdotool", "windowactivate", "--sync", wid, check_rc=False)
+            time.sleep(0.5)
+            display.run("xdotool", "key", "--clearmodifiers", "space")
+            time.sleep(0.5)
+            check(prog.running(), "Space on the grid ended the program")
+            for key in keys:
+                display.run("xdotool", "key", "--clearmodifiers", key)
+                time.sleep(0.2)
+            rc = prog.wait_exit(15)
+            check(rc == 0, f"{keys}: exit code {rc}, expected 0")
+        finally:
+            prog.kill()
+
+
+DROP_CASES = {
+    "dropped_files_convert": case_dropped_files_convert,
+    "drop_onto_failed_run": case_drop_onto_failed_run,
+    "tab_and_space_quit": case_tab_and_space_quit,
+}
+
 CASES = {
     "qt_options_are_plain_arguments": case_qt_options_are_plain_arguments,
     "converts_and_quits": case_converts_and_quits,
@@ -616,10 +754,14 @@ CASES = {
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
-        print(f"usage: {sys.argv[0]} <program> <{'|'.join(CASES)}>", file=sys.stderr)
+    names = list(CASES) + list(DROP_CASES)
+    if len(sys.argv) not in (3, 4) or sys.argv[2] not in names:
+        print(f"usage: {sys.argv[0]} <program> <{'|'.join(names)}> [<xdnd_drop>]", file=sys.stderr)
         return 2
     exe, name = os.path.abspath(sys.argv[1]), sys.argv[2]
+    if name in DROP_CASES and len(sys.argv) != 4:
+        print(f"{name} needs the drag source xdnd_drop", file=sys.stderr)
+        return 2
     for tool in ("Xvfb", "xdotool", "xclip", "import", "openbox", "wmctrl", "xprop"):
         if shutil.which(tool) is None:
             print(f"missing tool: {tool} (scripts/setup.sh installs it)", file=sys.stderr)
@@ -630,7 +772,10 @@ def main():
     display.env["HOME"] = folder
     display.env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
     try:
-        CASES[name](display, exe, folder)
+        if name in DROP_CASES:
+            DROP_CASES[name](display, exe, folder, os.path.abspath(sys.argv[3]))
+        else:
+            CASES[name](display, exe, folder)
     except Failure as e:
         print(f"FAIL {name}: {e}", file=sys.stderr)
         return 1

@@ -20,8 +20,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 # What the Linux harness already states of the program: its texts, colours and small drawings.
-from e2e_program import (APP_TITLE, BUTTON_FACE, GOOD_IN, GOOD_OUT, LIME, NO_ENDSEC,  # noqa: E402
-                         OLIVE, PANEL_COLOUR, RED, SEVEN, Failure, check, crlf, read)
+from e2e_program import (APP_TITLE, BUTTON_FACE, FORM_COLOUR, GOOD_IN, GOOD_OUT, LIME,  # noqa: E402
+                         NO_ENDSEC, OLIVE, PANEL_COLOUR, RED, SEVEN, Failure, check, crlf, file_uri,
+                         read)
 from e2e_program import WINDOW_CAPTION as CAPTION  # noqa: E402
 
 MAIN_KEY = "HKCU\\Nimo-Programme\\Pelko_DXF\\Pelko_DXF_Main"
@@ -193,9 +194,10 @@ def case_failure_stays_open(c):
         shot_copy = os.environ.get("PELKO_WIN_SCREENSHOT")
         if shot_copy:  # for the README: the same screen as a PNG
             subprocess.run(["import", "-window", "root", shot_copy], env=c.wine.env, check=True)
+        # The form's own colour shows in the corner between the grid's scroll bars.
         for colour, name, least in ((OLIVE, "olive code 2", 50), (LIME, "lime ENTITIES", 500),
                                     (RED, "red POINT", 500), (PANEL_COLOUR, "the panel", 2000),
-                                    (BUTTON_FACE, "the button face", 200)):
+                                    (BUTTON_FACE, "the button face", 200), (FORM_COLOUR, "the form", 150)):
             n = pixels(shot, colour)
             check(n >= least, f"{name}: {n} pixels of {colour} on the screen, expected {least} or more")
         c.wine.run("wine", c.probe, "click", CAPTION, "10000")
@@ -286,6 +288,91 @@ def case_folder_matches_linux(c):
             if prog.poll() is None:
                 prog.kill()
         check(read(os.path.join(windows_dir, name)) == read(os.path.join(src, name)), f"{name} was changed")
+
+
+def x_window(c, caption=CAPTION, timeout=30):
+    """The X window Wine shows the window of that caption in."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{caption}$"], env=c.wine.env,
+                             capture_output=True, timeout=10).stdout.split()
+        if ids:
+            return ids[-1].decode()
+        time.sleep(0.2)
+    raise Failure(f"no X window named {caption!r}")
+
+
+def case_dropped_files_convert(c):
+    """Files dropped onto the window as a file manager drops them (Wine hands the window a
+    WM_DROPFILES): started without a file, a failing drawing shows its status and pairs and stays
+    as it was, a file that is no drawing gets the status of the command line, and of two drawings
+    dropped at once the first is converted and the program quits."""
+    check(c.linux_build, "the Linux build's folder is needed (its drag source xdnd_drop)")
+    tool = os.path.join(c.linux_build, "tests", "e2e", "xdnd_drop")
+    bad = write(os.path.join(c.folder, "offen.dxf"), NO_ENDSEC)
+    text = write(os.path.join(c.folder, "notiz.txt"), GOOD_IN)
+    good = write(os.path.join(c.folder, "Teil 1 Ä.dxf"), GOOD_IN)
+    prog = c.wine.start(c.exe)
+    try:
+        texts = c.label_text("Fehlerhafter Dateiname")
+        check(("FwWindow", "Fehlerhafter Dateiname") in texts, f"the window shows {texts}")
+        wid = x_window(c)
+
+        def drop(*paths):
+            out = subprocess.run([tool, wid, "120", "160", "copy", *map(file_uri, paths)], env=c.wine.env,
+                                 capture_output=True, timeout=30).stdout.decode()
+            check("finished" in out, f"the drop of {paths}: {out!r}")
+
+        drop(bad)
+        texts = c.label_text("ENTITIES nicht gefunden")
+        check(("FwWindow", "ENTITIES nicht gefunden") in texts, f"after the drop the window shows {texts}")
+        check(prog.poll() is None and read(bad) == NO_ENDSEC, "the failing drawing changed or the program ended")
+        time.sleep(0.5)
+        shot = c.wine.screenshot()
+        shot_copy = os.environ.get("PELKO_WIN_DROP_SCREENSHOT")
+        if shot_copy:  # the window after the drop, for the documentation
+            left, top, right, bottom = (int(v) for v in dict(texts)["window"].split())
+            subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
+                            "+repage", shot_copy], env=c.wine.env, check=True)
+        for colour, name in ((LIME, "lime ENTITIES"), (RED, "red POINT")):
+            check(pixels(shot, colour) >= 500, f"{name}: the dropped drawing's pairs are not shown")
+
+        drop(text)
+        texts = c.label_text("Datei nicht gefunden")
+        check(("FwWindow", "Datei nicht gefunden") in texts, f"after the text file's drop the window shows {texts}")
+        time.sleep(0.5)
+        check(pixels(c.wine.screenshot(), RED) == 0, "the grid kept the colours of the drawing before")
+        check(read(text) == GOOD_IN, "the text file changed")
+
+        drop(good, bad)
+        rc = c.wait_exit(prog, 60)
+        check(rc == 0, f"exit code {rc}, expected 0")
+    finally:
+        if prog.poll() is None:
+            prog.kill()
+    check(read(good) == GOOD_OUT, f"the first dropped drawing is {read(good)!r}")
+    check(read(bad) == NO_ENDSEC, "the second dropped drawing changed")
+
+
+def case_tab_and_space_quit(c):
+    """The keyboard alone ends the program, as on Linux: the grid has the focus first (Space does
+    nothing there), Tab or Shift+Tab reaches the quit button and Space presses it."""
+    for keys in (["tab", "space"], ["shift+tab", "space"]):
+        prog = c.wine.start(c.exe)
+        try:
+            c.label_text("Fehlerhafter Dateiname")
+            # The grid, the framework's own window class (the form itself would say "(form)").
+            focus = c.wine.run("wine", c.probe, "focus", CAPTION, "10000").strip()
+            check(focus == "FwWindow", f"the focus is first on {focus!r}, not on the grid")
+            c.wine.run("wine", c.probe, "keys", CAPTION, "10000", "space")
+            time.sleep(1)
+            check(prog.poll() is None, "Space on the grid ended the program")
+            c.wine.run("wine", c.probe, "keys", CAPTION, "10000", *keys)
+            rc = c.wait_exit(prog, 30)
+            check(rc == 0, f"{keys}: exit code {rc}, expected 0")
+        finally:
+            if prog.poll() is None:
+                prog.kill()
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

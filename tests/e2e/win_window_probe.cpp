@@ -6,6 +6,10 @@
 //   win_window_probe click <caption> <ms>    clicks the window's first push button
 //   win_window_probe close <caption> <ms>    asks the window to close (its close button)
 //   win_window_probe errorbox <title> <ms>   the texts of the message box of that title, then OK
+//   win_window_probe keys <caption> <ms> <key>...
+//                                            brings the window to the front and types the keys
+//                                            (tab, shift+tab, space) through the system's input
+//   win_window_probe focus <caption> <ms>    the class of the window that has the keyboard focus
 //
 // Exit code 0, or 1 when no such window showed up within <ms> milliseconds.
 #include <windows.h>
@@ -84,11 +88,41 @@ std::vector<HWND> Inside(HWND top) {
 
 void Print(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
 
+void AddKey(std::vector<INPUT>& in, WORD key, bool up) {
+  INPUT i{};
+  i.type = INPUT_KEYBOARD;
+  i.ki.wVk = key;
+  i.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  in.push_back(i);
+}
+
+// Types one key ("tab", "shift+tab", "space") as the keyboard would.
+bool TypeKey(const std::string& name) {
+  std::vector<INPUT> in;
+  const bool shift = name.rfind("shift+", 0) == 0;
+  const std::string key = shift ? name.substr(6) : name;
+  const WORD vk = key == "tab" ? VK_TAB : key == "space" ? VK_SPACE : 0;
+  if (!vk) return false;
+  if (shift) AddKey(in, VK_SHIFT, false);
+  AddKey(in, vk, false);
+  AddKey(in, vk, true);
+  if (shift) AddKey(in, VK_SHIFT, true);
+  return SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)) == in.size();
+}
+
+std::string FocusedClass(HWND top) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus) return "";
+  return Utf8(ClassOf(info.hwndFocus)) + (info.hwndFocus == top ? "(form)" : "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: win_window_probe texts|click|close|errorbox <caption> <ms>\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: win_window_probe texts|click|close|errorbox|keys|focus <caption> <ms> ...\n");
     return 2;
   }
   const std::string command = argv[1];
@@ -121,6 +155,22 @@ int main(int argc, char** argv) {
       }
     std::fprintf(stderr, "no push button\n");
     return 1;
+  }
+  if (command == "keys") {
+    SetForegroundWindow(top);
+    Sleep(300);
+    for (int i = 4; i < argc; ++i) {
+      if (!TypeKey(argv[i])) {
+        std::fprintf(stderr, "cannot type %s\n", argv[i]);
+        return 1;
+      }
+      Sleep(200);
+    }
+    return 0;
+  }
+  if (command == "focus") {
+    Print(FocusedClass(top) + "\n");
+    return 0;
   }
   if (command == "close") {
     PostMessageW(top, WM_CLOSE, 0, 0);

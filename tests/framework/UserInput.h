@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/gui/CheckBox.h"
 #include "framework/gui/CheckListBox.h"
@@ -40,5 +41,11 @@ std::string ButtonText(fw::TRadioGroup& group, int index);
 void MarkButton(fw::TRadioGroup& group, int index);
 bool IsMarked(fw::TRadioGroup& group, int index);
 void ClickTab(fw::TPageControl& pages, int index);
+
+// Drops local files (paths) onto the form as a file manager does and lets the event loop run:
+// Qt's drag enter, drag move and drop on Linux; a WM_DROPFILES with a DROPFILES block that
+// DragFinish gives back on Windows. True when the form took the drop (on Windows the system asks
+// nothing before the drop: true when the form takes files at all).
+bool DropFiles(fw::TForm& form, const std::vector<std::string>& paths);
 
 }  // namespace ui

@@ -1,6 +1,10 @@
 #include "tests/framework/UserInput.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +55,23 @@ bool IsMarked(fw::TRadioGroup& group, int index) {
 void ClickTab(fw::TPageControl& pages, int index) {
   QTabBar* bar = fw::TabWidget(pages)->tabBar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+bool DropFiles(fw::TForm& form, const std::vector<std::string>& paths) {
+  QList<QUrl> urls;
+  for (const std::string& p : paths)
+    urls.push_back(QUrl::fromLocalFile(QFile::decodeName(QByteArray(p.data(), static_cast<qsizetype>(p.size())))));
+  QMimeData data;
+  data.setUrls(urls);
+  QWidget* window = form.Widget().get();
+  const QPoint at(window->width() / 2, window->height() / 2);
+  const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+  if (enter.isAccepted()) QApplication::sendEvent(window, &drop);
+  ProcessEvents();
+  return enter.isAccepted() && drop.isAccepted();
 }
 
 }  // namespace ui

@@ -7,6 +7,9 @@
 
 #include "framework/gui/Win32Access.h"
 
+// after windows.h
+#include <shlobj.h>
+
 namespace ui {
 
 namespace {
@@ -124,6 +127,36 @@ void ClickTab(fw::TPageControl& pages, int index) {
   SendMessageW(fw::HandleOf(pages), TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
   fw::ClickAt(fw::HandleOf(pages), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
   ProcessEvents();
+}
+
+bool DropFiles(fw::TForm& form, const std::vector<std::string>& paths) {
+  HWND h = fw::HandleOf(form);
+  if (!(GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) return false;
+  // A DROPFILES block followed by the paths, each ended by a NUL and the list by another, as
+  // Explorer hands it over.
+  std::vector<std::wstring> wide;
+  std::size_t chars = 1;
+  for (const std::string& p : paths) {
+    wide.push_back(fw::ToWide(p));
+    chars += wide.back().size() + 1;
+  }
+  HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+  if (!block) return false;
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->pt = POINT{20, 20};
+  drop->fNC = FALSE;
+  drop->fWide = TRUE;
+  auto* out = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(drop) + sizeof(DROPFILES));
+  for (const std::wstring& w : wide) {
+    out = std::copy(w.begin(), w.end(), out);
+    *out++ = L'\0';
+  }
+  *out = L'\0';
+  GlobalUnlock(block);
+  PostMessageW(h, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
+  ProcessEvents();
+  return true;
 }
 
 }  // namespace ui
