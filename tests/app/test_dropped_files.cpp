@@ -193,7 +193,9 @@ TEST_F(DroppedFiles, DropOntoTheEmptyWindowDoesWhatAStartWithThePathDoes) {
     ASSERT_EQ(Pelko_DXF_Main->Label1->Caption(), "Fehlerhafter Dateiname");
     ASSERT_TRUE(DropFile(path));
     EXPECT_EQ(Look(), started);
-    if (fs::is_regular_file(path)) EXPECT_EQ(ReadFile(path), afterStart);
+    if (fs::is_regular_file(path)) {
+      EXPECT_EQ(ReadFile(path), afterStart);
+    }
     Close();
   }
 }
