@@ -304,13 +304,13 @@ void RemoveLeftTempFiles(const std::string& folderPrefix, const std::string& bas
   std::unique_lock<std::mutex> hold(gSweepMutex);
   if (gSweeps == 0) {
     hold.unlock();
-    for (const std::string& name : ListFolder(folderPrefix, (head + ".*.???").c_str()))
+    for (const std::string& name : ListFolder(folderPrefix, (head + ".*").c_str()))
       if (TempNameHead(name) == head) DeleteLeftover(folderPrefix, name);
     return;
   }
   auto [at, fresh] = gSweptFolders.try_emplace(folderPrefix);
   if (fresh)
-    for (std::string& name : ListFolder(folderPrefix, ".*.???")) {
+    for (std::string& name : ListFolder(folderPrefix, ".*")) {
       const std::string_view found = TempNameHead(name);
       if (!found.empty()) at->second[std::string(found)].push_back(std::move(name));
     }
@@ -330,8 +330,7 @@ int ExchangeNames(const char*, const char*) {
 
 int CloseFile(int fd) {
   if (::_close(fd) == 0) return 0;
-  unsigned long err = 0;
-  ::_get_doserrno(&err);
+  const unsigned long err = _doserrno;
   ::SetLastError(err ? static_cast<DWORD>(err) : ERROR_WRITE_FAULT);
   return -1;
 }
