@@ -511,10 +511,10 @@ TEST(WriteFileAtomically, ReplacementKeepsTheOldFilesAccessListAndCreationTime) 
   TTempDir dir;
   const std::string name = dir.File("teil.dxf");
   WriteRaw(name, "old");
-  // Only the file's owner, and everyone else may read: protected from what the folder passes on.
+  // Only the file's owner: protected from what the folder passes on.
   PSECURITY_DESCRIPTOR wanted = nullptr;
   ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
-      L"D:P(A;;FA;;;OW)(A;;FR;;;WD)", SDDL_REVISION_1, &wanted, nullptr));
+      L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &wanted, nullptr));
   BOOL present = FALSE, defaulted = FALSE;
   PACL dacl = nullptr;
   ASSERT_TRUE(::GetSecurityDescriptorDacl(wanted, &present, &dacl, &defaulted));
@@ -531,7 +531,9 @@ TEST(WriteFileAtomically, ReplacementKeepsTheOldFilesAccessListAndCreationTime) 
   ::SetFileTime(h, &old, nullptr, nullptr);
   ::CloseHandle(h);
   const std::string before = AccessList(name);
-  ASSERT_NE(before, "");
+  // Wine on a file system without extended attributes keeps no access lists: it shows one made
+  // from the permission bits, the same for every file.
+  if (!before.starts_with("D:P")) GTEST_SKIP() << "the file system keeps no access list: " << before;
   fw::WriteFileAtomically(name, "new");
   EXPECT_EQ(ReadRaw(name), "new");
   EXPECT_EQ(AccessList(name), before);
