@@ -137,13 +137,16 @@ def prepare(args, work):
         expected[label + " converted"] = (digest(copy), time.monotonic() - start)
         if rc != 0 or ": OK" not in out:
             raise Failure(f"the batch does not convert the {label} drawing: {rc} {out} {err}")
-        # How long a save lasts: from its temporary file on to the end of the run.
+        # How long a save lasts: from its temporary file on until it has taken the name.
         shutil.copyfile(src, copy + ".2.dxf")
         proc = batch.start(copy + ".2.dxf")
-        saving = wait_for_save(proc, work, os.path.basename(copy) + ".2.dxf", 600)
+        name = os.path.basename(copy) + ".2.dxf"
+        saving = wait_for_save(proc, work, name, 600)
         start = time.monotonic()
+        while saving and ours(work, name) and proc.poll() is None:
+            pass
+        expected[label + " save"] = max(0.002, time.monotonic() - start)
         proc.communicate(timeout=600)
-        expected[label + " save"] = time.monotonic() - start if saving else 0.01
         # A converted drawing converts to the same bytes.
         rc, out, _ = batch.run(copy)
         if rc != 0 or digest(copy) != expected[label + " converted"][0]:
@@ -218,12 +221,15 @@ def kill_loop(args, work):
     for attempt in range(args.tries):
         shutil.copyfile(original, drawing)
         proc = batch.start(drawing)
-        started = wait_for_save(proc, folder, "d.dxf", expected["old converted"][1] * 4 + 60)
-        if started:
-            time.sleep(rng.uniform(0, save_time))
+        # Found first: under Wine a look through /proc takes longer than a small save.
         pid = None
         while pid is None and proc.poll() is None:
             pid = batch.program_pid(proc)
+        started = wait_for_save(proc, folder, "d.dxf", expected["old converted"][1] * 4 + 60)
+        if started:
+            time.sleep(rng.uniform(0, save_time))
+        if proc.poll() is not None:
+            pid = None
         if pid is not None:
             try:
                 os.kill(pid, signal.SIGKILL)
