@@ -2,15 +2,15 @@
 //
 // Reading takes a file in one piece. Writing never touches the file it replaces until the very
 // end: the data goes to a new temporary file in the same folder, which is flushed to disk and then
-// renamed over the target in one step. A save that fails at any point therefore leaves the old
+// takes the target's name in one rename. A save that fails at any point therefore leaves the old
 // file exactly as it was and no temporary file behind.
 //
 // Errors: a file that cannot be read raises EFOpenError ("Datei %s kann nicht geöffnet werden.
 // %s"); a temporary file that cannot be created or a rename that fails raises EFCreateError
 // ("Datei "%s" kann nicht erstellt werden. %s"), an existing file that may not be written
-// EFCreateError::ReadOnlyFile ("... Die Datei ist schreibgeschützt"); a write or flush that fails
-// part-way raises EWriteError with the system's reason ("Stream-Schreibfehler. No space left on
-// device"). The path in a message is the path as the caller gave it.
+// EFCreateError::ReadOnlyFile ("... Die Datei ist schreibgeschützt"); a write, flush or close of
+// the new file that fails raises EWriteError with the system's reason ("Stream-Schreibfehler. No
+// space left on device"). The path in a message is the path as the caller gave it.
 #pragma once
 
 #include <cstddef>
