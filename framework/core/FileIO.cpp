@@ -919,6 +919,12 @@ std::string DoneName(const std::string& temp) {
 
 }  // namespace
 
+// What a kill leaves at each step: until the ".neu" rename, the old drawing and a part of the new
+// one under ".tmp"; after it, the old drawing and the complete new one under ".neu"; after the
+// swap, the new drawing and the old one under ".neu" until it is removed. The name holds a drawing
+// every time, so the next save's sweep removes what is beside it. Only a kill in the moment
+// between a swap and the swap back (another program's save having come between the check and the
+// swap) leaves that program's file under ".neu", for the sweep to remove.
 void TAtomicFileWriter::Commit() {
   if (FFd < 0 || FCommitted) throw EWriteError();
   FWriteback.reset();
