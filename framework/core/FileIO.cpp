@@ -956,7 +956,8 @@ void TAtomicFileWriter::Commit() {
   int newLease = -1;
   if (FClaim && FLockFd >= 0 && TakeLease(FLockFd) == TLease::Held) newLease = FLockFd;
   try {
-    // As late as possible: between this check and the rename lie only two system calls.
+    // As late as possible: the swap is the next call. What could still come between the two is
+    // seen in what the swap brings out.
     if (FClaim) FClaim->Check(FTarget, FPath);
     const bool swapped = DiskCalls().Exchange(FTemp.c_str(), FTarget.c_str()) == 0;
     if (!swapped) {
