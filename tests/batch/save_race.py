@@ -178,9 +178,9 @@ def editor_race(args, work):
         shutil.copyfile(original, drawing)
         shutil.copyfile(theirs, drawing + ".neu")
         proc = batch.start(drawing)
-        # Half the tries at any moment of the run, half once the save has begun.
+        # Half the tries at any moment of the run, half at any moment of the save.
         if attempt % 2 and wait_for_save(proc, folder, "d.dxf", run_time * 4 + 30):
-            time.sleep(rng.uniform(0, 0.02))
+            time.sleep(rng.uniform(0, expected["old save"]))
         else:
             time.sleep(rng.uniform(0, run_time))
         os.rename(drawing + ".neu", drawing)
