@@ -14,6 +14,7 @@
 #include "app/EntityTypes.h"
 #include "dxf/StrUtils.h"
 #include "framework/core/Errors.h"
+#include "framework/core/FileIO.h"
 #include "framework/core/Parallel.h"
 
 namespace {
@@ -835,7 +836,12 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
   result = TConversionResult();
   daten.SetParallel(options.Threads > 0 ? options.Threads : fw::UsableProcessors(),
                     options.BytesPerThread);
-  if (!IsExistingFile(path) || !HasDxfExtension(path)) return Fail(result, "Datei nicht gefunden");
+  if (!IsExistingFile(path) || !HasDxfExtension(path)) {
+    // A save cut short (a kill, a power cut) may have left the drawing only beside its name. It
+    // is put back and shown, not converted on: the user sees what happened before anything more.
+    if (HasDxfExtension(path) && fw::RestoreInterruptedSave(path)) return Fail(result, fw::kRestoredText);
+    return Fail(result, "Datei nicht gefunden");
+  }
   result.Status = path;
   daten.LoadFromFile(path);
   if (daten.Count() == 0) return Fail(result, "Fehlerhafte Datei");

@@ -39,6 +39,13 @@ int TimedRename(const char* from, const char* to) {
   return r;
 }
 
+int TimedExchange(const char* a, const char* b) {
+  gRename0 = Clock::now();
+  const int r = fw::ExchangeNames(a, b);
+  gRename1 = Clock::now();
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,7 +53,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_phases DRAWING.dxf\n");
     return 2;
   }
-  fw::DiskCalls() = {TimedSync, TimedRename};
+  fw::DiskCalls().Sync = TimedSync;
+  fw::DiskCalls().Rename = TimedRename;
+  fw::DiskCalls().Exchange = TimedExchange;
   try {
     auto daten = std::make_unique<TDXFDaten>();
     const Clock::time_point t0 = Clock::now();

@@ -313,6 +313,10 @@ void DropLease(int fd) noexcept {
 // ---- Temporary names
 
 constexpr std::string_view kTempEnd = ".tmp";
+// A temporary file's name once its content is on disk; as long as kTempEnd, so that a cut name
+// is cut alike.
+constexpr std::string_view kDoneEnd = ".neu";
+static_assert(kDoneEnd.size() == kTempEnd.size());
 
 long NameMax(const std::string& dir) {
   long n = ::pathconf(dir.c_str(), _PC_NAME_MAX);
@@ -345,10 +349,10 @@ bool AllDigits(std::string_view s, bool hex) {
   return true;
 }
 
-// The name part of a writer's temporary name (".<name>.<pid>.<n>.<8 hex digits>.tmp", the name
-// perhaps cut short); empty when it is no such name.
+// The name part of a writer's temporary name (".<name>.<pid>.<n>.<8 hex digits>.tmp" or ".neu",
+// the name perhaps cut short); empty when it is no such name.
 std::string_view TempNameBase(std::string_view name) {
-  if (!name.starts_with('.') || !name.ends_with(kTempEnd)) return {};
+  if (!name.starts_with('.') || !(name.ends_with(kTempEnd) || name.ends_with(kDoneEnd))) return {};
   name.remove_prefix(1);
   name.remove_suffix(kTempEnd.size());
   // Three parts from the end: random (8 hex digits), counter and pid (decimal).
@@ -426,7 +430,10 @@ void RemoveLeftovers(const std::string& target) {
   const std::string base = BaseName(target);
   const long nameMax = NameMax(dir);
   struct stat targetSt;
-  const struct stat* owner = ::stat(target.c_str(), &targetSt) == 0 ? &targetSt : nullptr;
+  // A leftover may be the only copy of the drawing while its name holds none
+  // (RestoreInterruptedSave puts it back).
+  if (::stat(target.c_str(), &targetSt) != 0 || !S_ISREG(targetSt.st_mode)) return;
+  const struct stat* owner = &targetSt;
 
   std::unique_lock<std::mutex> hold(gSweepMutex);
   if (gSweeps == 0) {
@@ -517,9 +524,76 @@ class TWriteback {
   std::thread FThread;  // last: it starts running at construction
 };
 
+int ExchangeNames(const char* a, const char* b) {
+  return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE);
+}
+
+int CloseFile(int fd) { return ::close(fd); }
+
 TDiskCalls& DiskCalls() noexcept {
   static TDiskCalls calls{::fsync, ::rename};
   return calls;
+}
+
+bool RestoreInterruptedSave(const std::string& path) noexcept {
+  try {
+    if (path.empty()) return false;
+    const std::string target = ResolveLinks(path, path);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 || errno != ENOENT) return false;
+    const std::string dir = DirName(target);
+    const std::string base = BaseName(target);
+    const long nameMax = NameMax(dir);
+    TFd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dfd.Get() < 0) return false;
+    DIR* d = ::fdopendir(::fcntl(dfd.Get(), F_DUPFD_CLOEXEC, 0));
+    if (!d) return false;
+    // Each candidate stays open and locked until the choice is made, so that no writer that is
+    // still alive is robbed of its file and none is removed by another sweep meanwhile.
+    struct TFound {
+      std::string Name;
+      struct timespec Modified;
+      int Fd;
+    };
+    std::vector<TFound> found;
+    while (const dirent* e = ::readdir(d)) {
+      const std::string_view name = e->d_name;
+      if (!name.ends_with(kDoneEnd) || !IsTempNameOf(name, base, nameMax)) continue;
+      const int fd = ::openat(dfd.Get(), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0) continue;
+      struct stat fst;
+      if (::fstat(fd, &fst) == 0 && S_ISREG(fst.st_mode) && fst.st_uid == ::geteuid() &&
+          ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        try {
+          found.push_back({std::string(name), fst.st_mtim, fd});
+          continue;
+        } catch (...) {
+        }
+      }
+      ::close(fd);
+    }
+    ::closedir(d);
+    auto newest = std::max_element(found.begin(), found.end(), [](const TFound& a, const TFound& b) {
+      return a.Modified.tv_sec != b.Modified.tv_sec ? a.Modified.tv_sec < b.Modified.tv_sec
+                                                    : a.Modified.tv_nsec < b.Modified.tv_nsec;
+    });
+    bool restored = false;
+    if (newest != found.end()) {
+      // Never over a file that has come meanwhile.
+      int r = ::renameat2(dfd.Get(), newest->Name.c_str(), dfd.Get(), base.c_str(), RENAME_NOREPLACE);
+      if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) &&
+          ::linkat(dfd.Get(), newest->Name.c_str(), dfd.Get(), base.c_str(), 0) == 0) {
+        ::unlinkat(dfd.Get(), newest->Name.c_str(), 0);
+        r = 0;
+      }
+      restored = r == 0;
+      if (restored) DiskCalls().Sync(dfd.Get());
+    }
+    for (const TFound& f : found) ::close(f.Fd);
+    return restored;
+  } catch (...) {
+    return false;
+  }
 }
 
 TLeftoverSweep::TLeftoverSweep() {
@@ -836,6 +910,21 @@ void TAtomicFileWriter::WriteAt(long long offset, const char* data, std::size_t 
                       SYNC_FILE_RANGE_WRITE);
 }
 
+namespace {
+
+// The temporary path with its ending for a complete file.
+std::string DoneName(const std::string& temp) {
+  return temp.substr(0, temp.size() - kTempEnd.size()).append(kDoneEnd);
+}
+
+}  // namespace
+
+// What a kill leaves at each step: until the ".neu" rename, the old drawing and a part of the new
+// one under ".tmp"; after it, the old drawing and the complete new one under ".neu"; after the
+// swap, the new drawing and the old one under ".neu" until it is removed. The name holds a drawing
+// every time, so the next save's sweep removes what is beside it. Only a kill in the moment
+// between a swap and the swap back (another program's save having come between the check and the
+// swap) leaves that program's file under ".neu", for the sweep to remove.
 void TAtomicFileWriter::Commit() {
   if (FFd < 0 || FCommitted) throw EWriteError();
   FWriteback.reset();
@@ -847,7 +936,12 @@ void TAtomicFileWriter::Commit() {
   int fd = FFd;
   FFd = -1;
   // close can report a deferred write error (network file systems).
-  if (::close(fd) != 0) ThrowWriteError(errno);
+  if (DiskCalls().Close(fd) != 0) ThrowWriteError(errno);
+
+  // Complete now: so named, a leftover of this save is one that may be put back.
+  const std::string done = DoneName(FTemp);
+  if (::rename(FTemp.c_str(), done.c_str()) != 0) ThrowCannotCreate(FPath, errno);
+  FTemp = done;
 
   // Held open over the rename, the replaced file is freed by the last close instead of by the
   // rename, and that close can happen off this path. A claim's lease descriptor holds it already;
@@ -861,19 +955,39 @@ void TAtomicFileWriter::Commit() {
   // can come between. The lock descriptor is read-only, as a lease needs.
   int newLease = -1;
   if (FClaim && FLockFd >= 0 && TakeLease(FLockFd) == TLease::Held) newLease = FLockFd;
-  // As late as possible: between this check and the rename lie only two system calls.
-  if (FClaim) {
-    try {
-      FClaim->Check(FTarget, FPath);
-    } catch (...) {
-      GiveUpLease(newLease);
-      throw;
+  try {
+    // As late as possible: the swap is the next call. What could still come between the two is
+    // seen in what the swap brings out.
+    if (FClaim) FClaim->Check(FTarget, FPath);
+    const bool swapped = DiskCalls().Exchange(FTemp.c_str(), FTarget.c_str()) == 0;
+    if (!swapped) {
+      const int err = errno;
+      // The file that was read is gone from its name since the check.
+      if (err == ENOENT && FClaim && FClaim->Holds()) throw EFileInUseError::ChangedMeanwhile(FPath);
+      if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP && err != ENOENT)
+        ThrowCannotCreate(FPath, err);
+      // A file system that swaps no names, or no file under the name (a new file).
+      if (DiskCalls().Rename(FTemp.c_str(), FTarget.c_str()) != 0) ThrowCannotCreate(FPath, errno);
     }
-  }
-  if (DiskCalls().Rename(FTemp.c_str(), FTarget.c_str()) != 0) {
-    int err = errno;
+    if (swapped && FClaim) {
+      // What came out is under our temporary name now: it must be the file that was read, and
+      // nobody may have opened it for writing since. Otherwise another program's save came
+      // between the check and the swap: it gets its name back.
+      try {
+        FClaim->Check(FTemp, FPath);
+      } catch (...) {
+        if (DiskCalls().Exchange(FTemp.c_str(), FTarget.c_str()) != 0) {
+          // Their file stays under our name rather than being removed with it.
+          FTemp.clear();
+        }
+        throw;
+      }
+    }
+    // One that cannot be removed now goes with a later save's sweep, the name holding a file.
+    if (swapped) ::unlink(FTemp.c_str());
+  } catch (...) {
     GiveUpLease(newLease);
-    ThrowCannotCreate(FPath, err);
+    throw;
   }
   FCommitted = true;
   FTemp.clear();

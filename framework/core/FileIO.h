@@ -2,15 +2,15 @@
 //
 // Reading takes a file in one piece. Writing never touches the file it replaces until the very
 // end: the data goes to a new temporary file in the same folder, which is flushed to disk and then
-// renamed over the target in one step. A save that fails at any point therefore leaves the old
+// takes the target's name in one rename. A save that fails at any point therefore leaves the old
 // file exactly as it was and no temporary file behind.
 //
 // Errors: a file that cannot be read raises EFOpenError ("Datei %s kann nicht geöffnet werden.
 // %s"); a temporary file that cannot be created or a rename that fails raises EFCreateError
 // ("Datei "%s" kann nicht erstellt werden. %s"), an existing file that may not be written
-// EFCreateError::ReadOnlyFile ("... Die Datei ist schreibgeschützt"); a write or flush that fails
-// part-way raises EWriteError with the system's reason ("Stream-Schreibfehler. No space left on
-// device"). The path in a message is the path as the caller gave it.
+// EFCreateError::ReadOnlyFile ("... Die Datei ist schreibgeschützt"); a write, flush or close of
+// the new file that fails raises EWriteError with the system's reason ("Stream-Schreibfehler. No
+// space left on device"). The path in a message is the path as the caller gave it.
 #pragma once
 
 #include <cstddef>
@@ -130,10 +130,20 @@ class TFileClaim {
 
 // Replaces one file atomically. Construction creates the temporary file; Write appends to it
 // (unbuffered: callers that write small pieces should gather them first); Commit flushes it and
-// renames it over the target. On Linux, from a few megabytes on, a helper thread starts the
+// puts it in place of the target. On Linux, from a few megabytes on, a helper thread starts the
 // writeback of what is written while the caller goes on; Commit's flush still waits for all of it
-// and raises any error of it, before the rename. Without a successful Commit the destructor removes the temporary
-// file, so an exception anywhere on the way leaves the target untouched.
+// and raises any error of it (and of the close after it), before anything is renamed. Without a
+// successful Commit the destructor removes the temporary file, so an exception anywhere on the way
+// leaves the target untouched.
+//
+// The name always holds either the old file or the complete new one, also when the process is
+// killed at any point of the save: the new file takes the name in one rename. On Linux that rename
+// swaps the two names (renameat2 with RENAME_EXCHANGE), so that what came out can be looked at:
+// when a claim is given and what came out is not the claimed file (another program renamed its own
+// save over the target after the check), the names are swapped back and the save is refused. Where
+// the file system cannot swap names, a rename that replaces follows the check, as on Windows (where
+// MoveFileExW replaces the name in one step). The window left for another program's save to be
+// replaced unseen is then the moment between the check and the rename.
 //
 // The new file keeps the permission bits of the file it replaces, and its owner and group as
 // far as the caller may set them (root keeps both; another user keeps the group when a member
@@ -146,8 +156,14 @@ class TFileClaim {
 //
 // The temporary file is named ".<name>.<pid>.<n>.<8 hex digits>.tmp" beside the target, with
 // the name cut short (at a character boundary) where the whole would exceed the folder's
-// longest name. The writer holds an flock on it until the rename; one whose lock can be taken
-// was left by a writer that died, and each new writer for the same target removes those.
+// longest name. Once its content is on disk (after the flush, before it takes the target's name)
+// it is renamed to the same name ending in ".neu" instead of ".tmp": a leftover so named holds a
+// complete file, one ending in ".tmp" perhaps only part of one. (A swap of names leaves the old
+// file under the ".neu" name for the moment until it is removed; it is complete too.) The writer
+// holds an flock on its file until it is in place; a leftover whose lock can be taken was left by
+// a writer that died. Each new writer for the same target removes those, but only while the
+// target's name holds a file: the only copy of a drawing is never removed. Where the name holds
+// nothing, RestoreInterruptedSave puts the newest complete leftover back.
 //
 // With a claim on the target (see TFileClaim), Commit checks it just before the rename and
 // raises EFileInUseError::ChangedMeanwhile instead of replacing a file someone changed; after
@@ -211,10 +227,24 @@ class TLeftoverSweep {
 // How often this process has listed a folder for leftovers (for tests).
 std::size_t LeftoverListings() noexcept;
 
-// The calls that put a replacement on disk, in one place so that a test can watch their order.
+// Where the file at path (its symbolic links followed) is missing and a save of it that was cut
+// short left a complete file (a leftover ending in ".neu", of a writer that is gone), puts the
+// newest such file back under the name and returns true; false when the name holds a file or
+// nothing complete is left. Never replaces a file. Errors of the system make it return false.
+bool RestoreInterruptedSave(const std::string& path) noexcept;
+
+// The status text of a run that found its drawing missing and put it back so.
+inline constexpr const char* kRestoredText = "Datei nach unterbrochener Speicherung wiederhergestellt";
+
+// The system's calls that put a replacement on disk, in one place so that a test can watch their
+// order or make one fail.
+int ExchangeNames(const char* a, const char* b);  // renameat2 RENAME_EXCHANGE; Windows: ENOSYS
+int CloseFile(int fd);
 struct TDiskCalls {
   int (*Sync)(int fd);
   int (*Rename)(const char* from, const char* to);
+  int (*Exchange)(const char* a, const char* b) = ExchangeNames;
+  int (*Close)(int fd) = CloseFile;
 };
 TDiskCalls& DiskCalls() noexcept;
 

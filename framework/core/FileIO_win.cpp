@@ -3,10 +3,14 @@
 // - Paths are UTF-8 and become UTF-16 only for the call; a path that is not valid UTF-8 names no
 //   file and is refused. "\", "/" and a drive's ":" all end a folder part, and a long absolute
 //   path is passed in its "\\?\" form, so that MAX_PATH is no limit.
-// - The save writes a new file beside the target (".<name>.<pid>.<n>.<hex>.tmp"), flushes it
-//   (FlushFileBuffers) and then puts it in place: ReplaceFileW over an existing file, which keeps
-//   that file's attributes, ACL and creation time as the Linux writer keeps the permission bits;
-//   MoveFileExW with MOVEFILE_WRITE_THROUGH for a new one.
+// - The save writes a new file beside the target (".<name>.<pid>.<n>.<hex>.tmp"), which takes the
+//   old file's attributes, owner and group (as far as the user may set them), access list and
+//   creation time from the start, as the Linux writer keeps the permission bits; flushes it
+//   (FlushFileBuffers), renames it to its ".neu" name and puts it in place with one rename that
+//   replaces the name (MoveFileExW with MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH), so
+//   that the name holds the old file or the new one at every moment. Not ReplaceFileW: it moves
+//   the old file aside and the new one in, two steps with no file under the name between them. A
+//   rename that fails is reported; nothing replaces the name without the check before it.
 // - A file marked read-only is refused as opening it for writing would be (access denied), and a
 //   folder at the path likewise.
 // - The temporary file is opened without sharing, so nobody else can open it, and a live
@@ -22,16 +26,20 @@
 // Not carried over from Linux: Windows has no read lease, so a program that opens the file for
 // writing after our read and has not written yet goes unnoticed; symbolic links and junctions are
 // not followed to their target (Windows replaces the link's own entry); there is no file size
-// signal to switch off. The owner and the ACL are kept by ReplaceFileW itself.
+// signal to switch off. Windows has no call that swaps two names, so the identity check stands
+// right before the rename, and the moment between the two is the window in which another
+// program's save can be replaced unseen.
 #include "framework/core/FileIO.h"
 
 #include <windows.h>
+#include <aclapi.h>
 #include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -153,15 +161,15 @@ std::optional<TFileIdentity> IdentityOfPath(const std::string& path) {
 
 int FlushToDisk(int fd) { return ::FlushFileBuffers(HandleOf(fd)) ? 0 : -1; }
 
-// The path with its folder, as ReplaceFileW needs it: Wine's takes the folder from the last "\"
-// and refuses a name without one ("teil.dxf": "Verzeichnisname ist ungültig"); with "/" in the
-// path it put its own scratch file into the folder above.
+// The path with its folder: a bare file name, and one with "/" in it, name the same file to every
+// call then.
 std::optional<std::wstring> WithItsFolder(std::optional<std::wstring> path) {
   if (!path || path->starts_with(L"\\\\?\\")) return path;
   return win32::FullPathName(*path).value_or(*path);
 }
 
-// Puts the finished file in place; 0, or -1 with the reason in GetLastError.
+// Puts the finished file in place with one rename that replaces the name: 0, or -1 with the
+// reason in GetLastError.
 int PutInPlace(const char* from, const char* to) {
   const auto temp = WithItsFolder(WidePath(from));
   const auto target = WithItsFolder(WidePath(to));
@@ -169,33 +177,54 @@ int PutInPlace(const char* from, const char* to) {
     ::SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return -1;
   }
-  // A file another program holds open without letting it go is refused before ReplaceFileW,
-  // with the error it would give: Wine's leaves an empty "rf<hex>.tmp" of its own beside it.
-  const HANDLE probe = ::CreateFileW(target->c_str(), DELETE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
-  if (probe != INVALID_HANDLE_VALUE) {
-    ::CloseHandle(probe);
-  } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
-    ::SetLastError(ERROR_SHARING_VIOLATION);
-    return -1;
-  }
-  if (::ReplaceFileW(target->c_str(), temp->c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                     nullptr, nullptr))
-    return 0;
-  const DWORD err = ::GetLastError();
-  // No file to replace (a new file, or one removed meanwhile), or ReplaceFileW took the old one
-  // away but could not move ours in: a plain move finishes the job.
-  if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND &&
-      err != ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-    ::SetLastError(err);
-    return -1;
-  }
-  if (::MoveFileExW(temp->c_str(), target->c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return 0;
-  return -1;
+  return ::MoveFileExW(temp->c_str(), target->c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : -1;
 }
+
+// The old file's owner, group and access list, for the new file.
+class TSecurity {
+ public:
+  TSecurity() = default;
+  TSecurity(const TSecurity&) = delete;
+  TSecurity& operator=(const TSecurity&) = delete;
+  ~TSecurity() {
+    if (FDescriptor) ::LocalFree(FDescriptor);
+  }
+
+  // Reads the file's; false (and nothing to put on) where it may not be read.
+  bool Read(const std::wstring& path) {
+    return ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
+                                   OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                       DACL_SECURITY_INFORMATION,
+                                   &FOwner, &FGroup, &FDacl, nullptr, &FDescriptor) == ERROR_SUCCESS;
+  }
+
+  // Puts them on the file: the owner and group as far as the user may give them away, the
+  // access list always (ERROR_SUCCESS or the reason). An access list the old file inherited from
+  // the folder is inherited again; its own entries are kept either way.
+  DWORD PutOn(const std::wstring& path) const {
+    if (!FDescriptor) return ERROR_SUCCESS;
+    ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                            OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION, FOwner, FGroup,
+                            nullptr, nullptr);
+    if (!FDacl) return ERROR_SUCCESS;  // no access list: open to all, as a new file with none
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(FDescriptor, &control, &revision);
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION | (control & SE_DACL_PROTECTED ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    return ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT, what, nullptr,
+                                   nullptr, FDacl, nullptr);
+  }
+
+ private:
+  PSECURITY_DESCRIPTOR FDescriptor = nullptr;
+  PSID FOwner = nullptr, FGroup = nullptr;
+  PACL FDacl = nullptr;
+};
 
 // The temporary file's name part: ".<name><suffix>", the name cut so that the whole stays
 // within 255 UTF-16 units, the longest name a folder entry may have.
@@ -215,9 +244,10 @@ std::string TempName(const std::string& baseName, const std::string& suffix) {
 }
 
 // The part of a writer's temporary name before its three parts ".<pid>.<n>.<8 hex digits>.tmp"
+// (".neu" once complete)
 // (the "." and the name, perhaps cut short); empty when it is no such name.
 std::string_view TempNameHead(std::string_view name) {
-  if (!name.ends_with(".tmp")) return {};
+  if (!name.ends_with(".tmp") && !name.ends_with(".neu")) return {};
   name.remove_suffix(4);
   for (int part = 0; part < 3; ++part) {
     const std::size_t dot = name.rfind('.');
@@ -266,17 +296,21 @@ std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std:
 // Deletes the temporary files a target's writers left behind when they died. Outside a sweep
 // the folder is searched for them; within one, only its first save searches it.
 void RemoveLeftTempFiles(const std::string& folderPrefix, const std::string& baseName) {
+  // A leftover may be the only copy of the drawing while its name holds none
+  // (RestoreInterruptedSave puts it back).
+  const auto target = WidePath(folderPrefix + baseName);
+  if (!target || ::GetFileAttributesW(target->c_str()) == INVALID_FILE_ATTRIBUTES) return;
   const std::string head = TempName(baseName, "");
   std::unique_lock<std::mutex> hold(gSweepMutex);
   if (gSweeps == 0) {
     hold.unlock();
-    for (const std::string& name : ListFolder(folderPrefix, (head + ".*.tmp").c_str()))
+    for (const std::string& name : ListFolder(folderPrefix, (head + ".*").c_str()))
       if (TempNameHead(name) == head) DeleteLeftover(folderPrefix, name);
     return;
   }
   auto [at, fresh] = gSweptFolders.try_emplace(folderPrefix);
   if (fresh)
-    for (std::string& name : ListFolder(folderPrefix, ".*.tmp")) {
+    for (std::string& name : ListFolder(folderPrefix, ".*")) {
       const std::string_view found = TempNameHead(name);
       if (!found.empty()) at->second[std::string(found)].push_back(std::move(name));
     }
@@ -289,9 +323,55 @@ void RemoveLeftTempFiles(const std::string& folderPrefix, const std::string& bas
 
 }  // namespace
 
+int ExchangeNames(const char*, const char*) {
+  errno = ENOSYS;
+  return -1;
+}
+
+int CloseFile(int fd) {
+  if (::_close(fd) == 0) return 0;
+  const unsigned long err = _doserrno;
+  ::SetLastError(err ? static_cast<DWORD>(err) : ERROR_WRITE_FAULT);
+  return -1;
+}
+
 TDiskCalls& DiskCalls() noexcept {
   static TDiskCalls calls{FlushToDisk, PutInPlace};
   return calls;
+}
+
+bool RestoreInterruptedSave(const std::string& path) noexcept {
+  try {
+    const auto target = WithItsFolder(WidePath(path));
+    if (path.empty() || !target) return false;
+    if (::GetFileAttributesW(target->c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD missing = ::GetLastError();
+    if (missing != ERROR_FILE_NOT_FOUND) return false;
+    const std::string folder = FolderPrefix(path);
+    const std::string head = TempName(BaseName(path), "");
+    const auto pattern = WidePath(folder + head + ".*.neu");
+    if (!pattern) return false;
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW(pattern->c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    std::string newest;
+    unsigned long long newestTime = 0;
+    do {
+      const std::string name = win32::WideToUtf8(found.cFileName);
+      if (TempNameHead(name) != head || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+      const unsigned long long time =
+          (static_cast<unsigned long long>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+          found.ftLastWriteTime.dwLowDateTime;
+      if (newest.empty() || time > newestTime) newest = name, newestTime = time;
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    if (newest.empty()) return false;
+    const auto from = WithItsFolder(WidePath(folder + newest));
+    // Without MOVEFILE_REPLACE_EXISTING: never over a file that has come meanwhile.
+    return from && ::MoveFileExW(from->c_str(), target->c_str(), MOVEFILE_WRITE_THROUGH);
+  } catch (...) {
+    return false;
+  }
 }
 
 TLeftoverSweep::TLeftoverSweep() {
@@ -425,12 +505,22 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
     ThrowCannotCreate(path, ERROR_ACCESS_DENIED);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     throw EFCreateError::ReadOnlyFile(path);
-  // ReplaceFileW carries these over by itself on Windows, Wine's does not; the new file gets
-  // them from the start, so the replaced file keeps them either way.
+  // The new file gets these from the start, so that it has them the moment it takes the name.
   const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES
                          ? 0
                          : attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                          FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+
+  // What else of the old file the new one keeps: who owns it, who may use it, since when it exists.
+  TSecurity security;
+  FILETIME created{};
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    security.Read(*target);
+    THandle old(::CreateFileW(target->c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr));
+    if (old.Get() != INVALID_HANDLE_VALUE) ::GetFileTime(old.Get(), &created, nullptr, nullptr);
+  }
 
   const std::string folder = FolderPrefix(FTarget);
   const std::string base = BaseName(FTarget);
@@ -452,6 +542,12 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
         ::DeleteFileW(temp->c_str());
         FTemp.clear();
         ThrowCannotCreate(path, ERROR_TOO_MANY_OPEN_FILES);
+      }
+      if (created.dwLowDateTime || created.dwHighDateTime) ::SetFileTime(h, &created, nullptr, nullptr);
+      // Its content is never more exposed than the old file's was.
+      if (const DWORD err = security.PutOn(*temp); err != ERROR_SUCCESS) {
+        Discard();
+        ThrowCannotCreate(path, err);
       }
       return;
     }
@@ -517,24 +613,29 @@ void TAtomicFileWriter::Commit() {
   if (!::GetFileInformationByHandle(HandleOf(FFd), &written)) throw EWriteError();
   const int fd = FFd;
   FFd = -1;
-  if (::_close(fd) != 0) throw EWriteError();
+  // The close can report a write error that the system deferred (network folders).
+  if (DiskCalls().Close(fd) != 0) throw EWriteError::WithReason(win32::ErrorText(::GetLastError()));
 
-  // As late as possible before the replacement.
-  if (FClaim) FClaim->Check(FTarget, FPath);
-  if (DiskCalls().Rename(FTemp.c_str(), FTarget.c_str()) != 0) {
-    const DWORD err = ::GetLastError();
-    // ReplaceFileW may have taken the old file away before it failed; then the temporary file
-    // holds the only copy and stays.
-    const auto target = WidePath(FTarget);
-    if (target && ::GetFileAttributesW(target->c_str()) == INVALID_FILE_ATTRIBUTES) FTemp.clear();
-    ThrowCannotCreate(FPath, err);
+  // Complete now: so named, a leftover of this save is one that may be put back.
+  const std::string done = FTemp.substr(0, FTemp.size() - 4) + ".neu";
+  {
+    const auto from = WithItsFolder(WidePath(FTemp));
+    const auto to = WithItsFolder(WidePath(done));
+    if (!from || !to || !::MoveFileExW(from->c_str(), to->c_str(), MOVEFILE_WRITE_THROUGH))
+      ThrowCannotCreate(FPath, ::GetLastError());
   }
+  FTemp = done;
+
+  // Right before the replacement: nothing but the rename lies between the two.
+  if (FClaim) FClaim->Check(FTarget, FPath);
+  // The rename either replaced the name or left it as it was: a failure leaves the old file.
+  if (DiskCalls().Rename(FTemp.c_str(), FTarget.c_str()) != 0) ThrowCannotCreate(FPath, ::GetLastError());
   FCommitted = true;
   FTemp.clear();
   if (FClaim) {
     TFileClaim renewed;
     renewed.FPath = FClaim->Path();
-    // The replacement keeps the new file's index; its times and size are as written.
+    // The rename keeps the new file's index; its times and size are as written.
     renewed.FIdentity = IdentityOfPath(FTarget).value_or(IdentityOf(written));
     renewed.FHolds = true;
     *FClaim = std::move(renewed);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -294,6 +295,35 @@ TEST(DrawingInUse, FileChangedAfterLoadIsNotReplaced) {
       EXPECT_EQ(dir.Listing(), "teil.dxf;");
     }
   }
+}
+
+// Another program renames its own save over the drawing in the moment between our check and our
+// rename. What our swap of names brings out is then not the file that was loaded: the other
+// program's file gets its name back, untouched, and the save is refused; nothing is left beside.
+std::string gTheirSave;
+int TheirSaveComesFirst(const char* ours, const char* target) {
+  if (!gTheirSave.empty()) ::rename(std::exchange(gTheirSave, "").c_str(), target);
+  return fw::ExchangeNames(ours, target);
+}
+
+TEST(DrawingInUse, SaveRenamedOverBetweenTheCheckAndTheSwapKeepsItsName) {
+  TTempDir dir;
+  const std::string path = dir.File("teil.dxf");
+  const std::string theirs = Drawing(3000);
+  WriteRaw(path, Drawing(5000));
+  TDXFDaten d;
+  d.LoadFromFile(path);
+  d.SetCoord(3, 17);
+  WriteRaw(path + ".neu", theirs);
+  gTheirSave = path + ".neu";
+  const fw::TDiskCalls saved = fw::DiskCalls();
+  fw::DiskCalls().Exchange = TheirSaveComesFirst;
+  const std::string msg = ErrorText([&] { d.SaveToFile(""); });
+  fw::DiskCalls() = saved;
+  EXPECT_TRUE(gTheirSave.empty()) << "their save never came";
+  EXPECT_EQ(msg, ChangedMeanwhile(path));
+  EXPECT_TRUE(SameBytes(ReadRaw(path), theirs));
+  EXPECT_EQ(dir.Listing(), "teil.dxf;");
 }
 
 // Any number of claims each hold their lease: a file open for writing is refused however many

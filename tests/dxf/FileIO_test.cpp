@@ -280,13 +280,12 @@ TEST(AtomicWrite, FullDiskGivesTheReason) {
   if (msg == "<no mount>") GTEST_SKIP() << "no file system of its own to fill here (needs root)";
 }
 
-// Descriptors of this process on a file that is no longer in any folder, under its old name.
-int DescriptorsOnRemoved(const std::string& path) {
+// Descriptors of this process on the file with this inode, which is in no folder any more.
+int DescriptorsOnRemoved(ino_t inode) {
   int n = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code ec;
-    const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
-    n += !ec && target == path + " (deleted)";
+    struct stat st;
+    n += ::stat(entry.path().c_str(), &st) == 0 && st.st_ino == inode && st.st_nlink == 0;
   }
   return n;
 }
@@ -308,12 +307,14 @@ TEST(AtomicWrite, ReplacedFileIsLetGoAfterTheRename) {
     if (claimed) fw::ReadFileBuffer(path, nullptr, &claim);
     int fd = ::open(path.c_str(), O_RDONLY);  // to see the old file go
     ASSERT_GE(fd, 0);
+    struct stat old;
+    ASSERT_EQ(::fstat(fd, &old), 0);
     fw::TAtomicFileWriter writer(path, claimed ? &claim : nullptr);
     writer.Write("new", 3);
     writer.Commit();
     EXPECT_EQ(ReadRaw(path), "new");
     int left = 0;
-    for (int tries = 0; tries < 2000 && (left = DescriptorsOnRemoved(path)) > 1; ++tries)
+    for (int tries = 0; tries < 2000 && (left = DescriptorsOnRemoved(old.st_ino)) > 1; ++tries)
       ::usleep(10000);
     EXPECT_EQ(left, 1);  // only ours
     ::close(fd);
@@ -343,6 +344,16 @@ int RecordingRename(const char* from, const char* to) {
   if (::stat(from, &st) == 0) gDiskEvents.push_back({"rename", st.st_ino, st.st_size});
   return ::rename(from, to);
 }
+int RecordingExchange(const char* a, const char* b) {
+  struct stat st;
+  if (::stat(a, &st) == 0) gDiskEvents.push_back({"rename", st.st_ino, st.st_size});
+  return fw::ExchangeNames(a, b);
+}
+// A file system that cannot swap names (the save renames over the old file then).
+int NoExchange(const char*, const char*) {
+  errno = EINVAL;
+  return -1;
+}
 
 // A small file in one write, and a large one in pieces, whose writeback a helper thread starts
 // while the rest is still being written.
@@ -350,14 +361,17 @@ TEST(AtomicWrite, NewFileIsOnDiskBeforeTheRenameAndTheFolderAfter) {
   TTempDir dir;
   struct TCase {
     std::size_t size, piece;
-  } cases[] = {{100000, 100000}, {(std::size_t{18} << 20) + 5, std::size_t{4} << 20}};
+    int (*exchange)(const char*, const char*);
+  } cases[] = {{100000, 100000, RecordingExchange},
+               {(std::size_t{18} << 20) + 5, std::size_t{4} << 20, RecordingExchange},
+               {100000, 100000, NoExchange}};
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.size);
+    SCOPED_TRACE(testing::Message() << c.size << (c.exchange == NoExchange ? ", no swap" : ""));
     WriteRaw(dir.File("f.dxf"), "old");
     std::string content(c.size, 'n');
     for (std::size_t i = 0; i < content.size(); i += 4096) content[i] = static_cast<char>('a' + i / 4096 % 26);
     const fw::TDiskCalls saved = fw::DiskCalls();
-    fw::DiskCalls() = {RecordingSync, RecordingRename};
+    fw::DiskCalls() = {RecordingSync, RecordingRename, c.exchange};
     gDiskEvents.clear();
     {
       fw::TAtomicFileWriter writer(dir.File("f.dxf"));
@@ -381,3 +395,113 @@ TEST(AtomicWrite, NewFileIsOnDiskBeforeTheRenameAndTheFolderAfter) {
     EXPECT_EQ(dir.Listing(), "f.dxf;");
   }
 }
+
+namespace {
+
+// The save's last steps fail: the failure is reported, the old file stays exactly as it was, and
+// no temporary file is left. A swap of names that fails, a rename that fails where names cannot
+// be swapped, and a close after the flush that reports what the flush did not (a network file
+// system's deferred write error).
+int FailingExchange(const char*, const char*) {
+  errno = EIO;
+  return -1;
+}
+int FailingRename(const char*, const char*) {
+  errno = EACCES;
+  return -1;
+}
+int FailingClose(int fd) {
+  ::close(fd);
+  errno = EIO;
+  return -1;
+}
+
+TEST(AtomicWrite, FailingLastStepsAreReportedAndLeaveTheOldFile) {
+  TTempDir dir;
+  const std::string path = dir.File("f.dxf");
+  const std::string cannotCreate = "Datei \"" + path + "\" kann nicht erstellt werden. ";
+  struct TCase {
+    const char* label;
+    fw::TDiskCalls calls;
+    std::string message;
+  } cases[] = {
+      {"swap fails", {::fsync, ::rename, FailingExchange}, cannotCreate + "Input/output error"},
+      {"rename fails", {::fsync, FailingRename, NoExchange}, cannotCreate + "Permission denied"},
+      {"close fails", {::fsync, ::rename, fw::ExchangeNames, FailingClose},
+       "Stream-Schreibfehler. Input/output error"},
+  };
+  const fw::TDiskCalls saved = fw::DiskCalls();
+  for (const TCase& c : cases) {
+    for (bool claimed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.label << (claimed ? ", claimed" : ""));
+      WriteRaw(path, "old content");
+      fw::TFileClaim claim;
+      if (claimed) fw::ReadFileBuffer(path, nullptr, &claim);
+      fw::DiskCalls() = c.calls;
+      const std::string msg = ErrorText([&] {
+        fw::TAtomicFileWriter writer(path, claimed ? &claim : nullptr);
+        writer.Write("new", 3);
+        writer.Commit();
+      });
+      fw::DiskCalls() = saved;
+      EXPECT_EQ(msg, c.message);
+      EXPECT_EQ(ReadRaw(path), "old content");
+      EXPECT_EQ(dir.Listing(), "f.dxf;");
+    }
+  }
+}
+
+// A save's leftover is removed only while the drawing's name holds a file: without one, the
+// leftover may be the only copy there is. Then the newest complete one is put back, never a part.
+TEST(AtomicWriteLeftovers, MissingDrawingComesBackFromItsNewestCompleteLeftover) {
+  TTempDir dir;
+  const std::string path = dir.File("teil.dxf");
+  const std::string partial = ".teil.dxf.4711.0.0000beef.tmp";
+  const std::string older = ".teil.dxf.4712.3.0000cafe.neu";
+  const std::string newer = ".teil.dxf.4713.0.0badf00d.neu";
+  const std::string other = ".andere.dxf.4714.0.0000beef.neu";
+  auto setUp = [&] {
+    WriteRaw(dir.File(partial), "part of a save");
+    WriteRaw(dir.File(older), "older save");
+    WriteRaw(dir.File(newer), "newer save");
+    WriteRaw(dir.File(other), "another drawing's");
+    struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, dir.File(older).c_str(), times, 0);
+    times[1].tv_sec += 1;
+    ::utimensat(AT_FDCWD, dir.File(partial).c_str(), times, 0);
+    ::utimensat(AT_FDCWD, dir.File(other).c_str(), times, 0);
+    times[1].tv_sec += 1;
+    ::utimensat(AT_FDCWD, dir.File(newer).c_str(), times, 0);
+  };
+  setUp();
+  const std::string all = dir.Listing();
+  // A writer for the missing name, once alone and once within a batch's sweep, touches none.
+  for (bool inSweep : {false, true}) {
+    SCOPED_TRACE(inSweep ? "within a sweep" : "alone");
+    fw::TLeftoverSweep* sweep = inSweep ? new fw::TLeftoverSweep : nullptr;
+    { fw::TAtomicFileWriter writer(path); }
+    delete sweep;
+    EXPECT_EQ(dir.Listing(), all);
+  }
+  EXPECT_TRUE(fw::RestoreInterruptedSave(path));
+  EXPECT_EQ(ReadRaw(path), "newer save");
+  // The name holds a file again: nothing more is put back, and the next save removes the rest.
+  EXPECT_FALSE(fw::RestoreInterruptedSave(path));
+  EXPECT_EQ(ReadRaw(path), "newer save");
+  fw::WriteFileAtomically(path, "converted");
+  EXPECT_EQ(dir.Listing(), other + ";teil.dxf;");
+
+  // Only a part left: nothing to put back, and the part stays.
+  ::unlink(path.c_str());
+  WriteRaw(dir.File(partial), "part of a save");
+  EXPECT_FALSE(fw::RestoreInterruptedSave(path));
+  EXPECT_EQ(dir.Listing(), other + ";" + partial + ";");
+  // Through a symbolic link: the file it points to comes back, the link stays.
+  setUp();
+  std::filesystem::create_symlink("teil.dxf", dir.File("link.dxf"));
+  EXPECT_TRUE(fw::RestoreInterruptedSave(dir.File("link.dxf")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.dxf")));
+  EXPECT_EQ(ReadRaw(dir.File("link.dxf")), "newer save");
+}
+
+}  // namespace

@@ -3,7 +3,9 @@
 #include "framework/core/FileIO.h"
 
 #include <windows.h>
+#include <aclapi.h>
 #include <io.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -421,6 +423,155 @@ TEST(WriteFileAtomically, LongestNamesStillGetATemporaryFileBesideThem) {
   fw::WriteFileAtomically(name, "second");
   EXPECT_EQ(ReadRaw(name), "second");
   EXPECT_EQ(dir.Listing(), longName + ";");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the last steps of a save: failures reported, the old file kept; what the new file keeps ----
+
+int DeniedReplace(const char*, const char*) {
+  ::SetLastError(ERROR_ACCESS_DENIED);
+  return -1;
+}
+// A network folder that reports a deferred write error only when the file is closed.
+int FailingClose(int fd) {
+  ::_close(fd);
+  ::SetLastError(ERROR_NETNAME_DELETED);
+  return -1;
+}
+
+TEST(WriteFileAtomically, FailingLastStepsAreReportedAndLeaveTheOldFile) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  struct TCase {
+    const char* label;
+    fw::TDiskCalls calls;
+    std::string message;
+  };
+  const fw::TDiskCalls real = fw::DiskCalls();
+  const TCase cases[] = {
+      {"replace fails", {real.Sync, DeniedReplace}, CreateMessage(name, ERROR_ACCESS_DENIED)},
+      {"close fails", {real.Sync, real.Rename, real.Exchange, FailingClose},
+       "Stream-Schreibfehler. " + ErrorText(ERROR_NETNAME_DELETED)},
+  };
+  for (const TCase& c : cases) {
+    for (bool claimed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.label << (claimed ? ", claimed" : ""));
+      WriteRaw(name, "old content");
+      fw::TFileClaim claim;
+      if (claimed) fw::ReadFileBuffer(name, nullptr, &claim);
+      fw::DiskCalls() = c.calls;
+      const std::string msg = ::ErrorText([&] {
+        fw::TAtomicFileWriter writer(name, claimed ? &claim : nullptr);
+        writer.Write("new", 3);
+        writer.Commit();
+      });
+      fw::DiskCalls() = real;
+      EXPECT_EQ(msg, c.message);
+      EXPECT_EQ(ReadRaw(name), "old content");
+      EXPECT_EQ(dir.Listing(), "teil.dxf;");
+    }
+  }
+}
+
+// The access list as text (SDDL), "" where it cannot be read.
+std::string AccessList(const std::string& name) {
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  PACL dacl = nullptr;
+  if (::GetNamedSecurityInfoW(Wide(name).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS)
+    return "";
+  LPWSTR text = nullptr;
+  std::string result;
+  if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1,
+                                                             DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    result = fw::win32::WideToUtf8(text);
+    ::LocalFree(text);
+  }
+  ::LocalFree(sd);
+  return result;
+}
+
+FILETIME CreationTime(const std::string& name) {
+  FILETIME created{};
+  HANDLE h = ::CreateFileW(Wide(name).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    ::GetFileTime(h, &created, nullptr, nullptr);
+    ::CloseHandle(h);
+  }
+  return created;
+}
+
+// The new file has the old one's access list (one of its own, not the folder's) and creation
+// time the moment it takes the name: the rename keeps what the file has.
+TEST(WriteFileAtomically, ReplacementKeepsTheOldFilesAccessListAndCreationTime) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  WriteRaw(name, "old");
+  // Only the file's owner: protected from what the folder passes on.
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+      L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &wanted, nullptr));
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  ASSERT_TRUE(::GetSecurityDescriptorDacl(wanted, &present, &dacl, &defaulted));
+  const DWORD set = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(Wide(name).c_str()), SE_FILE_OBJECT,
+                                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                            nullptr, nullptr, dacl, nullptr);
+  ::LocalFree(wanted);
+  ASSERT_EQ(set, static_cast<DWORD>(ERROR_SUCCESS));
+  Backdate(name);
+  FILETIME old = {0x12345678, 0x01c00000};
+  HANDLE h = ::CreateFileW(Wide(name).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ::SetFileTime(h, &old, nullptr, nullptr);
+  ::CloseHandle(h);
+  const std::string before = AccessList(name);
+  // Wine on a file system without extended attributes keeps no access lists: it shows one made
+  // from the permission bits, the same for every file.
+  if (!before.starts_with("D:P")) GTEST_SKIP() << "the file system keeps no access list: " << before;
+  fw::WriteFileAtomically(name, "new");
+  EXPECT_EQ(ReadRaw(name), "new");
+  EXPECT_EQ(AccessList(name), before);
+  // Wine keeps no creation time of its own on a Linux file system (it cannot be set there).
+  if (!UnderWine()) {
+    const FILETIME created = CreationTime(name);
+    EXPECT_EQ(created.dwHighDateTime, old.dwHighDateTime);
+    EXPECT_EQ(created.dwLowDateTime, old.dwLowDateTime);
+  }
+  EXPECT_EQ(dir.Listing(), "teil.dxf;");
+}
+
+// A leftover is deleted only while the drawing's name holds a file; without one the newest
+// complete leftover comes back, never a part of a save.
+TEST(WriteFileAtomically, MissingDrawingComesBackFromItsNewestCompleteLeftover) {
+  TTempDir dir;
+  const std::string name = dir.File("teil.dxf");
+  const std::string partial = ".teil.dxf.4711.0.0000beef.tmp";
+  const std::string older = ".teil.dxf.4712.3.0000cafe.neu";
+  const std::string newer = ".teil.dxf.4713.0.0badf00d.neu";
+  WriteRaw(dir.File(newer), "newer save");
+  WriteRaw(dir.File(partial), "part of a save");
+  WriteRaw(dir.File(older), "older save");
+  Backdate(dir.File(older));
+  const std::string all = dir.Listing();
+  for (bool inSweep : {false, true}) {
+    SCOPED_TRACE(inSweep ? "within a sweep" : "alone");
+    fw::TLeftoverSweep* sweep = inSweep ? new fw::TLeftoverSweep : nullptr;
+    { fw::TAtomicFileWriter writer(name); }
+    delete sweep;
+    EXPECT_EQ(dir.Listing(), all);
+  }
+  EXPECT_TRUE(fw::RestoreInterruptedSave(name));
+  EXPECT_EQ(ReadRaw(name), "newer save");
+  EXPECT_FALSE(fw::RestoreInterruptedSave(name));
+  fw::WriteFileAtomically(name, "converted");
+  EXPECT_EQ(dir.Listing(), "teil.dxf;");
+  EXPECT_EQ(ReadRaw(name), "converted");
 }
 
 }  // namespace

@@ -86,6 +86,31 @@ TEST(RunPaths, WhatIsNoDrawingFileIsNotFoundAndStaysAsItWas) {
   EXPECT_EQ(dir.Listing(), "ohne.dxf;teil.txt;");
 }
 
+// A save cut short left the drawing only beside its name, complete under its ".neu" name: the
+// next run puts it back and says so instead of "Datei nicht gefunden", converting nothing; the
+// run after that converts it (the reference is at the origin already: the same bytes) and the
+// other leftovers go. A part of a save alone is not put back, and stays.
+TEST(RunPaths, DrawingLeftBesideItsNameByACutShortSaveIsPutBack) {
+  TTempDir dir;
+  const std::string path = dir.File("teil.dxf");
+  const std::string partial = ".teil.dxf.4711.1.0000beef.tmp";
+  WriteRaw(dir.File(".teil.dxf.4711.0.0000beef.neu"), kConverted);
+  WriteRaw(dir.File(partial), "0\r\nSEC");
+  TConversionResult r = ConvertDxfFile(path);
+  EXPECT_EQ(r.Outcome, TRunOutcome::CheckFailed);
+  EXPECT_EQ(r.Status, "Datei nach unterbrochener Speicherung wiederhergestellt");
+  EXPECT_EQ(ReadRaw(path), kConverted);
+  r = ConvertDxfFile(path);
+  EXPECT_EQ(r.Outcome, TRunOutcome::Converted) << r.ErrorText;
+  EXPECT_EQ(ReadRaw(path), kConverted);
+  EXPECT_EQ(dir.Listing(), "teil.dxf;");
+
+  WriteRaw(dir.File(".fehlt.dxf.4711.0.0000beef.tmp"), "0\r\nSEC");
+  r = ConvertDxfFile(dir.File("fehlt.dxf"));
+  EXPECT_EQ(r.Status, "Datei nicht gefunden");
+  EXPECT_EQ(dir.Listing(), ".fehlt.dxf.4711.0.0000beef.tmp;teil.dxf;");
+}
+
 #ifdef _WIN32
 TEST(RunPaths, DriveLetterPathsAndARefusedReplacementOnWindows) {
   TTempDir dir;
