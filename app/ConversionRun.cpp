@@ -15,6 +15,7 @@
 #include "dxf/StrUtils.h"
 #include "framework/core/Errors.h"
 #include "framework/core/Parallel.h"
+#include "framework/core/ThreadMemory.h"
 
 namespace {
 
@@ -833,6 +834,7 @@ bool Fail(TConversionResult& result, std::string status) {
 bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult& result,
                    const TConversionOptions& options) {
   result = TConversionResult();
+  fw::KeepThreadMemorySmall();  // before any helper thread of the run starts
   daten.SetParallel(options.Threads > 0 ? options.Threads : fw::UsableProcessors(),
                     options.BytesPerThread);
   if (!IsExistingFile(path) || !HasDxfExtension(path)) return Fail(result, "Datei nicht gefunden");

@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "framework/core/Errors.h"
 #include "framework/core/Parallel.h"
 #include "framework/core/Prefault.h"
+#include "framework/core/ThreadMemory.h"
 
 namespace {
 
@@ -212,6 +214,30 @@ namespace {
 // From this size on, the storage is freed on a helper thread.
 constexpr std::size_t kFreeInBackgroundFrom = std::size_t{8} << 20;
 
+// Storage on its way back on a helper thread, of any list. A trivially destructible counter, so
+// that a helper still running while the process ends finds it in place.
+std::atomic<int> gStorageBeingFreed{0};
+
+// Counts one storage being freed for as long as it lives; declared first in the storage, it
+// goes last, after everything else was freed.
+struct TBeingFreed {
+  TBeingFreed() noexcept { gStorageBeingFreed.fetch_add(1); }
+  TBeingFreed(const TBeingFreed&) = delete;
+  TBeingFreed& operator=(const TBeingFreed&) = delete;
+  ~TBeingFreed() {
+    fw::ReturnFreedMemory();
+    gStorageBeingFreed.fetch_sub(1);
+    gStorageBeingFreed.notify_all();
+  }
+};
+
+// A new load waits until the storage freed before it is back with the system: under a memory
+// limit the next drawing (or the same one read again after a failed split run) must not be taken
+// in while the last one is still held.
+void AwaitStorageFreed() noexcept {
+  for (int n; (n = gStorageBeingFreed.load()) != 0;) gStorageBeingFreed.wait(n);
+}
+
 }  // namespace
 
 // Giving the pages of a large drawing back takes a while (the 36 MB bench drawing's file
@@ -222,6 +248,7 @@ void TDXFDaten::FreeStorage() noexcept {
   if (bytes >= kFreeInBackgroundFrom) {
     try {
       struct TStorage {
+        TBeingFreed Mark;
         fw::TFileBuffer File;
         TRecords Records;
         std::vector<std::unique_ptr<char[]>> Blocks;
@@ -235,9 +262,11 @@ void TDXFDaten::FreeStorage() noexcept {
       // No thread to be had: what was handed over went with the lambda, the rest goes below.
     }
   }
+  const bool held = FFile.Size() > 0 || Storage().capacity() > 0 || !FBlocks.empty();
   FFile = fw::TFileBuffer();
   TRecords().swap(Storage());
   FBlocks.clear();
+  if (held) fw::ReturnFreedMemory();
 }
 
 namespace {
@@ -323,6 +352,7 @@ inline const char* QuickCode(const char* p, const char* end, int32_t& code) {
 
 void TDXFDaten::LoadFromFile(const std::string& path) {
   Clear();
+  AwaitStorageFreed();
   FileName = path;
   FLoadPieces = 1;
   if (FThreads > 1) {
