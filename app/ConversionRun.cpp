@@ -16,6 +16,7 @@
 #include "framework/core/Errors.h"
 #include "framework/core/Parallel.h"
 #include "framework/core/ThreadMemory.h"
+#include "framework/core/Utf8Cut.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ constexpr std::string_view kSection = "SECTION";
 constexpr std::string_view kEntities = "ENTITIES";
 constexpr std::string_view kEndSec = "ENDSEC";
 constexpr std::string_view kPoint = "POINT";
+// How much of an entity type a status text names.
+constexpr std::size_t kNamedTypeBytes = 100;
 
 struct TVec {
   double X = 0, Y = 0, Z = 0;
@@ -854,8 +857,11 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
       return Fail(result, "ENTITIES nicht gefunden");
     // Refused before anything moves: leaving such an entity where it was would displace it
     // against the rest of the drawing without a word.
+    // A type is a word; one of megabytes (a broken file) is named by its start, so that a
+    // status line and a report line stay readable and the window does not lay out megabytes.
     if (const std::string_view type = run.UnmovableType(); !type.empty())
-      return Fail(result, "Objekttyp " + std::string(type) + " kann nicht verschoben werden");
+      return Fail(result, "Objekttyp " + fw::Utf8Shortened(type, kNamedTypeBytes) +
+                              " kann nicht verschoben werden");
     if (threads > 1) {
       try {
         run.ShiftEntities(threads);
