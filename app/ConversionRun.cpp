@@ -436,7 +436,7 @@ class TShiftRun {
   void ShiftPoints(int row, int end, const TEntityRule& rule, const TVec& world,
                    const TVec& object) {
     TPointTracker points;
-    bool embedded = false;  // after a 101: an embedded MTEXT, 10 a world point, 11 a direction
+    bool embedded = false;  // after a 101: an embedded object, whose own points mean other things
     for (int i = row + 1; i < end; ++i) {
       const int code = FDaten.GetCode(i);
       if (code == 101 && rule.Kind == TShiftKind::Text) {
@@ -447,7 +447,7 @@ class TShiftRun {
       if (code >= 10 && code <= 38) {
         const int k = code % 10;
         const uint16_t bit = static_cast<uint16_t>(1u << k);
-        const bool inWorld = embedded ? k == 0 : (rule.WorldPoints & bit) != 0;
+        const bool inWorld = ((embedded ? rule.EmbeddedPoints : rule.WorldPoints) & bit) != 0;
         const bool inObject = !embedded && (rule.ObjectPoints & bit) != 0;
         if (inWorld || inObject) Move(points, i, code, inWorld ? world : object);
       }
