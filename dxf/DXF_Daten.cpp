@@ -3,6 +3,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -238,6 +241,17 @@ void AwaitStorageFreed() noexcept {
   for (int n; (n = gStorageBeingFreed.load()) != 0;) gStorageBeingFreed.wait(n);
 }
 
+// Under a limit on the address space the helper's stack would count against it, and stay
+// mapped for the next thread after the helper ended; the storage is then freed in place.
+bool AddressSpaceLimited() noexcept {
+#if defined(__linux__)
+  struct rlimit limit {};
+  return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 // Giving the pages of a large drawing back takes a while (the 36 MB bench drawing's file
@@ -245,7 +259,7 @@ void AwaitStorageFreed() noexcept {
 void TDXFDaten::FreeStorage() noexcept {
   const std::size_t bytes = FFile.Size() + Storage().capacity() * sizeof(TDXFDatenSatz) +
                             FBlocks.size() * kChunkSize;
-  if (bytes >= kFreeInBackgroundFrom) {
+  if (bytes >= kFreeInBackgroundFrom && !AddressSpaceLimited()) {
     try {
       struct TStorage {
         TBeingFreed Mark;

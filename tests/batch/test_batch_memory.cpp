@@ -2,12 +2,12 @@
 // the limit fails for memory, and the drawings after it that fit the limit alone still convert.
 // What one run took must be back with the system before the next starts; thread stacks, malloc
 // arenas and freed heap blocks that glibc kept after a run used to make every later drawing
-// fail. The limit is measured on one drawing alone, in the same setting (two processors, one job).
+// fail. The limit is measured on the drawing alone, in the same setting (two processors, one
+// job).
 #include <gtest/gtest.h>
 
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 
-#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -57,17 +57,24 @@ TEST(BatchMemory, DrawingsAfterOneThatFailedForMemoryStillConvert) {
 
   const long long now = addresslimit::MappedNow();
   ASSERT_GT(now, 0);
-  const long long fits = addresslimit::SmallestLimit(
-      now, now + (std::int64_t{4} << 30), 512 << 10, [&](long long limit) {
-        WriteRaw(one + "/a.dxf", drawing);
-        return Batch(one, limit).rfind(one + "/a.dxf: OK\n", 0) == 0;
-      });
-  ASSERT_GT(fits, 0) << "the drawing did not convert even with 4 GiB more";
+  // Close to the limit, whether a helper thread could be started decides how much a run takes,
+  // so a little more room may not fit where less did: the measure is the smallest limit from
+  // which the drawing converts under every limit a few steps up as well.
+  auto convertsAlone = [&](long long limit) {
+    WriteRaw(one + "/a.dxf", drawing);
+    return Batch(one, limit) == one + "/a.dxf: OK\n1 Datei: 1 umgewandelt, 0 nicht umgewandelt\n";
+  };
+  const long long step = 512 << 10, steps = 8;
+  const long long most = now + 64 * static_cast<long long>(drawing.size());
+  long long fits = addresslimit::SmallestLimit(now, most, step, convertsAlone);
+  ASSERT_GT(fits, 0) << "the drawing did not convert even in " << most << " bytes";
+  for (long long k = 1; k <= steps && fits < most; ++k)
+    if (!convertsAlone(fits + k * step)) fits += k * step, k = 0;
 
   WriteRaw(many + "/a.dxf", drawing);
   WriteRaw(many + "/b.dxf", large);
   for (const char* name : {"c.dxf", "d.dxf", "e.dxf"}) WriteRaw(many + "/" + name, drawing);
-  const long long limit = fits + static_cast<long long>(drawing.size() / 4);
+  const long long limit = fits + steps * step / 2;
   EXPECT_EQ(Batch(many, limit), many + "/a.dxf: OK\n" +
                                     many + "/b.dxf: Zu wenig Arbeitsspeicher\n" +
                                     many + "/c.dxf: OK\n" +

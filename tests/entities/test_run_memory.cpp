@@ -95,10 +95,10 @@ TEST(RunMemory, RunDoneAgainOnOneThreadFitsWhereTheDrawingFits) {
   };
   const long long now = addresslimit::MappedNow();
   ASSERT_GT(now, 0);
+  const long long most = now + 64 * static_cast<long long>(bytes.size());
   const long long fits = addresslimit::SmallestLimit(
-      now, now + (std::int64_t{4} << 30), 1 << 20,
-      [&](long long limit) { return convert(good, limit) == "OK"; });
-  ASSERT_GT(fits, 0) << "the drawing did not convert even with 4 GiB more";
+      now, most, 1 << 20, [&](long long limit) { return convert(good, limit) == "OK"; });
+  ASSERT_GT(fits, 0) << "the drawing did not convert even in " << most << " bytes";
   // A little room over the measured limit for what differs between two runs; the fault held a
   // second copy of the drawing's storage, several times this.
   const long long limit = fits + static_cast<long long>(bytes.size() / 4);
