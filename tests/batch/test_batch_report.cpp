@@ -1,4 +1,5 @@
-// Report lines for texts taken from a drawing: a NUL in a code line is written as \x00, not cut
+// Report lines for texts taken from a drawing (not named nul.dxf: Windows keeps NUL for a
+// device): a NUL in a code line is written as \x00, not cut
 // off there; an entity type of megabytes is named by its start, not printed whole.
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(BatchReport, TextsFromTheDrawingInOneReadableLine) {
     const char* name;
     std::string bytes, report;
   } cases[] = {
-      {"nul.dxf", std::string("0\nSECTION\n 1\0" "2\nENTITIES\n", 24),
+      {"nullzeichen.dxf", std::string("0\nSECTION\n 1\0" "2\nENTITIES\n", 24),
        "' 1\\x002' ist kein gültiger Integerwert"},
       {"typ.dxf", "0\nSECTION\n2\nENTITIES\n0\n" + huge + "\n8\n0\n0\nPOINT\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n",
        "Objekttyp " + first + "\xe2\x80\xa6 kann nicht verschoben werden"},
