@@ -89,9 +89,11 @@ TEST(RunMemory, RunDoneAgainOnOneThreadFitsWhereTheDrawingFits) {
 
   TConversionOptions options;
   options.Threads = 4;  // split whatever the machine, so that the thread stacks are the same
-  options.DryRun = true;  // the drawing stays as it is for the next try
+  const std::string copy = dir.File("kopie.dxf");
+  const std::string original = ReadRaw(good);
   auto convert = [&](const std::string& path, long long limit) {
-    return addresslimit::RunLimited(limit, 1, [&] { return Outcome(ConvertDxfFile(path, options)); });
+    WriteRaw(copy, path == good ? original : bytes);  // each try on the drawing as it was
+    return addresslimit::RunLimited(limit, 1, [&] { return Outcome(ConvertDxfFile(copy, options)); });
   };
   const long long now = addresslimit::MappedNow();
   ASSERT_GT(now, 0);
