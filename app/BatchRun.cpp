@@ -14,6 +14,7 @@
 #include "framework/core/Errors.h"
 #include "framework/core/FileIO.h"
 #include "framework/core/Parallel.h"
+#include "framework/core/ThreadMemory.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ std::string LineSafe(std::string_view text) {
 
 TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& options,
                        std::ostream& out) {
+  fw::KeepThreadMemorySmall();  // the workers too: their stacks would stay cached after them
   const std::size_t count = list.Files.size();
   std::vector<TFinished> finished(count);
   std::mutex lock;

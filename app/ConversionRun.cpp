@@ -16,6 +16,8 @@
 #include "framework/core/Errors.h"
 #include "framework/core/FileIO.h"
 #include "framework/core/Parallel.h"
+#include "framework/core/ThreadMemory.h"
+#include "framework/core/Utf8Cut.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ constexpr std::string_view kSection = "SECTION";
 constexpr std::string_view kEntities = "ENTITIES";
 constexpr std::string_view kEndSec = "ENDSEC";
 constexpr std::string_view kPoint = "POINT";
+// How much of an entity type a status text names.
+constexpr std::size_t kNamedTypeBytes = 100;
 
 struct TVec {
   double X = 0, Y = 0, Z = 0;
@@ -433,7 +437,7 @@ class TShiftRun {
   void ShiftPoints(int row, int end, const TEntityRule& rule, const TVec& world,
                    const TVec& object) {
     TPointTracker points;
-    bool embedded = false;  // after a 101: an embedded MTEXT, 10 a world point, 11 a direction
+    bool embedded = false;  // after a 101: an embedded object, whose own points mean other things
     for (int i = row + 1; i < end; ++i) {
       const int code = FDaten.GetCode(i);
       if (code == 101 && rule.Kind == TShiftKind::Text) {
@@ -444,7 +448,7 @@ class TShiftRun {
       if (code >= 10 && code <= 38) {
         const int k = code % 10;
         const uint16_t bit = static_cast<uint16_t>(1u << k);
-        const bool inWorld = embedded ? k == 0 : (rule.WorldPoints & bit) != 0;
+        const bool inWorld = ((embedded ? rule.EmbeddedPoints : rule.WorldPoints) & bit) != 0;
         const bool inObject = !embedded && (rule.ObjectPoints & bit) != 0;
         if (inWorld || inObject) Move(points, i, code, inWorld ? world : object);
       }
@@ -834,6 +838,7 @@ bool Fail(TConversionResult& result, std::string status) {
 bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult& result,
                    const TConversionOptions& options) {
   result = TConversionResult();
+  fw::KeepThreadMemorySmall();  // before any helper thread of the run starts
   daten.SetParallel(options.Threads > 0 ? options.Threads : fw::UsableProcessors(),
                     options.BytesPerThread);
   if (!IsExistingFile(path) || !HasDxfExtension(path)) {
@@ -858,8 +863,11 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
       return Fail(result, "ENTITIES nicht gefunden");
     // Refused before anything moves: leaving such an entity where it was would displace it
     // against the rest of the drawing without a word.
+    // A type is a word; one of megabytes (a broken file) is named by its start, so that a
+    // status line and a report line stay readable and the window does not lay out megabytes.
     if (const std::string_view type = run.UnmovableType(); !type.empty())
-      return Fail(result, "Objekttyp " + std::string(type) + " kann nicht verschoben werden");
+      return Fail(result, "Objekttyp " + fw::Utf8Shortened(type, kNamedTypeBytes) +
+                              " kann nicht verschoben werden");
     if (threads > 1) {
       try {
         run.ShiftEntities(threads);

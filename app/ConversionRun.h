@@ -7,7 +7,8 @@
 // ENTITIES span that moves is rewritten with 8 decimals; a point that leaves out a Z (or Y) that
 // must move gets one right after its Y (X), so records can be put in: the rows the result names
 // are those of the list after the run. A span holding an entity that cannot be moved (an ACIS
-// body, a type the table does not know) fails its check before anything moves. A coordinate the
+// body, a type the table does not know) fails its check before anything moves (a type longer
+// than 100 bytes is named by its start and "…"). A coordinate the
 // move reads (the reference's, an extrusion, one that moves) whose text is no number fails the
 // check too, naming its line in the file; the pairs are then loaded again, so that no record
 // stands half moved. Paper-space entities (67 = 1) stay on their sheet, and entities inside

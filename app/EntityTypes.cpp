@@ -18,7 +18,8 @@ using K = TShiftKind;
 
 // clang-format off
 constexpr TEntityRule kRules[] = {
-  // type                    kind            world points          object points      stop code
+  // type                    kind            world points          object points      stop code,
+  //                                                                                     embedded
   // The six moved from the start: every coordinate record up to the stop code, as always.
   {"POINT",                  K::Points,      P({10, 11}),          0,                 30},
   {"VERTEX",                 K::Vertex,      P({10, 11}),          0,                 30},
@@ -26,11 +27,13 @@ constexpr TEntityRule kRules[] = {
   {"CIRCLE",                 K::Points,      0,                    P({10, 11}),       30},
   {"INSERT",                 K::Points,      0,                    P({10, 11}),       30},
   {"LINE",                   K::Points,      P({10, 11}),          0,                 31},
-  // Insertion and alignment point; the 11 of an embedded MTEXT is its direction.
-  {"TEXT",                   K::Text,        0,                    P({10, 11}),       0},
-  {"ATTRIB",                 K::Text,        0,                    P({10, 11}),       0},
-  {"ATTDEF",                 K::Text,        0,                    P({10, 11}),       0},
-  {"MTEXT",                  K::Points,      P({10}),              0,                 0}, // 11 dir.
+  // Insertion and alignment point; in an embedded MTEXT 10 is the insertion point, 11 the
+  // direction.
+  {"TEXT",                   K::Text,        0,                    P({10, 11}),       0, P({10})},
+  {"ATTRIB",                 K::Text,        0,                    P({10, 11}),       0, P({10})},
+  {"ATTDEF",                 K::Text,        0,                    P({10, 11}),       0, P({10})},
+  // 11 the direction; in the column data (R2018) 10 is the direction and 11 the insertion point.
+  {"MTEXT",                  K::Text,        P({10}),              0,                 0, P({11})},
   {"ELLIPSE",                K::Points,      P({10}),              0,                 0}, // 11 axis
   // Control and fit points; 12, 13 tangents (HELIX: 10 axis base, 11 start, 12 axis).
   {"SPLINE",                 K::Points,      P({10, 11}),          0,                 0},

@@ -13,8 +13,8 @@
 
 enum class TShiftKind : uint8_t {
   Points,      // the masked points, each X with its Y and Z
-  Text,        // TEXT/ATTRIB/ATTDEF: masked points; after a 101 record an embedded MTEXT follows
-               // whose 10 is a world point and 11 a direction
+  Text,        // TEXT, ATTRIB, ATTDEF, MTEXT: masked points; after a 101 record an embedded
+               // object follows, of which only the EmbeddedPoints move (in world coordinates)
   LwPolyline,  // every 10/20 a vertex in object coordinates; the Z of all of them is 38
   Polyline,    // 2-D: its own 30 is the elevation (10/20 are dummies); 3-D: nothing of its own;
                // its VERTEX entities follow up to SEQEND
@@ -33,6 +33,10 @@ struct TEntityRule {
   // The six types moved from the start stop at their Z (30, LINE 31) when it comes before the
   // entity's end: records after it stay as they are.
   int16_t StopCode;
+  // Kind Text: bit k: after "101 Embedded Object" the point with X code 10 + k is a world point
+  // (an ATTRIB's embedded MTEXT: 10 its insertion point, 11 its direction; an MTEXT's column
+  // data: 10 its direction, 11 a copy of its insertion point). Nothing else there moves.
+  uint16_t EmbeddedPoints = 0;
 };
 
 // The rule for a type, or nullptr for a type the table does not know (the run refuses those:

@@ -3,8 +3,12 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -17,6 +21,7 @@
 #include "framework/core/Errors.h"
 #include "framework/core/Parallel.h"
 #include "framework/core/Prefault.h"
+#include "framework/core/ThreadMemory.h"
 
 namespace {
 
@@ -212,6 +217,41 @@ namespace {
 // From this size on, the storage is freed on a helper thread.
 constexpr std::size_t kFreeInBackgroundFrom = std::size_t{8} << 20;
 
+// Storage on its way back on a helper thread, of any list. A trivially destructible counter, so
+// that a helper still running while the process ends finds it in place.
+std::atomic<int> gStorageBeingFreed{0};
+
+// Counts one storage being freed for as long as it lives; declared first in the storage, it
+// goes last, after everything else was freed.
+struct TBeingFreed {
+  TBeingFreed() noexcept { gStorageBeingFreed.fetch_add(1); }
+  TBeingFreed(const TBeingFreed&) = delete;
+  TBeingFreed& operator=(const TBeingFreed&) = delete;
+  ~TBeingFreed() {
+    fw::ReturnFreedMemory();
+    gStorageBeingFreed.fetch_sub(1);
+    gStorageBeingFreed.notify_all();
+  }
+};
+
+// A new load waits until the storage freed before it is back with the system: under a memory
+// limit the next drawing (or the same one read again after a failed split run) must not be taken
+// in while the last one is still held.
+void AwaitStorageFreed() noexcept {
+  for (int n; (n = gStorageBeingFreed.load()) != 0;) gStorageBeingFreed.wait(n);
+}
+
+// Under a limit on the address space the helper's stack would count against it, and stay
+// mapped for the next thread after the helper ended; the storage is then freed in place.
+bool AddressSpaceLimited() noexcept {
+#if defined(__linux__)
+  struct rlimit limit {};
+  return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 // Giving the pages of a large drawing back takes a while (the 36 MB bench drawing's file
@@ -219,9 +259,10 @@ constexpr std::size_t kFreeInBackgroundFrom = std::size_t{8} << 20;
 void TDXFDaten::FreeStorage() noexcept {
   const std::size_t bytes = FFile.Size() + Storage().capacity() * sizeof(TDXFDatenSatz) +
                             FBlocks.size() * kChunkSize;
-  if (bytes >= kFreeInBackgroundFrom) {
+  if (bytes >= kFreeInBackgroundFrom && !AddressSpaceLimited()) {
     try {
       struct TStorage {
+        TBeingFreed Mark;
         fw::TFileBuffer File;
         TRecords Records;
         std::vector<std::unique_ptr<char[]>> Blocks;
@@ -235,9 +276,11 @@ void TDXFDaten::FreeStorage() noexcept {
       // No thread to be had: what was handed over went with the lambda, the rest goes below.
     }
   }
+  const bool held = FFile.Size() > 0 || Storage().capacity() > 0 || !FBlocks.empty();
   FFile = fw::TFileBuffer();
   TRecords().swap(Storage());
   FBlocks.clear();
+  if (held) fw::ReturnFreedMemory();
 }
 
 namespace {
@@ -323,6 +366,7 @@ inline const char* QuickCode(const char* p, const char* end, int32_t& code) {
 
 void TDXFDaten::LoadFromFile(const std::string& path) {
   Clear();
+  AwaitStorageFreed();
   FileName = path;
   FLoadPieces = 1;
   if (FThreads > 1) {

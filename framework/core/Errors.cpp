@@ -70,6 +70,8 @@ EOutOfMemory::EOutOfMemory() : Exception("Zu wenig Arbeitsspeicher") {}
 
 std::string ErrorMessage(const std::exception& e) {
   if (dynamic_cast<const std::bad_alloc*>(&e)) return EOutOfMemory().Message();
+  // Ours whole: what() is a C string, which a NUL quoted from a file would cut short.
+  if (const auto* own = dynamic_cast<const Exception*>(&e)) return own->Message();
   return e.what();
 }
 

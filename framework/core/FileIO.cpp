@@ -24,6 +24,7 @@
 #include "framework/core/Errors.h"
 #include "framework/core/Parallel.h"
 #include "framework/core/Prefault.h"
+#include "framework/core/Utf8Cut.h"
 
 namespace fw {
 
@@ -325,10 +326,7 @@ long NameMax(const std::string& dir) {
 
 // The first room bytes of name, not cutting a UTF-8 sequence in two.
 std::string CutName(const std::string& name, std::size_t room) {
-  if (name.size() <= room) return name;
-  std::size_t cut = room;
-  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-  return name.substr(0, cut);
+  return name.substr(0, Utf8CutAt(name, room));
 }
 
 std::string TempName(const std::string& base, const std::string& suffix, long nameMax) {

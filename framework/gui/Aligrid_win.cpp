@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "framework/core/Errors.h"
+#include "framework/core/Utf8Cut.h"
 #include "framework/gui/Form.h"
 #include "framework/gui/GridCells.h"
 #include "framework/gui/Win32Access.h"
@@ -212,10 +213,7 @@ class GridView {
   }
   // Where a cut of at most most bytes ends without splitting a character.
   static std::size_t CutAt(std::string_view text, std::size_t most) {
-    if (text.size() <= most) return text.size();
-    std::size_t cut = most;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return cut;
+    return Utf8CutAt(text, most);
   }
   TColor TextColour() const {
     for (const TControl* p = FGrid; p; p = p->Parent())

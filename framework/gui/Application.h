@@ -76,7 +76,8 @@ class TApplication : public TComponent {
   // Hides and frees every form now, raising OnDestroy as at shutdown.
   void DestroyForms();
 
-  // The text the error box shows for a message (full-stop rule).
+  // The text the error box shows for a message (full-stop rule; control characters but tab and
+  // line end written as \xNN).
   static std::string ErrorBoxText(std::string_view message);
   // The title rule applied to a program path.
   static std::string TitleFromPath(std::string_view programPath);

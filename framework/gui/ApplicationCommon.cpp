@@ -55,8 +55,24 @@ void TApplication::SetTitle(std::string title) {
 }
 
 std::string TApplication::ErrorBoxText(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
+  // A message may quote bytes of a file: control characters other than tab and line end, which
+  // a box shows as nothing (or, NUL, ends its text at), are written as \xNN, as the batch
+  // command's report writes them.
+  static const char* hex = "0123456789abcdef";
+  std::string text;
+  text.reserve(message.size() + 1);
+  for (const char c : message) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t' && c != '\n') || u == 0x7f) {
+      text += "\\x";
+      text += hex[u >> 4];
+      text += hex[u & 15];
+    } else {
+      text += c;
+    }
+  }
+  if (!message.empty() &&
+      static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
     text += '.';
   return text;
 }

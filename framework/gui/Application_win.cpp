@@ -5,6 +5,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/core/ProgramArgs.h"
+#include "framework/core/Utf8Cut.h"
 #include "framework/gui/Win32Access.h"
 
 namespace fw {
@@ -20,10 +21,7 @@ TApplication gApplication;
 constexpr std::size_t kMaxShownMessageBytes = 2000;
 
 std::string ShownMessage(const std::string& text) {
-  if (text.size() <= kMaxShownMessageBytes) return text;
-  std::size_t cut = kMaxShownMessageBytes;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut) + "\xE2\x80\xA6";  // …
+  return Utf8Shortened(text, kMaxShownMessageBytes);
 }
 
 // Keys for a form go through the system's dialog navigation first, as in a dialog box: Tab and

@@ -319,6 +319,13 @@ const Lines kSolid = {"0", "SECTION", "2", "ENTITIES", "0", "3DSOLID", "8", "0",
 const Lines kUnknownType = {"0", "SECTION", "2", "ENTITIES", "0", "ACAD_PROXY_ENTITY", "8", "0",
                             "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
                             "0", "ENDSEC", "0", "EOF"};
+// A type of 300 bytes: the status names its first 100, the grid holds it whole.
+const std::string kLongType(300, 'T');
+const Lines kLongTypeDrawing = {"0", "SECTION", "2", "ENTITIES", "0", kLongType, "8", "0",
+                                "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
+                                "0", "ENDSEC", "0", "EOF"};
+const std::string kLongTypeStatus =
+    "Objekttyp " + kLongType.substr(0, 100) + "\xE2\x80\xA6 kann nicht verschoben werden";
 
 const std::string kGood = Crlf(Cat({kHead, kGoodEntities}));
 
@@ -404,7 +411,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"acis_body", {{"a.dxf", Crlf(kSolid)}}, {"@/a.dxf"},
                  "Objekttyp 3DSOLID kann nicht verschoben werden", kSolid},
         FailCase{"unknown_type", {{"a.dxf", Crlf(kUnknownType)}}, {"@/a.dxf"},
-                 "Objekttyp ACAD_PROXY_ENTITY kann nicht verschoben werden", kUnknownType}),
+                 "Objekttyp ACAD_PROXY_ENTITY kann nicht verschoben werden", kUnknownType},
+        FailCase{"long_type_named_by_its_start", {{"a.dxf", Crlf(kLongTypeDrawing)}}, {"@/a.dxf"},
+                 kLongTypeStatus.c_str(), kLongTypeDrawing}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- errors: the error box, the window stays, nothing is written -------------------------------
@@ -452,7 +461,10 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         ErrorCase{"bad_code_line", "0\r\nSECTION\r\nabc\r\nENTITIES\r\n",
                   "'abc' ist kein gültiger Integerwert.", false},
-        ErrorCase{"coordinate_overflow", Crlf(kHugeCoordinate), "Gleitkommaüberlauf.", true}),
+        ErrorCase{"coordinate_overflow", Crlf(kHugeCoordinate), "Gleitkommaüberlauf.", true},
+        // The whole code line, its NUL written so that it can be seen.
+        ErrorCase{"nul_in_a_code_line", std::string("0\r\nSECTION\r\n 1\0" "2\r\nENTITIES\r\n", 28),
+                  "' 1\\x002' ist kein gültiger Integerwert.", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A drawing another program has open for writing is not converted: the error box says so and

@@ -81,6 +81,19 @@ def build(version, three_d, seed):
             ref.add_attrib("NR", "17", p(), dxfattribs={**a, "height": 2.5})
         add(insert)
 
+        def multiline_attributes():
+            # R2018 writes a multi-line attribute as an embedded MTEXT after its own records.
+            if n or version != "R2018":
+                return
+            ref = msp.add_blockref("TEIL", p())
+            attrib = ref.add_attrib("NR", "17", p(), dxfattribs={"height": 2.5})
+            attrib.set_mtext(msp.add_mtext("Zeile 1\\PZeile 2", dxfattribs={
+                "insert": p(), "text_direction": Vec3(1, 1, 0), "char_height": 2.5}))
+            attdef = msp.add_attdef("BEM", p(), "", height=2.5)
+            attdef.set_mtext(msp.add_mtext("Zeile 1\\PZeile 2", dxfattribs={
+                "insert": p(), "char_height": 2.5}))
+        add(multiline_attributes)
+
         def poly2d():
             pl = msp.add_polyline2d([p(False) for _ in range(4)], dxfattribs=a)
             pl.dxf.elevation = Vec3(0, 0, z())
@@ -107,6 +120,14 @@ def build(version, three_d, seed):
         add(lwpoly)
         add(lambda: msp.add_mtext("Absatz", dxfattribs={"insert": p(), "extrusion": ext,
                                                          "text_direction": Vec3(1, 1, 0)}))
+        if n == 0 and version != "R12":
+            # Columns: R2018 keeps them in an embedded object after the MTEXT's own records
+            # (10 its direction, 11 a copy of its insertion point), R2000 to R2013 in MTEXTs of
+            # their own that follow it, one a column.
+            msp.add_mtext_static_columns(["Spalte eins", "Spalte zwei"], width=30,
+                                         gutter_width=5, height=40,
+                                         dxfattribs={"insert": p(),
+                                                     "text_direction": Vec3(1, 1, 0)})
         add(lambda: msp.add_ellipse(p(), major_axis=(10, 5, 0) if n != 4 else (0, 10, 5),
                                     ratio=0.5, start_param=0.5, end_param=4,
                                     dxfattribs={"extrusion": ext} if n != 4 else a))
@@ -293,6 +314,10 @@ def points(e):
             put(f"v{i}", v)
     elif t == "MTEXT":
         attr("insert"); attr("text_direction")
+        if e.has_columns:
+            for i, column in enumerate(e._columns.linked_columns):
+                put(f"column{i}.insert", column.dxf.insert)
+                put(f"column{i}.text_direction", column.dxf.text_direction)
     elif t == "ELLIPSE":
         attr("center"); attr("major_axis")
     elif t in ("SPLINE", "HELIX"):
@@ -428,6 +453,58 @@ def compare(ours, theirs, original, ref, where, handles=True):
     return checked
 
 
+def embedded_points(path):
+    """The 10 and 11 of every embedded object ("101 Embedded Object") in the ENTITIES section,
+    by the handle of its entity, read from the file's records: ezdxf takes an MTEXT's copy of
+    its insertion point from there only when the MTEXT itself has none."""
+    with open(path, newline="", encoding="latin-1") as f:
+        lines = f.read().splitlines()
+    out = {}
+    handle, kind, embedded, in_entities = None, None, False, False
+    for i in range(0, len(lines) - 1, 2):
+        code, value = int(lines[i]), lines[i + 1]
+        if code == 2 and value == "ENTITIES":
+            in_entities = True
+        elif code == 0:
+            if value == "ENDSEC":
+                in_entities = False
+            handle, kind, embedded = None, value, False
+        elif in_entities and code == 5:
+            handle = value
+        elif in_entities and code == 101:
+            embedded = True
+            out.setdefault(handle, {"type": kind})
+        elif embedded and code in (10, 20, 30, 11, 21, 31):
+            out[handle][code] = float(value)
+    return out
+
+
+def compare_embedded(ours_path, theirs_path, src_path, ref, where):
+    ours, theirs = embedded_points(ours_path), embedded_points(theirs_path)
+    original = embedded_points(src_path)
+    if set(ours) != set(theirs):
+        raise Failure(f"{where}: embedded objects in {sorted(ours)} against {sorted(theirs)}")
+    checked = 0
+    for handle in ours:
+        if ours[handle]["type"] == "MTEXT":
+            want = theirs[handle]  # column data: 10 the direction, 11 the insertion point
+        else:
+            # ezdxf 0.18 leaves an attribute's embedded MTEXT where it was when it translates
+            # the attribute: its insertion point 10 must come out moved by the reference like
+            # the attribute's own, its direction 11 as it was.
+            o = original[handle]
+            want = {c: o.get(c, 0.0) for c in (11, 21, 31)}
+            for c, r in ((10, ref.x), (20, ref.y), (30, ref.z)):
+                want[c] = o.get(c, 0.0) - r
+        for code in (10, 20, 30, 11, 21, 31):
+            a, b = ours[handle].get(code, 0.0), want.get(code, 0.0)
+            if not math.isclose(a, b, abs_tol=TOL):
+                raise Failure(f"{where} {ours[handle]['type']} {handle} embedded {code}: "
+                              f"ours {a}, want {b}")
+            checked += 1
+    return checked
+
+
 def convert(probe, path, threads=None):
     args = [probe] + (["--threads", str(threads)] if threads else []) + [path]
     r = subprocess.run(args, capture_output=True, text=True, timeout=120)
@@ -471,6 +548,8 @@ def check_drawing(probe, folder, name, text, ref, types_seen, handles=True):
 
     ours = ezdxf.readfile(ours_path)
     n = compare(ours, ezdxf.readfile(theirs_path), ezdxf.readfile(src), ref, name, handles)
+    if handles:
+        n += compare_embedded(ours_path, theirs_path, src, ref, name)
     for e in ours.modelspace():
         types_seen.add(e.dxftype())
         if e.dxftype() == "INSERT" and e.attribs:
