@@ -397,6 +397,46 @@ TEST_F(StoreTest, TheSaveGuardsNothing) {
 }
 #endif
 
+// Every read passes what the control has as its default: a radio group whose index was never
+// stored keeps the button its design selects (a first start, or a form that got the group later).
+TEST_F(StoreTest, RadioGroupWithoutAStoredIndexKeepsItsSelection) {
+  TProbeForm form;
+  form.Radio2->SetItemIndex(2);
+  Restore(form);
+  EXPECT_EQ(form.Radio2->ItemIndex(), 2);
+  form.Radio2->SetItemIndex(0);
+  Save(form);
+  TProbeForm next;
+  next.Radio2->SetItemIndex(1);
+  Restore(next);
+  EXPECT_EQ(next.Radio2->ItemIndex(), 0);  // the stored one
+}
+
+#ifndef _WIN32
+// A save that fails part way stores what it wrote before the error at once, not only when the
+// store goes (a crash in between would lose it), and the store's next save is a whole one again.
+// Made to fail through a value name the hive file refuses (no UTF-8).
+TEST_F(StoreTest, SaveThatFailsPartWayStoresWhatItWroteAtOnce) {
+  TProbeForm form;
+  form.Bar->SetBounds(7, 8, 60, 25);
+  form.Edit1->SetName("Edit\xF6");
+  TStdRegistry store(kBase);
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { store.WriteForm(form, "Probe"); }),
+            "Fehler beim Setzen der Daten für 'Probe.Edit\xF6.Text'");
+  auto values = Values(Key({"Probe"}));
+  EXPECT_EQ(values["X"], std::to_string(form.Left()));
+  EXPECT_EQ(values["Probe.Bar.X"], "7");
+  EXPECT_EQ(values.count("Probe.Check1.Checked"), 0u);  // behind the error: not written
+  form.Edit1->SetName("Edit1");
+  form.Bar->SetBounds(9, 8, 60, 25);
+  store.WriteForm(form, "Probe");
+  values = Values(Key({"Probe"}));
+  EXPECT_EQ(values["Probe.Bar.X"], "9");
+  EXPECT_EQ(values["Probe.Edit1.Text"], "entworfen");
+  EXPECT_EQ(values.count("Probe.Check1.Checked"), 1u);
+}
+#endif
+
 TEST_F(StoreTest, EmptyNamesAndSections) {
   TProbeForm form("");
   form.Bar->SetBounds(3, 4, 50, 20);
