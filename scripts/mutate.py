@@ -194,6 +194,8 @@ mutant("hive-unchanged-update-no-rewrite", H, "hive",
        "    Merge(update->Changes, tree);\n    changed = true;\n    return true;")
 mutant("hive-unchanged-update-no-lock", H, "hive",
        "if (!Changes(update->Changes, *Snapshot())) return true;", "")
+mutant("hive-modify-unchanged-no-write", H, "hive",
+       "  if (!changed) return true;\n  try {", "  try {")
 mutant("hive-update-names-fold-case", H, "hive",
        "for (const std::string& n : names) known = known || SameRegName(n, name);",
        "for (const std::string& n : names) known = known || n == name;")
