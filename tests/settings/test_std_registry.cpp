@@ -278,6 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlacementCase{"NegativeXBecomesZero", {{"X", "-8"}, {"Y", "-1"}}, fw::bsSizeable, {0, 0, 500, 400}, fw::wsNormal},
         PlacementCase{"FarXIsApplied", {{"X", "5000"}, {"Y", "20"}}, fw::bsSizeable, {5000, 20, 500, 400}, fw::wsNormal},
+        // Window coordinates have 16 bits on both systems.
+        PlacementCase{"XAndYBeyondTheWindowCoordinatesAreTheLastOnes", {{"X", "100000"}, {"Y", "70000"}}, fw::bsSizeable, {32767, 32767, 500, 400}, fw::wsNormal},
         PlacementCase{"SizeableTakesStoredSize", {{"H", "300"}, {"B", "350"}}, fw::bsSizeable, {40, 30, 350, 300}, fw::wsNormal},
         PlacementCase{"FixedBorderKeepsDesignedSize", {{"H", "300"}, {"B", "350"}, {"X", "11"}}, fw::bsSingle, {11, 30, 500, 400}, fw::wsNormal},
         PlacementCase{"TextThatIsNoNumberKeepsTheDesign", {{"X", "12abc"}, {"B", ""}}, fw::bsSizeable, {40, 30, 500, 400}, fw::wsNormal},
