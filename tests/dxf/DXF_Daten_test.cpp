@@ -321,6 +321,13 @@ TEST_F(DXFDatenTest, ReplacedTextsFitOrMoveWithoutTouchingNeighbours) {
   Daten.SetText(0, "back");
   EXPECT_EQ(Saved(), "10\r\nback\r\n20\r\n2.25000000\r\n30\r\nyz\r\n");
 
+  // A record whose successor's text has moved away keeps only its own room: the line it had up to
+  // where the successor's text began, never the file up to the record after that.
+  ASSERT_EQ(Load("1\r\naa\r\n2\r\nbb\r\n3\r\ncc\r\n"), "");
+  Daten.SetText(1, "a text too long for the room of bb");
+  Daten.SetText(0, "0123456789abcdefgh");
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{1, "0123456789abcdefgh"}, {2, "a text too long for the room of bb"}, {3, "cc"}}));
+
   // LF only and unpadded codes leave little room: every coordinate moves.
   ASSERT_EQ(Load("10\n1\n20\n2\n30\n3"), "");
   for (int i = 0; i < 3; ++i) Daten.SetCoord(i, Daten.GetCoord(i) - 0.5);
