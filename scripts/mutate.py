@@ -265,8 +265,10 @@ mutant("form-left-clamped", G, "gui",
 mutant("form-top-clamped", G, "gui",
        "  top = std::clamp(top, kMinCoordinate, kMaxCoordinate);\n", "")
 mutant("form-normal-noted-in-normal-state", G, "gui",
-       "  if (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;\n  if (FBorderStyle != bsNone && FFrame.IsNull()) return;",
-       "  if (FBorderStyle != bsNone && FFrame.IsNull()) return;")
+       "  if (!leavingNormal && (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))\n    return;",
+       "")
+mutant("form-normal-noted-when-leaving", G, "gui",
+       "FForm->NoteNormalPlacement(/*leavingNormal=*/true);", "FForm->NoteNormalPlacement();")
 mutant("form-normal-noted-before-leaving", G, "gui",
        "  if (state != wsNormal && WindowState() == wsNormal) NoteNormalPlacement();\n", "")
 mutant("form-filling-screen-not-normal", G, "gui",
@@ -282,8 +284,7 @@ mutant("form-min-track-size", G, "gui",
 mutant("form-destroy-once", G, "gui",
        "  if (FDestroyRaised) return;\n  FDestroyRaised = true;\n", "")
 mutant("form-wm-minimise-notes-normal", G, "gui",
-       "          (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))\n      FForm->NoteNormalPlacement();",
-       "          (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))\n      (void)0;")
+       "      FForm->NoteNormalPlacement(/*leavingNormal=*/true);", "      (void)0;")
 mutant("radio-button-before-stretch", G, "gui",
        "layout->insertWidget(i, button);  // before the stretch at the end",
        "layout->addWidget(button);")
