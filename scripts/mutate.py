@@ -43,7 +43,7 @@ GROUPS = {
     "settings": (["settings_store_tests", "settings_grid_tests", "app_tests"],
                  r"^(settings\.|app\.FormState)"),
     "gui": (["framework_gui_tests", "framework_wm_tests", "settings_store_tests", "app_tests"],
-            r"^(framework\.|settings\.StoreTest|app\.FormState)"),
+            r"^(framework\.|settings\.|app\.FormState)"),
 }
 
 # id, file glob, covering group, the text to change, its replacement, and optionally the start of
