@@ -226,6 +226,10 @@ TEST_F(FileHiveTest, UpdatesNestAndAHiveDestroyedInOneStoresIt) {
     EXPECT_EQ(TestHive().QueryValue({"Base"}, "B"), Sz("2"));
     EXPECT_TRUE(hive.EndUpdate());  // one too many: nothing to store
     hive.BeginUpdate();
+    ASSERT_TRUE(hive.CreateKey({"Base", "Leer"}));  // a key alone, no value in it
+    EXPECT_TRUE(hive.EndUpdate());
+    EXPECT_TRUE(TestHive().KeyExists({"Base", "Leer"}));
+    hive.BeginUpdate();
     hive.BeginUpdate();
     ASSERT_TRUE(hive.SetValue({"Base"}, "C", Sz("3")));
     ASSERT_TRUE(hive.CreateKey({"Base", "Neu"}));
