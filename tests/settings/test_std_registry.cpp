@@ -250,6 +250,22 @@ TEST_F(StoreTest, MaximisedFormStoresItsNormalPlacementAndOpensMaximised) {
   EXPECT_EQ(Of(next), (Bounds{60, 70, 450, 350}));
 }
 
+// The stored bounds are the normal placement also of a form that is maximised or minimised when
+// the restore comes: they are set in the normal state.
+TEST_F(StoreTest, StoredBoundsArriveWhateverStateTheFormIsIn) {
+  for (const fw::TWindowState before : {fw::wsMaximized, fw::wsMinimized}) {
+    SCOPED_TRACE(before);
+    const std::map<std::string, std::string> stored{
+        {"X", "70"}, {"Y", "60"}, {"B", "350"}, {"H", "300"}, {"S", "0"}};
+    for (const auto& [name, text] : stored) SetText(Key({"Probe"}), name, text);
+    TProbeForm form;
+    form.SetWindowState(before);
+    Restore(form);
+    EXPECT_EQ(form.WindowState(), fw::wsNormal);
+    EXPECT_EQ(Of(form), (Bounds{70, 60, 350, 300}));
+  }
+}
+
 struct PlacementCase {
   const char* Name;
   std::map<std::string, std::string> Stored;
