@@ -226,9 +226,11 @@ TEST_F(FileHiveTest, UpdatesNestAndAHiveDestroyedInOneStoresIt) {
     EXPECT_EQ(TestHive().QueryValue({"Base"}, "B"), Sz("2"));
     EXPECT_TRUE(hive.EndUpdate());  // one too many: nothing to store
     hive.BeginUpdate();
+    EXPECT_FALSE(hive.SetValue({"Base", "Fehlt"}, "A", Sz("1")));  // as outside an update
     ASSERT_TRUE(hive.CreateKey({"Base", "Leer"}));  // a key alone, no value in it
     EXPECT_TRUE(hive.EndUpdate());
     EXPECT_TRUE(TestHive().KeyExists({"Base", "Leer"}));
+    EXPECT_FALSE(TestHive().KeyExists({"Base", "Fehlt"}));
     hive.BeginUpdate();
     hive.BeginUpdate();
     ASSERT_TRUE(hive.SetValue({"Base"}, "C", Sz("3")));
