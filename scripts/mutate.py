@@ -204,7 +204,7 @@ mutant("hive-update-set-needs-key", H, "hive",
        "    if (!KeyExists(key)) return false;\n    FUpdate->Changes.Create(key).SetValue(name, value);",
        "    FUpdate->Changes.Create(key).SetValue(name, value);")
 mutant("hive-update-reads-see-changes", H, "hive",
-       "      if (const TRegValue* v = k->FindValue(name)) return *v;", "")
+       "      if (const TRegValue* v = k->FindValue(name)) return *v;", "      (void)k;")
 mutant("hive-merge-new-key-changes", H, "hive",
        "        target = &to->SubKey(sub->Name());\n        changed = true;",
        "        target = &to->SubKey(sub->Name());")
