@@ -22,6 +22,7 @@ import fnmatch
 import glob
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -469,6 +470,7 @@ def main():
         print("stopped; the file under mutation is put back")
     finally:
         tsv.close()
+        shutil.rmtree(config, ignore_errors=True)
 
     killed = sum(1 for r in results if r[2] == "killed")
     survived = [r for r in results if r[2] == "survived"]
