@@ -594,6 +594,13 @@ bool RestoreInterruptedSave(const std::string& path) noexcept {
   }
 }
 
+TReadCalls& ReadCalls() noexcept {
+  static TReadCalls calls{[](int fd, char* data, std::size_t size, long long offset) -> long long {
+    return ::pread(fd, data, size, static_cast<off_t>(offset));
+  }};
+  return calls;
+}
+
 TLeftoverSweep::TLeftoverSweep() {
   std::lock_guard<std::mutex> hold(gSweepMutex);
   ++gSweeps;
@@ -737,7 +744,7 @@ TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string
     PrefaultPages(data + begin, end - begin);
     for (std::size_t done = begin; done < end;) {
       const std::size_t want = std::min<std::size_t>(end - done, std::size_t{1} << 30);
-      const ssize_t n = ::pread(fd, data + done, want, static_cast<off_t>(done));
+      const long long n = ReadCalls().ReadAt(fd, data + done, want, static_cast<long long>(done));
       if (n < 0) {
         if (errno == EINTR) continue;
         ThrowCannotOpen(path, errno);
@@ -750,8 +757,8 @@ TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string
     }
   });
   char probe;
-  ssize_t more;
-  while ((more = ::pread(fd, &probe, 1, static_cast<off_t>(size))) < 0 && errno == EINTR) {
+  long long more;
+  while ((more = ReadCalls().ReadAt(fd, &probe, 1, static_cast<long long>(size))) < 0 && errno == EINTR) {
   }
   if (more < 0) ThrowCannotOpen(path, errno);
   if (changed || more > 0) {

@@ -248,4 +248,11 @@ struct TDiskCalls {
 };
 TDiskCalls& DiskCalls() noexcept;
 
+// The positional read of a file read in parts (ReadFileBuffer with threads), in one place so that
+// a test can change the file while it is being read. Returns what pread returns.
+struct TReadCalls {
+  long long (*ReadAt)(int fd, char* data, std::size_t size, long long offset);
+};
+TReadCalls& ReadCalls() noexcept;
+
 }  // namespace fw

@@ -99,11 +99,12 @@ class FormWindow : public QWidget {
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
     // The window manager takes the window out of its normal state (the user minimised it): the
-    // placement it leaves is its normal one. The program's own changes keep theirs themselves.
+    // placement it leaves is its normal one, though the widget reports the new state already.
+    // The program's own changes keep theirs themselves.
     if (FForm && event->type() == QEvent::WindowStateChange && event->spontaneous() &&
         !(static_cast<QWindowStateChangeEvent*>(event)->oldState() &
           (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-      FForm->NoteNormalPlacement();
+      FForm->NoteNormalPlacement(/*leavingNormal=*/true);
   }
 
  private:
@@ -240,13 +241,14 @@ void TForm::ApplyWindowState(TWindowState state) {
     w->setGeometry(normal);
 }
 
-void TForm::NoteNormalPlacement() {
+void TForm::NoteNormalPlacement(bool leavingNormal) {
   QWidget* w = Widget();
   // Only what the window shows on screen in its normal state, with its own frame and size: not
   // while a first show's state is pending, an outer size is yet to be made good, or a maximise
   // has resized the window before its state came in.
   if (!w->isVisible() || FStateWhenMapped != wsNormal || FOuterSizePending) return;
-  if (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  if (!leavingNormal && (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    return;
   if (FBorderStyle != bsNone && FFrame.IsNull()) return;
   const QRect outer = ToQRect(OuterGeometry());
   if (FillsScreen(*w, outer)) return;

@@ -157,8 +157,9 @@ class TForm : public TControl {
     bool Known = false;
   };
   TPlacement FNormal;
-  // Takes the window's bounds as its normal placement when it is on screen in its normal state.
-  void NoteNormalPlacement();
+  // Takes the window's bounds as its normal placement when it is on screen in its normal state,
+  // or (leavingNormal) in the state it is just leaving for another.
+  void NoteNormalPlacement(bool leavingNormal = false);
   void ApplyWindowState(TWindowState state);
 };
 

@@ -321,6 +321,13 @@ TEST_F(DXFDatenTest, ReplacedTextsFitOrMoveWithoutTouchingNeighbours) {
   Daten.SetText(0, "back");
   EXPECT_EQ(Saved(), "10\r\nback\r\n20\r\n2.25000000\r\n30\r\nyz\r\n");
 
+  // A record whose successor's text has moved away keeps only its own room: the line it had up to
+  // where the successor's text began, never the file up to the record after that.
+  ASSERT_EQ(Load("1\r\naa\r\n2\r\nbb\r\n3\r\ncc\r\n"), "");
+  Daten.SetText(1, "a text too long for the room of bb");
+  Daten.SetText(0, "0123456789abcdefgh");
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{1, "0123456789abcdefgh"}, {2, "a text too long for the room of bb"}, {3, "cc"}}));
+
   // LF only and unpadded codes leave little room: every coordinate moves.
   ASSERT_EQ(Load("10\n1\n20\n2\n30\n3"), "");
   for (int i = 0; i < 3; ++i) Daten.SetCoord(i, Daten.GetCoord(i) - 0.5);
@@ -479,6 +486,50 @@ TEST_F(DXFDatenTest, SplitLoadOfALargeFileMatchesOneThread) {
     for (int i = 0; i < one.Count(); ++i) {
       ASSERT_EQ(again.GetCode(i), one.GetCode(i)) << i;
       ASSERT_EQ(again.GetText(i), i % 5 ? one.GetText(i) : std::string(i % 40, 'n')) << i;
+    }
+  }
+}
+
+// A split save formats each range through a 64 KiB buffer and writes a text too long for it
+// straight to the file, behind its code line and in front of its line end. Texts of every length
+// around that limit, under tabled, untabled and negative codes, at the start, in the middle and
+// at the end of the list, come out as one thread writes them; so does the pair after each.
+TEST_F(DXFDatenTest, SplitSaveOfValueLinesLongerThanItsBufferMatchesOneThread) {
+  const std::size_t buffer = std::size_t{64} << 10;
+  const std::size_t lengths[] = {buffer - 32, buffer - 31, buffer - 30, buffer - 1, buffer,
+                                 buffer + 1, 3 * buffer + 7};
+  const int32_t codes[] = {1, 1071, 1072, 100000, -2147483647 - 1};
+  for (const int32_t code : codes) {
+    for (int where = 0; where < 3; ++where) {
+      SCOPED_TRACE(testing::Message() << "code " << code << ", long texts at " << where);
+      std::string want;
+      auto put = [&](int32_t c, const std::string& text) {
+        want += std::to_string(c) + "\r\n" + text + "\r\n";
+      };
+      const int shortPairs = 40;
+      for (int i = 0; i < shortPairs; ++i) {
+        if (i == (where == 0 ? 0 : where == 1 ? shortPairs / 2 : shortPairs - 1)) {
+          for (std::size_t n : lengths) {
+            std::string text(n, 'L');
+            text.front() = '<';
+            text.back() = '>';
+            put(code, text);
+            put(10, "1.5");  // the pair right behind a long one
+          }
+        }
+        put(i % 7 == 0 ? 0 : 20, std::to_string(i) + ".25");
+      }
+      WriteRaw(Path(), want);
+      TDXFDaten split;
+      split.SetParallel(4, 1);
+      split.LoadFromFile(Path());
+      ASSERT_GT(split.WorkThreads(), 1);
+      split.SaveToFile(Dir.File("split.dxf"));
+      const std::string got = ReadRaw(Dir.File("split.dxf"));
+      ASSERT_EQ(got.size(), want.size());
+      std::size_t at = 0;
+      while (at < got.size() && got[at] == want[at]) ++at;
+      EXPECT_EQ(at, want.size()) << "first difference at byte " << at;
     }
   }
 }

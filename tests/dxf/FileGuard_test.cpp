@@ -207,8 +207,9 @@ TEST(DrawingInUse, FileOpenForWritingIsNotConverted) {
 
 // A file that changes between load and save is not replaced: the other program's content stays.
 // Opened for writing while the list holds it (the list must let go at once: the other program
-// waits for that), replaced by another program's own atomic save, and changed by a user the
-// system grants no lease (only the file's identity shows the change there).
+// waits for that), replaced by another program's own atomic save (after a load on one thread and
+// after one split across threads), and changed by a user the system grants no lease (only the
+// file's identity shows the change there).
 TEST(DrawingInUse, FileChangedAfterLoadIsNotReplaced) {
   TTempDir dir;
   const std::string path = dir.File("teil.dxf");
@@ -248,11 +249,14 @@ TEST(DrawingInUse, FileChangedAfterLoadIsNotReplaced) {
     EXPECT_TRUE(SameBytes(ReadRaw(path), theirs));
     EXPECT_EQ(dir.Listing(), "teil.dxf;");
   }
-  {
-    SCOPED_TRACE("replaced by a rename");
+  // Read by one thread and in parts by several: each read hands its claim to the list.
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << "replaced by a rename, read on " << threads << " threads");
     WriteRaw(path, original);
     TDXFDaten d;
+    d.SetParallel(threads, 1);
     d.LoadFromFile(path);
+    ASSERT_EQ(d.LoadPieces() > 1, threads > 1);
     WriteRaw(dir.File("other.tmp"), theirs);
     ASSERT_EQ(::rename(dir.File("other.tmp").c_str(), path.c_str()), 0);
     EXPECT_EQ(ErrorText([&] { d.SaveToFile(""); }), ChangedMeanwhile(path));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,6 +92,63 @@ TEST(ReadWholeFile, ObserverSeesEveryByteOnceInOrder) {
   int calls = 0;
   EXPECT_EQ(fw::ReadFileBuffer(dir.File("empty"), [&](const char*, std::size_t) { ++calls; }).Size(), 0u);
   EXPECT_EQ(calls, 0);
+}
+
+// Rewrites a file in place (same inode) at the first read of its parts, before any part is
+// read: another program writing the drawing while we read it.
+struct TRewriteOnFirstRead {
+  static inline std::mutex Lock;
+  static inline std::string Path, Content;
+  static inline bool Done = false;
+  static long long ReadAt(int fd, char* data, std::size_t size, long long offset) {
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      if (!Done) {
+        Done = true;
+        const int w = ::open(Path.c_str(), O_WRONLY | O_TRUNC);
+        if (w < 0 || ::write(w, Content.data(), Content.size()) != static_cast<ssize_t>(Content.size()))
+          ADD_FAILURE() << "could not rewrite " << Path;
+        if (w >= 0) ::close(w);
+      }
+    }
+    return ::pread(fd, data, size, static_cast<off_t>(offset));
+  }
+};
+
+// A file that shrinks or grows while its parts are read is read again whole: never the bytes
+// of a buffer that the shorter file did not fill, never the old size of a longer one.
+TEST(ReadWholeFile, FileChangedWhileReadInPartsIsReadAgainWhole) {
+  TTempDir dir;
+  const std::string path = dir.File("teil.dxf");
+  auto bytes = [](std::size_t n, char first) {
+    std::string s(n, ' ');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(first + i % 23);
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::size_t after;
+  } cases[] = {{"shrinks", 20000}, {"shrinks to nothing", 0}, {"grows", 100000}, {"grows by a byte", 65537}};
+  fw::TReadCalls& calls = fw::ReadCalls();
+  const fw::TReadCalls plain = calls;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRaw(path, bytes(65536, 'a'));
+    TRewriteOnFirstRead::Path = path;
+    TRewriteOnFirstRead::Content = bytes(c.after, 'A');
+    TRewriteOnFirstRead::Done = false;
+    calls.ReadAt = TRewriteOnFirstRead::ReadAt;
+    std::string got;
+    const std::string error = ErrorText([&] {
+      const fw::TFileBuffer buffer = fw::ReadFileBuffer(path, nullptr, 4, 1);
+      got.assign(buffer.Data(), buffer.Size());
+    });
+    calls = plain;
+    EXPECT_TRUE(TRewriteOnFirstRead::Done);  // read in parts indeed
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(got.size(), c.after);
+    EXPECT_TRUE(got == TRewriteOnFirstRead::Content);
+  }
 }
 
 TEST(ReadWholeFile, MissingFileAndDirectoryCannotBeOpened) {

@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The reference is the last model-space POINT (67 absent or 0) of the one ENTITIES section; a
-// POINT on a sheet stays there and moves nothing. A second ENTITIES section is not DXF.
+// POINT on a sheet, or whose 67 says nothing readable, stays there and moves nothing. A second
+// ENTITIES section is not DXF.
 INSTANTIATE_TEST_SUITE_P(
     ReferencePoint, Drawing,
     testing::Values(
@@ -168,6 +169,18 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"only_a_paper_space_point",
               Cat({kHead, kLine,
                    {"0", "POINT", "67", "1", "8", "0", "10", "50", "20", "60", "30", "0"},
+                   kTail}),
+              "Justierpunkt nicht gefunden", {}},
+        // A 67 that is no number says no model space: taking such a POINT would move the whole
+        // drawing by a point of a sheet.
+        TCase{"point_whose_67_is_no_number",
+              Cat({kHead, kLine,
+                   {"0", "POINT", "67", "abc", "8", "0", "10", "50", "20", "60", "30", "0"},
+                   kTail}),
+              "Justierpunkt nicht gefunden", {}},
+        TCase{"point_whose_67_is_empty",
+              Cat({kHead, kLine,
+                   {"0", "POINT", "67", "", "8", "0", "10", "50", "20", "60", "30", "0"},
                    kTail}),
               "Justierpunkt nicht gefunden", {}},
         TCase{"two_entities_sections_reference_in_the_first",

@@ -288,6 +288,32 @@ TEST(ParallelRun, TheEntityAfterAPointEndsItInTheSplitScan) {
   }
 }
 
+// An entity that cannot be moved refuses the drawing wherever the cuts of the split scan fall
+// around it: an ACIS body and a type the program does not know, each behind a LINE in the middle
+// of a range, never behind a POINT.
+TEST(ParallelRun, AnUnmovableEntityRefusesTheSplitRunAsOnOneThread) {
+  TTempDir dir;
+  const std::string path = dir.File("teil.dxf");
+  for (const std::string type : {"3DSOLID", "UNBEKANNT"}) {
+    for (int at = 0; at < 40; at += 3) {
+      std::string drawing = "0\nSECTION\n2\nENTITIES\n";
+      for (int n = 0; n < 40; ++n) {
+        drawing += "0\nLINE\n8\n0\n10\n1\n20\n1\n30\n0\n11\n2\n21\n2\n31\n0\n";
+        if (n == at) drawing += "0\n" + type + "\n8\n0\n1\nACIS\n";
+      }
+      drawing += "0\nPOINT\n8\n0\n10\n5\n20\n6\n30\n7\n0\nENDSEC\n0\nEOF\n";
+      const TRun one = RunOn(path, drawing, 1, /*dryRun=*/true);
+      ASSERT_FALSE(one.Converted);
+      ASSERT_EQ(one.Result.Status, "Objekttyp " + type + " kann nicht verschoben werden");
+      for (int threads = 2; threads <= 6; ++threads) {
+        const TRun split = RunOn(path, drawing, threads, /*dryRun=*/true);
+        EXPECT_FALSE(split.Converted) << type << " behind LINE " << at << ", " << threads << " threads";
+        EXPECT_EQ(split.Result.Status, one.Result.Status) << type << " behind LINE " << at << ", " << threads;
+      }
+    }
+  }
+}
+
 // Drawings as other programs and our tests write them: the fuzz corpus of the run (drawings of
 // every line-end form, 2-D drawings, dimension pictures, multileaders, failing ones) and the
 // bundled sample.

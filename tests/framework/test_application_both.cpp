@@ -206,6 +206,22 @@ TEST_F(ApplicationTest, ErrorsInOnDestroyAreShownAndShutdownGoesOn) {
   EXPECT_EQ(boxes.Boxes[1].second, "Fehler in eins.");
 }
 
+// OnDestroy comes once, also for a form whose destruction event was raised before shutdown.
+TEST_F(ApplicationTest, OnDestroyIsRaisedOnce) {
+  int raised = 0;
+  TProbeForm::DestroyHook = [&](TProbeForm*) { ++raised; };
+  TProbeForm* form = nullptr;
+  fw::Application->CreateForm(form);
+  form->DoDestroy();
+  EXPECT_EQ(raised, 1);
+  form->DoDestroy();
+  EXPECT_EQ(raised, 1);
+  fw::Application->Terminate();
+  fw::Application->Run();
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(TProbeForm::Destroyed, 1);
+}
+
 TEST_F(ApplicationTest, ErrorInEventLoopHandlerGoesToTheBox) {
   TProbeForm* form = nullptr;
   fw::Application->CreateForm(form);

@@ -10,6 +10,7 @@
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLayout>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -407,10 +408,17 @@ TEST_F(ControlsTest, RadioGroupHasOneButtonPerItem) {
   group->SetItemIndex(-1);
   for (QRadioButton* b : fw::GroupBox(*group)->findChildren<QRadioButton*>()) EXPECT_FALSE(b->isChecked());
   EXPECT_EQ(group->ItemIndex(), -1);
-  // A button added later shows at once.
+  // A button added later shows at once, right below the others: the buttons keep to the top of a
+  // group taller than they need, the room left over goes below the last one.
+  group->SetHeight(280);
   group->Items().Add("km");
   EXPECT_EQ(ButtonTexts(*group), (Texts{"mm", "cm", "m", "km"}));
   EXPECT_TRUE(fw::RadioButton(*group, 3)->isVisible());
+  fw::GroupBox(*group)->layout()->activate();
+  const int step = fw::RadioButton(*group, 2)->y() - fw::RadioButton(*group, 1)->y();
+  EXPECT_EQ(fw::RadioButton(*group, 1)->y() - fw::RadioButton(*group, 0)->y(), step);
+  EXPECT_EQ(fw::RadioButton(*group, 3)->y() - fw::RadioButton(*group, 2)->y(), step);
+  EXPECT_LT(fw::RadioButton(*group, 3)->geometry().bottom(), 280 / 2);
 }
 
 // Counts the widgets made inside a radio group's box.

@@ -132,6 +132,33 @@ TEST_F(FormUnderWindowManager, FormMinimisedByTheWindowManagerAndHiddenKeepsItsN
   HideAskForNormalAndShowAgain(fw::wsMinimized);
 }
 
+TEST_F(FormUnderWindowManager, FormMovedByTheUserThenMinimisedComesBackWhereTheUserPutIt) {
+  // The window manager moves the window, as a drag of its title bar does: the placement the
+  // program set last is no longer the normal one when the program minimises the window.
+  std::string command = "xdotool windowmove " + std::to_string(form->Widget()->winId()) + " 260 170";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_TRUE(WaitFor([&] { return Of(*form).Left != normal.Left; }));
+  const Bounds moved = Settled(*form);
+  ASSERT_NE(moved, normal);
+  form->SetWindowState(fw::wsMinimized);
+  ASSERT_TRUE(WaitFor([&] { return form->WindowState() == fw::wsMinimized; }));
+  QTest::qWait(100);
+  form->SetWindowState(fw::wsNormal);
+  EXPECT_EQ(Of(*form), moved);
+  EXPECT_EQ(Settled(*form), moved);
+}
+
+TEST_F(FormUnderWindowManager, FormMovedAndMinimisedByTheUserComesBackWhereTheUserPutIt) {
+  const std::string id = std::to_string(form->Widget()->winId());
+  ASSERT_EQ(std::system(("xdotool windowmove " + id + " 240 150").c_str()), 0);
+  ASSERT_TRUE(WaitFor([&] { return Of(*form).Left != normal.Left; }));
+  normal = Settled(*form);
+  ASSERT_EQ(std::system(("xdotool windowminimize " + id).c_str()), 0);
+  ASSERT_TRUE(WaitFor([&] { return form->WindowState() == fw::wsMinimized; }));
+  QTest::qWait(100);
+  HideAskForNormalAndShowAgain(fw::wsMinimized);
+}
+
 TEST_F(FormUnderWindowManager, HiddenFormSetToMaximisedOpensMaximisedAndComesBack) {
   // As a restore does it: placement and state set while the window is hidden.
   form->Hide();

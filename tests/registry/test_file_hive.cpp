@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "HiveTestSupport.h"
 #include "framework/core/Errors.h"
@@ -201,6 +202,117 @@ TEST_F(FileHiveTest, NothingIsCachedBetweenOperations) {
   const std::string edited = text.substr(0, text.find("\"N\"=\"2\"")) + "\"N\"=\"3\"\r\n\r\n";
   WriteHiveText(edited);
   EXPECT_EQ(first.ReadInteger("", "N", 0), 3);
+}
+
+fw::TRegValue Sz(const std::string& text) { return {fw::TRegType::Sz, text + std::string(1, '\0')}; }
+
+// An update is stored once, at the end of the outermost one, and by a hive destroyed while it is
+// open (however deep); until then the file holds none of it, though reads see it.
+TEST_F(FileHiveTest, UpdatesNestAndAHiveDestroyedInOneStoresIt) {
+  {
+    TTestHive hive = TestHive();
+    ASSERT_TRUE(hive.CreateKey({"Base"}));
+    const std::string before = HiveText();
+    hive.BeginUpdate();
+    ASSERT_TRUE(hive.SetValue({"Base"}, "A", Sz("1")));
+    hive.BeginUpdate();
+    ASSERT_TRUE(hive.SetValue({"Base"}, "B", Sz("2")));
+    EXPECT_TRUE(hive.EndUpdate());  // the inner one
+    EXPECT_EQ(HiveText(), before);
+    EXPECT_EQ(hive.QueryValue({"Base"}, "A"), Sz("1"));
+    EXPECT_EQ(hive.QueryValue({"Base"}, "B"), Sz("2"));
+    EXPECT_TRUE(hive.EndUpdate());
+    EXPECT_EQ(TestHive().QueryValue({"Base"}, "A"), Sz("1"));
+    EXPECT_EQ(TestHive().QueryValue({"Base"}, "B"), Sz("2"));
+    EXPECT_TRUE(hive.EndUpdate());  // one too many: nothing to store
+    hive.BeginUpdate();
+    EXPECT_FALSE(hive.SetValue({"Base", "Fehlt"}, "A", Sz("1")));  // as outside an update
+    ASSERT_TRUE(hive.CreateKey({"Base", "Leer"}));  // a key alone, no value in it
+    EXPECT_TRUE(hive.EndUpdate());
+    EXPECT_TRUE(TestHive().KeyExists({"Base", "Leer"}));
+    EXPECT_FALSE(TestHive().KeyExists({"Base", "Fehlt"}));
+    hive.BeginUpdate();
+    hive.BeginUpdate();
+    ASSERT_TRUE(hive.SetValue({"Base"}, "C", Sz("3")));
+    ASSERT_TRUE(hive.CreateKey({"Base", "Neu"}));
+    EXPECT_FALSE(TestHive().KeyExists({"Base", "Neu"}));
+  }  // destroyed two updates deep
+  EXPECT_EQ(TestHive().QueryValue({"Base"}, "C"), Sz("3"));
+  EXPECT_TRUE(TestHive().KeyExists({"Base", "Neu"}));
+}
+
+// Names compare without regard to case in an update too: a name the update sets in another case
+// than the file has is listed once, in the file's case, before and after the update is stored.
+TEST_F(FileHiveTest, NamesOfAnUpdateAreListedOnceWhateverTheirCase) {
+  TTestHive hive = TestHive();
+  ASSERT_TRUE(hive.CreateKey({"Base", "Sub"}));
+  ASSERT_TRUE(hive.SetValue({"Base"}, "Wert", Sz("1")));
+  hive.BeginUpdate();
+  ASSERT_TRUE(hive.SetValue({"BASE"}, "WERT", Sz("2")));
+  ASSERT_TRUE(hive.SetValue({"Base"}, "neu", Sz("3")));
+  ASSERT_TRUE(hive.CreateKey({"base", "SUB"}));
+  ASSERT_TRUE(hive.CreateKey({"Base", "Andere"}));
+  const std::vector<std::string> values{"Wert", "neu"}, keys{"Sub", "Andere"};
+  EXPECT_EQ(hive.ValueNames({"Base"}), values);
+  EXPECT_EQ(hive.SubKeyNames({"Base"}), keys);
+  EXPECT_EQ(hive.QueryValue({"base"}, "wert"), Sz("2"));
+  EXPECT_TRUE(hive.EndUpdate());
+  EXPECT_EQ(hive.ValueNames({"Base"}), values);
+  EXPECT_EQ(hive.SubKeyNames({"Base"}), keys);
+  EXPECT_EQ(hive.QueryValue({"base"}, "wert"), Sz("2"));
+}
+
+// A change that changes nothing leaves the file as it is: an update that sets the values the file
+// holds (not even parsed again: it costs a look at the file), a value set to what it is, a key
+// made that exists. A change that does change it replaces the file.
+TEST_F(FileHiveTest, ChangesThatChangeNothingLeaveTheFileAlone) {
+  {
+    TTestHive hive = TestHive();
+    ASSERT_TRUE(hive.CreateKey({"Base", "Sub"}));
+    ASSERT_TRUE(hive.SetValue({"Base", "Sub"}, "A", Sz("1")));
+  }
+  struct TCase {
+    const char* name;
+    std::function<void(TTestHive&)> change;
+    bool changes;
+  } cases[] = {
+      {"update of stored values",
+       [](TTestHive& h) {
+         h.BeginUpdate();
+         ASSERT_TRUE(h.CreateKey({"Base", "Sub"}));
+         ASSERT_TRUE(h.SetValue({"base", "SUB"}, "a", Sz("1")));
+         EXPECT_TRUE(h.EndUpdate());
+       },
+       false},
+      {"value set to what it is", [](TTestHive& h) { ASSERT_TRUE(h.SetValue({"Base", "Sub"}, "A", Sz("1"))); }, false},
+      {"key made that exists", [](TTestHive& h) { ASSERT_TRUE(h.CreateKey({"BASE", "sub"})); }, false},
+      {"update of a new value",
+       [](TTestHive& h) {
+         h.BeginUpdate();
+         ASSERT_TRUE(h.SetValue({"Base", "Sub"}, "A", Sz("2")));
+         EXPECT_TRUE(h.EndUpdate());
+       },
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTestHive hive = TestHive();
+    ASSERT_TRUE(hive.QueryValue({"Base", "Sub"}, "A"));  // the tree read once, as a restore does
+    struct stat before{}, after{};
+    ASSERT_EQ(::stat(HivePath().c_str(), &before), 0);
+    const uint64_t parses = fw::TFileHive::ParseCount();
+    c.change(hive);
+    ASSERT_EQ(::stat(HivePath().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.changes);
+    if (!c.changes) {
+      EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+      EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    }
+    if (std::string(c.name) == "update of stored values") {
+      EXPECT_EQ(fw::TFileHive::ParseCount(), parses);
+    }
+  }
+  EXPECT_EQ(TestHive().QueryValue({"Base", "Sub"}, "A"), Sz("2"));
 }
 
 TEST_F(FileHiveTest, HiveLivesInTheXdgConfigFolder) {

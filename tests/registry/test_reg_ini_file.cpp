@@ -368,6 +368,19 @@ TEST_F(RegIniFileTest, GroupedWritesAreSeenAtOnceAndStoredTogether) {
   EXPECT_EQ(Stored({"Base", "Anders"}, "C"), std::optional<TRegValue>(Sz("4")));
 }
 
+// A wrapper on a hive it borrows ends its open update when it goes: the hive, which lives on,
+// does not keep the writes to itself until it is destroyed.
+TEST_F(RegIniFileTest, WrapperOnABorrowedHiveEndsItsUpdateWhenItGoes) {
+  TTestHive hive = Hive();
+  {
+    TRegIniFile reg(hive, "Base");
+    reg.BeginUpdate();
+    reg.BeginUpdate();
+    reg.WriteInteger("Sec", "A", 7);
+  }
+  EXPECT_EQ(Stored({"Base", "Sec"}, "A"), std::optional<TRegValue>(Sz("7")));
+}
+
 #ifndef _WIN32
 TEST_F(RegIniFileTest, GroupedWritesThatCannotBeStoredRaiseWhatTheFirstWouldHave) {
   TRegIniFile("Base").WriteInteger("Alt", "V", 1);

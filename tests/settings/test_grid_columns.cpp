@@ -2,6 +2,7 @@
 // temporary SQLite database, the hive in a temporary XDG_CONFIG_HOME.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -233,6 +234,49 @@ TEST_F(GridColumnsTest, ByPositionAHugeCountVisitsOnlyTheStoredColumns) {
   Put(kGridKey, "Anzahl", 70000);
   Restore();
   EXPECT_EQ(Columns(), (std::vector<Col>{{"Menge", 70, "M"}, {"Name", 80, "N"}}));
+}
+
+// The current user's hive, listing subkeys as the registry does: by name as text, so that "10"
+// comes before "2" (the file hive lists them in the order they were made).
+class TRegistryOrderHive : public fw::THive {
+ public:
+  bool KeyExists(const fw::TKeyPath& key) override { return FHive.KeyExists(key); }
+  bool CreateKey(const fw::TKeyPath& key) override { return FHive.CreateKey(key); }
+  std::optional<fw::TRegValue> QueryValue(const fw::TKeyPath& key, std::string_view name) override {
+    return FHive.QueryValue(key, name);
+  }
+  bool SetValue(const fw::TKeyPath& key, std::string_view name, const fw::TRegValue& value) override {
+    return FHive.SetValue(key, name, value);
+  }
+  std::vector<std::string> SubKeyNames(const fw::TKeyPath& key) override {
+    std::vector<std::string> names = FHive.SubKeyNames(key);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::vector<std::string> ValueNames(const fw::TKeyPath& key) override { return FHive.ValueNames(key); }
+
+ private:
+  fw::TFileHive FHive{fw::TFileHive::DefaultPath()};
+};
+
+// By position the columns come back in the order of their indices, whatever order the hive lists
+// their keys in: twelve columns, listed "0", "1", "10", "11", "2", ...
+TEST_F(GridColumnsTest, ByPositionColumnsComeBackInTheOrderOfTheirIndices) {
+  grid->SetTag(1);
+  const char* fields[] = {"Name", "Farbe", "Menge"};
+  std::vector<Col> twelve;
+  for (int i = 0; i < 12; ++i) {
+    std::string caption = "S";  // built piecewise: GCC 12 warns falsely on "S" + to_string here
+    caption += std::to_string(i);
+    twelve.push_back({fields[i % 3], 20 + i, caption});
+  }
+  Design(twelve);
+  Save();
+  Design(kDesigned);
+  TRegistryOrderHive hive;
+  ASSERT_EQ(hive.SubKeyNames({"Nimo-Programme", "Test", "Main", "Grid1"})[2], "10");
+  TStdRegistry(hive, kBase).ReadForm(*form, "Main");
+  EXPECT_EQ(Columns(), twelve);
 }
 
 TEST_F(GridColumnsTest, ByPositionAFieldTheDataSetLacksIsDroppedAndUnstoredColumnsAreGone) {

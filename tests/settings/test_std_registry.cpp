@@ -250,6 +250,22 @@ TEST_F(StoreTest, MaximisedFormStoresItsNormalPlacementAndOpensMaximised) {
   EXPECT_EQ(Of(next), (Bounds{60, 70, 450, 350}));
 }
 
+// The stored bounds are the normal placement also of a form that is maximised or minimised when
+// the restore comes: they are set in the normal state.
+TEST_F(StoreTest, StoredBoundsArriveWhateverStateTheFormIsIn) {
+  for (const fw::TWindowState before : {fw::wsMaximized, fw::wsMinimized}) {
+    SCOPED_TRACE(before);
+    const std::map<std::string, std::string> stored{
+        {"X", "70"}, {"Y", "60"}, {"B", "350"}, {"H", "300"}, {"S", "0"}};
+    for (const auto& [name, text] : stored) SetText(Key({"Probe"}), name, text);
+    TProbeForm form;
+    form.SetWindowState(before);
+    Restore(form);
+    EXPECT_EQ(form.WindowState(), fw::wsNormal);
+    EXPECT_EQ(Of(form), (Bounds{70, 60, 350, 300}));
+  }
+}
+
 struct PlacementCase {
   const char* Name;
   std::map<std::string, std::string> Stored;
@@ -278,6 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlacementCase{"NegativeXBecomesZero", {{"X", "-8"}, {"Y", "-1"}}, fw::bsSizeable, {0, 0, 500, 400}, fw::wsNormal},
         PlacementCase{"FarXIsApplied", {{"X", "5000"}, {"Y", "20"}}, fw::bsSizeable, {5000, 20, 500, 400}, fw::wsNormal},
+        // Window coordinates have 16 bits on both systems.
+        PlacementCase{"XAndYBeyondTheWindowCoordinatesAreTheLastOnes", {{"X", "100000"}, {"Y", "70000"}}, fw::bsSizeable, {32767, 32767, 500, 400}, fw::wsNormal},
         PlacementCase{"SizeableTakesStoredSize", {{"H", "300"}, {"B", "350"}}, fw::bsSizeable, {40, 30, 350, 300}, fw::wsNormal},
         PlacementCase{"FixedBorderKeepsDesignedSize", {{"H", "300"}, {"B", "350"}, {"X", "11"}}, fw::bsSingle, {11, 30, 500, 400}, fw::wsNormal},
         PlacementCase{"TextThatIsNoNumberKeepsTheDesign", {{"X", "12abc"}, {"B", ""}}, fw::bsSizeable, {40, 30, 500, 400}, fw::wsNormal},
@@ -394,6 +412,46 @@ TEST_F(StoreTest, TheSaveGuardsNothing) {
   std::filesystem::create_directories(HivePath());
   TProbeForm form;
   EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { Save(form); }), "Erzeugung von Schlüssel Probe misslungen");
+}
+#endif
+
+// Every read passes what the control has as its default: a radio group whose index was never
+// stored keeps the button its design selects (a first start, or a form that got the group later).
+TEST_F(StoreTest, RadioGroupWithoutAStoredIndexKeepsItsSelection) {
+  TProbeForm form;
+  form.Radio2->SetItemIndex(2);
+  Restore(form);
+  EXPECT_EQ(form.Radio2->ItemIndex(), 2);
+  form.Radio2->SetItemIndex(0);
+  Save(form);
+  TProbeForm next;
+  next.Radio2->SetItemIndex(1);
+  Restore(next);
+  EXPECT_EQ(next.Radio2->ItemIndex(), 0);  // the stored one
+}
+
+#ifndef _WIN32
+// A save that fails part way stores what it wrote before the error at once, not only when the
+// store goes (a crash in between would lose it), and the store's next save is a whole one again.
+// Made to fail through a value name the hive file refuses (no UTF-8).
+TEST_F(StoreTest, SaveThatFailsPartWayStoresWhatItWroteAtOnce) {
+  TProbeForm form;
+  form.Bar->SetBounds(7, 8, 60, 25);
+  form.Edit1->SetName("Edit\xF6");
+  TStdRegistry store(kBase);
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { store.WriteForm(form, "Probe"); }),
+            "Fehler beim Setzen der Daten für 'Probe.Edit\xF6.Text'");
+  auto values = Values(Key({"Probe"}));
+  EXPECT_EQ(values["X"], std::to_string(form.Left()));
+  EXPECT_EQ(values["Probe.Bar.X"], "7");
+  EXPECT_EQ(values.count("Probe.Check1.Checked"), 0u);  // behind the error: not written
+  form.Edit1->SetName("Edit1");
+  form.Bar->SetBounds(9, 8, 60, 25);
+  store.WriteForm(form, "Probe");
+  values = Values(Key({"Probe"}));
+  EXPECT_EQ(values["Probe.Bar.X"], "9");
+  EXPECT_EQ(values["Probe.Edit1.Text"], "entworfen");
+  EXPECT_EQ(values.count("Probe.Check1.Checked"), 1u);
 }
 #endif
 
