@@ -154,7 +154,7 @@ class Program:
             self.proc.wait()
 
 
-def find_window(display, name, timeout=15):
+def find_window(display, name, timeout=45):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         out = display.run("xdotool", "search", "--onlyvisible", "--name", f"^{name}$",

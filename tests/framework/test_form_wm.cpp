@@ -32,8 +32,13 @@ std::ostream& operator<<(std::ostream& os, const Bounds& b) {
 
 Bounds Of(const fw::TForm& f) { return {f.Left(), f.Top(), f.Width(), f.Height()}; }
 
+// The window manager answers late on a loaded machine (Xvfb and openbox share the cores with the
+// rest of the suite): every wait is for something that must come, so a long limit costs nothing.
+constexpr int kWaitMs = 30000;
+
 // Lets the event loop run until cond holds (the window manager answers asynchronously).
-bool WaitFor(const std::function<bool()>& cond, int ms = 5000) {
+
+bool WaitFor(const std::function<bool()>& cond, int ms = kWaitMs) {
   return QTest::qWaitFor(cond, ms);
 }
 
@@ -59,7 +64,7 @@ class FormUnderWindowManager : public ::testing::Test {
     form->SetCaption("Fensterprobe");
     form->SetBounds(120, 90, 420, 360);
     form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget(), kWaitMs));
     normal = Settled(*form);
     // The window manager may keep the window off its own decorations, but not move it far.
     ASSERT_NEAR(normal.Width, 420, 2);
@@ -87,7 +92,7 @@ class FormUnderWindowManager : public ::testing::Test {
     form->SetWindowState(fw::wsNormal);
     EXPECT_EQ(Of(*form), normal);
     form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget(), kWaitMs));
     EXPECT_EQ(Settled(*form), normal);
     EXPECT_EQ(form->WindowState(), fw::wsNormal);
   }
@@ -167,7 +172,7 @@ TEST_F(FormUnderWindowManager, HiddenFormSetToMaximisedOpensMaximisedAndComesBac
   form->SetBounds(200, 150, 380, 300);
   form->SetWindowState(fw::wsMaximized);
   form->Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget(), kWaitMs));
   normal = {200, 150, 380, 300};
   MaximiseAndWait();
   form->SetWindowState(fw::wsNormal);
@@ -186,7 +191,7 @@ TEST(FormFirstShownMaximised, CentredFormOpensMaximisedAndComesBackCentred) {
   form.SetWindowState(fw::wsMaximized);
   form.SetVisible(false);
   form.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget(), kWaitMs));
   QTest::qWait(300);
   EXPECT_EQ(form.WindowState(), fw::wsMaximized);
   QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -217,7 +222,7 @@ TEST_P(FormPlacementLimits, AWindowOnScreenWithinWhatTheScreenAndThePlatformAllo
   form.SetPosition(fw::poScreenCenter);
   form.Show();
   // Mapped and framed, so that the user can see it and close it.
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget(), kWaitMs));
   const Bounds b = Settled(form);
   const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
   // Windows' smallest tracking size of a framed window, 136 x 39 at 96 dpi (Xvfb reports 96).
@@ -248,7 +253,7 @@ TEST(FormAsLargeAsTheScreen, KeepsItsOuterSize) {
   form.SetBounds(0, 0, screen.width(), screen.height());
   form.SetPosition(fw::poScreenCenter);
   form.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget(), kWaitMs));
   const Bounds b = Settled(form);
   EXPECT_EQ(b.Width, screen.width());
   EXPECT_EQ(b.Height, screen.height());
