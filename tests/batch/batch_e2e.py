@@ -478,29 +478,8 @@ def interrupted_run(batch, work, folder, stop, seen_lines=100, twice=False):
                                 stdout=report, stderr=slave, start_new_session=True,
                                 preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
     os.close(slave)
-    shown, asked = b"", False
-    deadline = time.monotonic() + 100
-    while time.monotonic() < deadline:
-        if not asked and e2e.read(report_path).count(b"\n") >= seen_lines:
-            stop(proc, master)
-            asked = True
-        ready, _, _ = select.select([master], [], [], 0.005)
-        if ready:
-            try:
-                chunk = os.read(master, 65536)
-            except OSError:
-                chunk = b""
-            shown += chunk
-            if not chunk:
-                break
-        elif proc.poll() is not None:
-            break
-    os.close(master)
-    try:
-        rc = proc.wait(30)
-    finally:
-        if proc.poll() is None:
-            proc.kill()
+    rc, shown, asked = e2e.follow_terminal(proc, master, report_path, seen_lines,
+                                           lambda: stop(proc, master))
     check(asked, "the run ended before it could be stopped")
     return rc, e2e.read(report_path).decode(), shown.decode()
 

@@ -18,13 +18,11 @@ under Wine 8, so the signal stands in for it.
 
 import os
 import pty
-import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import e2e_program as e2e  # noqa: E402
@@ -49,29 +47,9 @@ def run_on_console(cmd, cwd, env, stdout_file=None, stop_after=None):
     os.close(slave)
     if stdout_file:
         out.close()
-    shown, sent = b"", False
-    deadline = time.monotonic() + 150
-    while time.monotonic() < deadline:
-        if stop_after and not sent and e2e.read(stdout_file).count(b"\n") >= stop_after:
-            proc.send_signal(signal.SIGINT)
-            sent = True
-        ready, _, _ = select.select([master], [], [], 0.01)
-        if ready:
-            try:
-                chunk = os.read(master, 65536)
-            except OSError:
-                chunk = b""
-            if not chunk:
-                break
-            shown += chunk
-        elif proc.poll() is not None:
-            break
-    os.close(master)
-    try:
-        rc = proc.wait(30)
-    finally:
-        if proc.poll() is None:
-            proc.kill()
+    rc, shown, sent = e2e.follow_terminal(proc, master, stdout_file, stop_after or 0,
+                                          (lambda: proc.send_signal(signal.SIGINT))
+                                          if stop_after else None, seconds=150, poll=0.01)
     check(not stop_after or sent, "the run ended before it could be stopped")
     return rc, shown.decode("utf-8", "replace")
 

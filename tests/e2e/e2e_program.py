@@ -249,6 +249,36 @@ def read(path):
         return f.read()
 
 
+def follow_terminal(proc, master, watched=None, lines=0, act=None, seconds=100, poll=0.005):
+    """Collects what proc writes to the pseudo-terminal master until the terminal closes or proc
+    ends; once the file watched holds lines lines, calls act() once. Closes master and waits for
+    proc (killed if it hangs). Returns exit code, the bytes the terminal got, and whether act ran."""
+    shown, acted = b"", False
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if act and not acted and read(watched).count(b"\n") >= lines:
+            act()
+            acted = True
+        ready, _, _ = select.select([master], [], [], poll)
+        if ready:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            shown += chunk
+        elif proc.poll() is not None:
+            break
+    os.close(master)
+    try:
+        rc = proc.wait(30)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+    return rc, shown, acted
+
+
 # ---- cases ------------------------------------------------------------------------------------
 
 def case_converts_and_quits(display, exe, folder):
