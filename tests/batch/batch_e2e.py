@@ -97,8 +97,8 @@ def make_folder(root, gen):
     return sorted(expected)
 
 
-def run_batch(batch, args, cwd):
-    res = subprocess.run([batch, *args], cwd=cwd, capture_output=True, timeout=60)
+def run_batch(batch, args, cwd, timeout=60):
+    res = subprocess.run([batch, *args], cwd=cwd, capture_output=True, timeout=timeout)
     return res.returncode, res.stdout.decode(), res.stderr.decode()
 
 
@@ -534,7 +534,8 @@ def case_interrupted_midway(batch, exe, gen, work):
     for name in names:
         got = e2e.read(os.path.join(folder, name))
         check(got in (e2e.GOOD_IN, e2e.GOOD_OUT), f"two Ctrl-C: {name} damaged")
-    rc, out, err = run_batch(batch, ["-j", "2", folder], work)
+    # Most of the 2,000 drawings are left for this run: minutes under the sanitizers on two cores.
+    rc, out, err = run_batch(batch, ["-j", "2", folder], work, timeout=600)
     check(rc == 0, f"the run after two Ctrl-C: exit code {rc}: {err!r}")
     for name in names:
         check(e2e.read(os.path.join(folder, name)) == e2e.GOOD_OUT,
