@@ -9,12 +9,16 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <utility>
@@ -26,6 +30,22 @@
 #include "framework/core/Parallel.h"
 #include "tests/dxf/TempDir.h"
 #include "tests/support/ErrorText.h"
+
+// Fresh blocks of the list's storage hold whatever the allocator left in them. While a test sets
+// this, every array made here starts filled with a byte of the test's choosing, so that a
+// comparison that reads bytes nobody wrote meets a text the test chose, not chance.
+namespace {
+std::atomic<int> gFreshArrayFill{-1};
+}  // namespace
+
+void* operator new[](std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  if (const int fill = gFreshArrayFill.load(); fill >= 0) std::memset(p, fill, n);
+  return p;
+}
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -655,6 +675,25 @@ TEST_F(DXFDatenTest, PlacedRecordsSharingATextStayApart) {
                                    {999, "-2.5000000y"}}));
   EXPECT_EQ(Saved(), "10\r\n1\r\n20\r\n2\r\n30\r\nx\r\n11\r\n3\r\n21\r\n4\r\n31\r\n"
                      "12.50000000\r\n999\r\n-2.5000000\r\n999\r\n-2.5000000y\r\n");
+}
+
+// A text that begins with the one placed last but is longer is no copy of it: what lies behind
+// the last one was never written, and the next text placed goes there.
+TEST_F(DXFDatenTest, PlacedTextThatExtendsTheLastOneKeepsItsOwnBytes) {
+  ASSERT_EQ(Load("10\r\n1\r\n"), "");
+  struct FillFresh {
+    FillFresh() { gFreshArrayFill = '0'; }
+    ~FillFresh() { gFreshArrayFill = -1; }
+  };
+  std::vector<TDXFDaten::TPlacedRecord> placed;
+  {
+    const FillFresh fill;
+    placed = {Daten.PlaceRecord(1, 20, "-2.5"), Daten.PlaceRecord(1, 30, "-2.50"),
+              Daten.PlaceRecord(1, 999, "7")};
+  }
+  Daten.InsertRecords(placed);
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "1"}, {20, "-2.5"}, {30, "-2.50"}, {999, "7"}}));
+  EXPECT_EQ(Saved(), "10\r\n1\r\n20\r\n-2.5\r\n30\r\n-2.50\r\n999\r\n7\r\n");
 }
 
 TEST_F(DXFDatenTest, InsertOutsideTheListOrUnsortedChangesNothing) {

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -26,6 +28,21 @@
 #include "framework/core/FileIO.h"
 #include "tests/dxf/TempDir.h"
 #include "tests/support/ErrorText.h"
+
+// The claims' list of leases takes its places with the non-throwing new, and nothing else on the
+// way of a load does: counting those calls shows whether a claim took a new place.
+namespace {
+std::atomic<long> gNothrowNews{0};
+}  // namespace
+
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  gNothrowNews.fetch_add(1, std::memory_order_relaxed);
+  try {
+    return ::operator new(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace {
 
@@ -363,6 +380,26 @@ TEST(DrawingInUse, EveryClaimHoldsItsLease) {
     if (fd >= 0) ::close(fd);
   }
   EXPECT_EQ(held, kClaims);
+}
+
+// A claim given back leaves its place in the list of leases to the next one: a program that
+// converts one drawing after another for days keeps a list as long as the claims it held at once.
+TEST(DrawingInUse, ClaimsOneAfterAnotherTakeNoNewPlaces) {
+  TTempDir dir;
+  if (!LeasesWork(dir)) GTEST_SKIP() << "no leases on this file system";
+  const std::string path = dir.File("teil.dxf");
+  WriteRaw(path, Drawing(200));
+  {
+    fw::TFileClaim first;  // the list has a place from now on
+    fw::ReadFileBuffer(path, nullptr, &first);
+  }
+  const long before = gNothrowNews.load();
+  for (int i = 0; i < 100; ++i) {
+    fw::TFileClaim claim;
+    fw::ReadFileBuffer(path, nullptr, &claim);
+    EXPECT_TRUE(claim.HasLease());
+  }
+  EXPECT_EQ(gNothrowNews.load() - before, 0);
 }
 
 // What the list holds is its own again after a save: saving twice works, and a save to another

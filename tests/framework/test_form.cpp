@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QWindowStateChangeEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -187,6 +189,39 @@ TEST_F(FormTest, LeavingMaximisedGivesBackTheNormalPlacementEvenWhenHidden) {
   QTest::qWait(20);
   EXPECT_GT(form->Width(), normal.width());
   form->Hide();  // as at shutdown, before the window's state is saved
+  form->SetWindowState(fw::wsNormal);
+  EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()), normal);
+}
+
+// Hidden, the window tells nothing of its placement: what the program last gave it in the normal
+// state is the normal placement a restore from minimised goes back to.
+TEST_F(FormTest, PlacedWhileHiddenThenMinimisedComesBackWhereItWasPut) {
+  ShowAndWait();  // centred on the screen
+  form->Hide();
+  form->SetBounds(30, 40, 350, 300);
+  const QRect put(form->Left(), form->Top(), form->Width(), form->Height());
+  form->SetWindowState(fw::wsMinimized);
+  form->SetWindowState(fw::wsNormal);
+  EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()), put);
+}
+
+// A window manager that maximises a window may send its new size before its new state: when the
+// state comes in, the window already fills the screen, and that is no normal placement.
+TEST_F(FormTest, MaximisedByTheWindowManagerSizeFirstThenMinimisedComesBackToItsNormalPlacement) {
+  ShowAndWait();
+  form->SetBounds(30, 40, 350, 300);
+  QCoreApplication::processEvents();
+  const QRect normal(form->Left(), form->Top(), form->Width(), form->Height());
+  QWidget* w = form->Widget();
+  w->setGeometry(w->screen()->availableGeometry());  // the new size, still in the normal state
+  QCoreApplication::processEvents();
+  w->setWindowState(Qt::WindowMaximized);  // then the new state, and the window system's notice of it
+  QWindowStateChangeEvent stateCame(Qt::WindowNoState);
+  // As the window system delivers it (sendEvent would mark it the program's own).
+  QSpontaneKeyEvent::setSpontaneous(&stateCame);
+  QCoreApplication::instance()->notify(w, &stateCame);
+  ASSERT_EQ(form->WindowState(), fw::wsMaximized);
+  form->SetWindowState(fw::wsMinimized);
   form->SetWindowState(fw::wsNormal);
   EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()), normal);
 }

@@ -1,12 +1,15 @@
 // Repeated reads of an unchanged hive file do not parse it again, and no change to the file made
 // behind the hive's back is missed: not one within the same second that keeps the size and puts
-// the modification time back, nor another program's rename of a new file into place.
+// the modification time back, not one that leaves every time as it was, nor another program's
+// rename of a new file into place.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -100,6 +103,46 @@ TEST_F(HiveCacheTest, RepeatedReadsDoNotParseAgainAndEveryChangeIsSeen) {
       EXPECT_EQ(fw::TFileHive(paths[i]).ValueNames({"Base"}).size(), changes[i].expected ? 1u : 0u);
     }
   }
+}
+
+bool SameIdentity(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A change that leaves every time as it was, as one within the time step of a file system with
+// coarse times does. A program writing through a shared mapping makes it: the first write to a
+// page stamps the file, later ones to the same page do not until it is written back. So a file
+// changed less than a time step ago must be read again, whatever its identity says.
+TEST_F(HiveCacheTest, AJustChangedFileIsReadAgainThoughItsIdentityStaysTheSame) {
+  const std::string path = (FConfigDir / "mapped.reg").string();
+  const std::string before = HiveWith("1111");
+  std::string after = before;
+  after.replace(after.find("1111"), 4, "2222");
+  // The flusher may write the page back between two writes, and the second then stamps the file
+  // after all; the case needs a try in which it did not.
+  bool unstamped = false;
+  for (int attempt = 0; attempt < 20 && !unstamped; ++attempt) {
+    WriteFileBytes(path, before);
+    const int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    void* map = ::mmap(nullptr, before.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(map, MAP_FAILED);
+    char* bytes = static_cast<char*>(map);
+    bytes[0] = before[0];  // dirties the page: the file's times move now, not later
+    fw::TFileHive hive(path);
+    EXPECT_EQ(ReadV(hive), "1111");
+    const struct stat seen = StatOf(path);
+    std::copy(after.begin(), after.end(), bytes);
+    unstamped = SameIdentity(seen, StatOf(path));
+    if (unstamped) {
+      EXPECT_EQ(ReadV(hive), "2222");
+    }
+    ::munmap(map, before.size());
+  }
+  EXPECT_TRUE(unstamped) << "every write through the mapping stamped the file";
 }
 
 TEST_F(HiveCacheTest, EveryChangeStillRereadsTheFileUnderTheLock) {
