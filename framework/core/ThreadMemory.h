@@ -5,7 +5,8 @@
 // come from the heap instead of mappings of their own. A program that converts one large drawing after another
 // on helper threads thus holds more after each run than before it; under a limit on its address
 // space (ulimit -v) a drawing that converts alone then fails for memory after others ran first.
-// Elsewhere than glibc both calls do nothing.
+// Elsewhere than glibc, and in the sanitizer builds (whose allocator is not glibc's), both calls
+// do nothing.
 #pragma once
 
 #include <cstddef>
