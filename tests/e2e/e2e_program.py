@@ -253,7 +253,7 @@ def follow_terminal(proc, master, watched=None, lines=0, act=None, seconds=100, 
     """Collects what proc writes to the pseudo-terminal master until the terminal closes or proc
     ends; once the file watched holds lines lines, calls act() once. Closes master and waits for
     proc (killed if it hangs). Returns exit code, the bytes the terminal got, and whether act ran."""
-    shown, acted = b"", False
+    shown, acted, ended = b"", False, False
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         if act and not acted and read(watched).count(b"\n") >= lines:
@@ -268,8 +268,12 @@ def follow_terminal(proc, master, watched=None, lines=0, act=None, seconds=100, 
             if not chunk:
                 break
             shown += chunk
-        elif proc.poll() is not None:
+        elif ended:
             break
+        elif proc.poll() is not None:
+            # What it wrote just before it ended may arrive after this select: one more round
+            # that waits a little before the terminal counts as drained.
+            ended, poll = True, 0.2
     os.close(master)
     try:
         rc = proc.wait(30)
