@@ -342,8 +342,8 @@ def batch_options(batch):
     for line in out.split("\n"):
         # An entry of the option list: its first column, up to the two blanks before the text.
         if re.match(r"^ {2,8}-", line):
-            spec = line.strip().split("  ")[0]
-            options.update(re.findall(r"--?[A-Za-z][\w-]*", spec))
+            column = line.strip().split("  ")[0]
+            options.update(re.findall(r"--?[A-Za-z][\w-]*", column))
     check("--help" in options, f"no options found in {batch} --help: {out!r}")
     return sorted(options)
 
