@@ -276,11 +276,14 @@ void TDXFDaten::FreeStorage() noexcept {
       // No thread to be had: what was handed over went with the lambda, the rest goes below.
     }
   }
-  const bool held = FFile.Size() > 0 || Storage().capacity() > 0 || !FBlocks.empty();
+  const bool large = FFile.Size() + Storage().capacity() * sizeof(TDXFDatenSatz) +
+                         FBlocks.size() * kChunkSize >= kFreeInBackgroundFrom;
   FFile = fw::TFileBuffer();
   TRecords().swap(Storage());
   FBlocks.clear();
-  if (held) fw::ReturnFreedMemory();
+  // A small list's memory goes back to the heap for the next one; only a large one's is worth a
+  // walk over the heap (a batch of thousands of small drawings would otherwise trim after each).
+  if (large) fw::ReturnFreedMemory();
 }
 
 namespace {
