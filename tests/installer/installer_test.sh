@@ -215,6 +215,18 @@ uninstall_in_place() {
     >"$work/uninstall.cmd"
   wine cmd /c "$(winpath "$work/uninstall.cmd")"
 }
+# A silent uninstall as a caller that needs its result runs one: a copy of the uninstaller outside
+# the installation, told where the installation is and waited for, so that its exit code is its
+# own. Started from the folder, the uninstaller would only start a copy in the temporary folder and
+# return; its exit code then says only whether that start worked (a loaded machine once gave 1
+# there, with the uninstall never run).
+uninstall() {
+  rm -rf "$work/un" && mkdir "$work/un"
+  cp "$unix_folder/Deinstallieren.exe" "$work/un/"
+  printf '@"%s" /S _?=%s\r\n@exit /b %%errorlevel%%\r\n' \
+    "$(winpath "$work/un/Deinstallieren.exe")" "$folder" >"$work/uninstall.cmd"
+  wine cmd /c "$(winpath "$work/uninstall.cmd")" || fail "the silent uninstall failed ($?)"
+}
 # An update and an uninstall while a program of the installation runs change nothing and say so
 # with their exit code; the uninstaller's own is seen only when it runs in place (_?=), as it
 # otherwise hands over to a copy of itself and returns at once.
@@ -252,7 +264,7 @@ while_running() {
   done
   expect_setup 0  # the same update, now that nothing runs
   settle
-  wine "$folder\\Deinstallieren.exe" /S || fail "the silent uninstall failed ($?)"
+  uninstall
   settle
   snapshot after
   compare_snapshots before after
@@ -286,7 +298,7 @@ elsewhere() {
   compare_snapshots installed now
   [ ! -e "$PELKO_WINEPREFIX/drive_c/Anderswo" ] || fail "C:\\Anderswo was made"
   expect_value "HKLM\\$uninst_key" InstallLocation "$folder"
-  wine "$folder\\Deinstallieren.exe" /S || fail "the silent uninstall failed ($?)"
+  uninstall
   settle
   snapshot after
   compare_snapshots before after
@@ -312,7 +324,7 @@ both_modes() {
   compare_snapshots mine now
   sums | diff - "$work/mine.sums" || fail "the update changed the files"
   ! key_exists "HKLM\\$uninst_key" || fail "registered for all users as well"
-  wine "$folder\\Deinstallieren.exe" /S || fail "the silent uninstall failed ($?)"
+  uninstall
   settle
   snapshot now
   compare_snapshots before now
@@ -326,7 +338,7 @@ both_modes() {
   settle
   snapshot now
   compare_snapshots all now
-  wine "$folder\\Deinstallieren.exe" /S || fail "the silent uninstall failed ($?)"
+  uninstall
   settle
   snapshot after
   compare_snapshots before after
@@ -461,7 +473,7 @@ fi
 # The user's own file in the program's folder stays, and so does the folder that holds it.
 [ "$case" != all_users_empty_keys ] || echo "eigene Notiz" >"$unix_folder/Notizen.txt"
 export_settings "$work/settings.reg" >"$work/settings.before"
-wine "$folder\\Deinstallieren.exe" /S || fail "the silent uninstall failed ($?)"
+uninstall
 settle
 
 export_settings "$work/settings.reg" >"$work/settings.after"
