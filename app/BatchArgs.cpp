@@ -155,7 +155,8 @@ std::string BatchUsageLine() {
 }
 
 std::string BatchVersionText() {
-  return "pelko-dxf-batch (Pelko DXF-Umwandlung) " PELKO_VERSION "\n"
+  return "pelko-dxf-batch (Pelko DXF-Umwandlung) " PELKO_VERSION
+         "\n"
          "Copyright (c) 2026-2027 Nimo-Programme\n"
          "Lizenz: MIT\n";
 }
@@ -184,7 +185,8 @@ std::string BatchHelpText(int defaultJobs) {
          "\n"
          "Optionen:\n"
          "  -j N, --jobs=N  N Dateien gleichzeitig umwandeln (Vorgabe: die Zahl der\n"
-         "                  Prozessorkerne, hier " + std::to_string(defaultJobs) +
+         "                  Prozessorkerne, hier " +
+         std::to_string(defaultJobs) +
          "; höchstens so viele,\n"
          "                  wie die Grenze für offene Dateien zulässt)\n"
          "  -n, --dry-run   alles prüfen und umrechnen, aber nichts speichern\n"

@@ -15,12 +15,12 @@
 #include <vector>
 
 struct TBatchArgs {
-  int Jobs = 0;          // worker threads; 0 until parsed, then at least 1
-  bool DryRun = false;   // everything but the save
-  bool Quiet = false;    // report only the files not converted, and the summary
-  bool Progress = false; // a progress display on the error output even when it is no terminal
-  bool Help = false;     // --help was given: print BatchHelpText, convert nothing
-  bool Version = false;  // --version was given: print BatchVersionText, convert nothing
+  int Jobs = 0;           // worker threads; 0 until parsed, then at least 1
+  bool DryRun = false;    // everything but the save
+  bool Quiet = false;     // report only the files not converted, and the summary
+  bool Progress = false;  // a progress display on the error output even when it is no terminal
+  bool Help = false;      // --help was given: print BatchHelpText, convert nothing
+  bool Version = false;   // --version was given: print BatchVersionText, convert nothing
   std::vector<std::string> Paths;  // files and folders, in command-line order
 };
 

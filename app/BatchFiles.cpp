@@ -32,8 +32,8 @@ class TCollector {
 
  private:
   void AddFile(const std::string& path, const struct stat* st) {
-    const bool fresh = st ? FSeenFiles.insert({st->st_dev, st->st_ino}).second
-                          : FSeenMissing.insert(path).second;
+    const bool fresh =
+        st ? FSeenFiles.insert({st->st_dev, st->st_ino}).second : FSeenMissing.insert(path).second;
     if (fresh)
       FList.Files.push_back({path, ""});
     else

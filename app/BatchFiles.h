@@ -13,8 +13,9 @@
 #include <vector>
 
 struct TBatchFile {
-  std::string Path;     // as reached: the argument, or a folder argument joined with the names below
-  std::string Problem;  // non-empty when the file cannot even be tried (a folder that cannot be read)
+  std::string Path;  // as reached: the argument, or a folder argument joined with the names below
+  std::string
+      Problem;  // non-empty when the file cannot even be tried (a folder that cannot be read)
 };
 
 struct TBatchFileList {

@@ -75,7 +75,8 @@ class TCollector {
 
   void Walk(const std::string& folder, const TFileId& folderId) {
     if (!FSeenFolders.insert(folderId).second) return;
-    const bool endsInSeparator = folder.ends_with('\\') || folder.ends_with('/') || folder.ends_with(':');
+    const bool endsInSeparator =
+        folder.ends_with('\\') || folder.ends_with('/') || folder.ends_with(':');
     const std::string prefix = endsInSeparator ? folder : folder + "\\";
     std::vector<std::string> names;
     const auto pattern = Wide(prefix + "*");
@@ -83,7 +84,8 @@ class TCollector {
     HANDLE search = pattern ? ::FindFirstFileW(pattern->c_str(), &found) : INVALID_HANDLE_VALUE;
     if (search == INVALID_HANDLE_VALUE) {
       const DWORD err = pattern ? ::GetLastError() : ERROR_NO_UNICODE_TRANSLATION;
-      FList.Files.push_back({folder, "Ordner kann nicht gelesen werden. " + fw::win32::ErrorText(err)});
+      FList.Files.push_back(
+          {folder, "Ordner kann nicht gelesen werden. " + fw::win32::ErrorText(err)});
       return;
     }
     do {

@@ -33,7 +33,7 @@ std::string ReportLine(const TBatchFile& file, const TConversionOptions& options
     try {
       const TConversionResult result = ConvertDxfFile(file.Path, options);
       converted = result.Outcome == TRunOutcome::Converted;
-      text = converted ? "OK"
+      text = converted                              ? "OK"
              : result.Outcome == TRunOutcome::Error ? result.ErrorText
                                                     : result.Status;
     } catch (const std::exception& e) {
@@ -83,8 +83,8 @@ class TProgress {
     if (!FOn) return;
     const auto now = std::chrono::steady_clock::now();
     const double elapsed = std::chrono::duration<double>(now - FStart).count();
-    const bool due = now - FLast >= (FLines ? std::chrono::milliseconds(1000)
-                                            : std::chrono::milliseconds(100));
+    const bool due =
+        now - FLast >= (FLines ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(100));
     if (!force && !due) return;
     FLast = now;
     const std::string text = ProgressText(done, FCount, failed, elapsed);
@@ -116,8 +116,8 @@ std::string ProgressText(std::size_t done, std::size_t count, int failed, double
   if (elapsed >= 2) {
     text += ", " + Duration(elapsed) + " vergangen";
     if (done > 0 && done < count)
-      text += ", noch " + Duration(elapsed / static_cast<double>(done) *
-                                   static_cast<double>(count - done));
+      text += ", noch " +
+              Duration(elapsed / static_cast<double>(done) * static_cast<double>(count - done));
   }
   return text;
 }
@@ -128,10 +128,14 @@ std::string LineSafe(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
     else if (u < 0x20 || u == 0x7f) {
       out += "\\x";
       out += hex[u >> 4];
@@ -239,11 +243,10 @@ TBatchSummary RunBatch(const TBatchFileList& list, const TBatchRunOptions& optio
 }
 
 std::string SummaryLine(const TBatchSummary& summary, bool dryRun) {
-  std::string line = Files(summary.Converted + summary.Failed) + ": " +
-                     std::to_string(summary.Converted) +
-                     (dryRun ? " umwandelbar, " : " umgewandelt, ") +
-                     std::to_string(summary.Failed) +
-                     (dryRun ? " nicht umwandelbar" : " nicht umgewandelt");
+  std::string line =
+      Files(summary.Converted + summary.Failed) + ": " + std::to_string(summary.Converted) +
+      (dryRun ? " umwandelbar, " : " umgewandelt, ") + std::to_string(summary.Failed) +
+      (dryRun ? " nicht umwandelbar" : " nicht umgewandelt");
   if (summary.Duplicates > 0)
     line += "; " + Files(summary.Duplicates) + " mehrfach erreicht und nur einmal " +
             (dryRun ? "geprüft" : "umgewandelt");

@@ -66,9 +66,8 @@ TVec ToObject(const TVec& n, const TVec& v) {
   if (!Direction(n, az)) return v;
   if (az.X == 0 && az.Y == 0 && az.Z > 0) return v;
   constexpr double kLimit = 1.0 / 64;
-  const TVec ax = std::fabs(az.X) < kLimit && std::fabs(az.Y) < kLimit
-                      ? Unit(Cross({0, 1, 0}, az))
-                      : Unit(Cross({0, 0, 1}, az));
+  const TVec ax = std::fabs(az.X) < kLimit && std::fabs(az.Y) < kLimit ? Unit(Cross({0, 1, 0}, az))
+                                                                       : Unit(Cross({0, 0, 1}, az));
   const TVec ay = Unit(Cross(az, ax));
   return {Dot(v, ax), Dot(v, ay), Dot(v, az)};
 }
@@ -96,7 +95,7 @@ struct TPolylineContext {
 struct TEntityFacts {
   TVec Extrusion{0, 0, 1};
   bool PaperSpace = false;
-  int Flags = 0;  // code 70
+  int Flags = 0;          // code 70
   int BadExtrusion = -1;  // an extrusion record that is no number: the entity cannot be moved
 };
 
@@ -228,8 +227,10 @@ class TShiftRun {
     const int end = EntityEnd(FResult.RefRow, FDaten.Count());
     for (int i = FResult.RefRow + 1; i < end; ++i) {
       const int code = FDaten.GetCode(i);
-      if (code == 10) FResult.RefX = Number(i);
-      else if (code == 20) FResult.RefY = Number(i);
+      if (code == 10)
+        FResult.RefX = Number(i);
+      else if (code == 20)
+        FResult.RefY = Number(i);
       else if (code == 30) {
         FResult.RefZ = Number(i);
         break;
@@ -341,7 +342,8 @@ class TShiftRun {
       // The records a range puts in get their texts only now, on this thread and in the walk's
       // order, as one walk would have placed them.
       if (!run.FPending.empty() && FInserts.capacity() == 0)
-        FInserts.reserve(static_cast<std::size_t>(FResult.EndSecRow - FResult.EntitiesRow) / 2 + 16);
+        FInserts.reserve(static_cast<std::size_t>(FResult.EndSecRow - FResult.EntitiesRow) / 2 +
+                         16);
       for (const TPendingInsert& in : run.FPending)
         FInserts.push_back(FDaten.PlaceRecord(
             in.Before, in.Code, std::string_view(run.FPendingText).substr(in.Offset, in.Length)));
@@ -370,9 +372,12 @@ class TShiftRun {
       if (code >= 210 && code <= 230 && code % 10 == 0 && !extrusion) {
         double v;
         if (!FDaten.TryGetNumber(i, v) && f.BadExtrusion < 0) f.BadExtrusion = i;
-        if (code == 210) f.Extrusion.X = v;
-        else if (code == 220) f.Extrusion.Y = v;
-        else f.Extrusion.Z = v;
+        if (code == 210)
+          f.Extrusion.X = v;
+        else if (code == 220)
+          f.Extrusion.Y = v;
+        else
+          f.Extrusion.Z = v;
         if (code == 230) extrusion = true;  // the first extrusion counts
       } else if (code == 67) {
         f.PaperSpace = FDaten.GetNumber(i) == 1;
@@ -475,9 +480,12 @@ class TShiftRun {
     const TVec object = ToObject(FPolyline.Extrusion, world);
     for (int i = row + 1; i < end; ++i) {
       const int code = FDaten.GetCode(i);
-      if (code == 10) MoveRecord(i, object.X);
-      else if (code == 20) MoveRecord(i, object.Y);
-      else if (code == 30) MoveRecord(i, object.Z);
+      if (code == 10)
+        MoveRecord(i, object.X);
+      else if (code == 20)
+        MoveRecord(i, object.Y);
+      else if (code == 30)
+        MoveRecord(i, object.Z);
       if (code == rule.StopCode) break;
     }
   }
@@ -489,8 +497,10 @@ class TShiftRun {
     int elevation = -1, anchor = -1;
     for (int i = row + 1; i < end; ++i) {
       const int code = FDaten.GetCode(i);
-      if (code == 10) MoveRecord(i, object.X);
-      else if (code == 20) MoveRecord(i, object.Y);
+      if (code == 10)
+        MoveRecord(i, object.X);
+      else if (code == 20)
+        MoveRecord(i, object.Y);
       else if (code == 38 && elevation < 0) {
         elevation = i;
         MoveRecord(i, object.Z);
@@ -509,8 +519,10 @@ class TShiftRun {
     int x = -1, y = -1, z = -1, anchor = -1;
     for (int i = row + 1; i < end; ++i) {
       const int code = FDaten.GetCode(i);
-      if (code == 10 && x < 0) x = i;
-      else if (code == 20 && y < 0) y = i;
+      if (code == 10 && x < 0)
+        x = i;
+      else if (code == 20 && y < 0)
+        y = i;
       else if (code == 30 && z < 0) {
         z = i;
         MoveRecord(i, object.Z);
@@ -538,7 +550,8 @@ class TShiftRun {
       const int code = FDaten.GetCode(i);
       switch (part) {
         case Head:
-          if (code == 20 && headY < 0) headY = i;
+          if (code == 20 && headY < 0)
+            headY = i;
           else if (code == 30 && headZ < 0) {
             headZ = i;
             MoveRecord(i, object.Z);
@@ -565,13 +578,18 @@ class TShiftRun {
           }
           break;
         case Pattern:
-          if (code == 43) MoveRecord(i, object.X);
-          else if (code == 44) MoveRecord(i, object.Y);
-          else if (code == 98) part = Seeds;
+          if (code == 43)
+            MoveRecord(i, object.X);
+          else if (code == 44)
+            MoveRecord(i, object.Y);
+          else if (code == 98)
+            part = Seeds;
           break;
         case Seeds:
-          if (code == 10) MoveRecord(i, object.X);
-          else if (code == 20) MoveRecord(i, object.Y);
+          if (code == 10)
+            MoveRecord(i, object.X);
+          else if (code == 20)
+            MoveRecord(i, object.Y);
           break;
       }
     }
@@ -599,8 +617,10 @@ class TShiftRun {
           if (code == 300) part = Context;
           break;
         case Context:
-          if (code == 301) part = Outside;
-          else if (code == 302) part = Leader;
+          if (code == 301)
+            part = Outside;
+          else if (code == 302)
+            part = Leader;
           else if (code == 47 && matrix++ % 4 == 3 && matrix <= 12)
             MoveRecord(i, matrix == 4 ? world.X : matrix == 8 ? world.Y : world.Z);
           else
@@ -608,13 +628,18 @@ class TShiftRun {
                     (code >= 110 && code <= 130 && k == 0);
           break;
         case Leader:
-          if (code == 303) part = Context;
-          else if (code == 304) part = LeaderLine;
-          else point = code >= 10 && code <= 33 && (k == 0 || k == 2 || k == 3);
+          if (code == 303)
+            part = Context;
+          else if (code == 304)
+            part = LeaderLine;
+          else
+            point = code >= 10 && code <= 33 && (k == 0 || k == 2 || k == 3);
           break;
         case LeaderLine:
-          if (code == 305) part = Leader;
-          else point = code >= 10 && code <= 32 && k <= 2;
+          if (code == 305)
+            part = Leader;
+          else
+            point = code >= 10 && code <= 32 && k <= 2;
           break;
       }
       if (!point) continue;
@@ -630,9 +655,12 @@ class TShiftRun {
   void ShiftWorldXData(int row, int end, const TVec& world) {
     for (int i = row + 1; i < end; ++i) {
       const int code = FDaten.GetCode(i);
-      if (code == 1011) MoveRecord(i, world.X);
-      else if (code == 1021) MoveRecord(i, world.Y);
-      else if (code == 1031) MoveRecord(i, world.Z);
+      if (code == 1011)
+        MoveRecord(i, world.X);
+      else if (code == 1021)
+        MoveRecord(i, world.Y);
+      else if (code == 1031)
+        MoveRecord(i, world.Z);
     }
   }
 
@@ -780,9 +808,9 @@ class TShiftRun {
     // A row r moves up by the number of records put in at r or in front of it.
     auto moved = [&](int r) {
       if (r < 0) return r;
-      auto it = std::upper_bound(
-          FInserts.begin(), FInserts.end(), r,
-          [](int v, const TDXFDaten::TPlacedRecord& in) { return v < in.Index; });
+      auto it =
+          std::upper_bound(FInserts.begin(), FInserts.end(), r,
+                           [](int v, const TDXFDaten::TPlacedRecord& in) { return v < in.Index; });
       return r + static_cast<int>(it - FInserts.begin());
     };
     for (int& r : FResult.NameRows) r = moved(r);
@@ -808,7 +836,7 @@ class TShiftRun {
   TDXFDaten::TArenaCursor* FCursor = nullptr;  // a worker's, while the span is split
   TPolylineContext FPolyline;
   bool FInEntities = false;  // the scan is inside an ENTITIES span
-  int FScanPoint = -1;  // the POINT the scan is passing, while it may be the reference
+  int FScanPoint = -1;       // the POINT the scan is passing, while it may be the reference
   bool FScanPointOnSheet = false;
   std::vector<std::string> FDimensionBlocks;
   std::vector<TDXFDaten::TPlacedRecord> FInserts;
@@ -844,7 +872,8 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
   if (!IsExistingFile(path) || !HasDxfExtension(path)) {
     // A save cut short (a kill, a power cut) may have left the drawing only beside its name. It
     // is put back and shown, not converted on: the user sees what happened before anything more.
-    if (HasDxfExtension(path) && fw::RestoreInterruptedSave(path)) return Fail(result, fw::kRestoredText);
+    if (HasDxfExtension(path) && fw::RestoreInterruptedSave(path))
+      return Fail(result, fw::kRestoredText);
     return Fail(result, "Datei nicht gefunden");
   }
   result.Status = path;

@@ -44,9 +44,9 @@ struct TConversionResult {
   int EndSecRow = -1;     // the "0 ENDSEC" that closed it
   int RefRow = -1;        // the reference: the section's last POINT entity in model space
   double RefX = 0, RefY = 0, RefZ = 0;
-  std::vector<int> NameRows;     // every record with group code 2 (section, table, block names)
-  std::vector<int> SpanRows;     // the "ENTITIES" that opened the span and the "ENDSEC" closing it
-  std::vector<int> PointRows;    // every POINT entity's type record inside a span
+  std::vector<int> NameRows;   // every record with group code 2 (section, table, block names)
+  std::vector<int> SpanRows;   // the "ENTITIES" that opened the span and the "ENDSEC" closing it
+  std::vector<int> PointRows;  // every POINT entity's type record inside a span
   // Every record the shift rewrote or put in, in ascending order (rows before the records were
   // put in, when an error ended the run first).
   std::vector<int> ChangedRows;
@@ -60,7 +60,7 @@ struct TConversionOptions {
   // Whether the result lists the changed rows (a view colours them; a caller without one saves
   // 4 bytes a changed record).
   bool ChangedRows = true;
-  int Threads = 0;      // threads for a large drawing; 0: every processor the process may use
+  int Threads = 0;  // threads for a large drawing; 0: every processor the process may use
   // One thread more for every this many bytes of the file.
   std::size_t BytesPerThread = TDXFDaten::kBytesPerThread;
 };

@@ -12,17 +12,17 @@
 #include <string_view>
 
 enum class TShiftKind : uint8_t {
-  Points,      // the masked points, each X with its Y and Z
-  Text,        // TEXT, ATTRIB, ATTDEF, MTEXT: masked points; after a 101 record an embedded
-               // object follows, of which only the EmbeddedPoints move (in world coordinates)
-  LwPolyline,  // every 10/20 a vertex in object coordinates; the Z of all of them is 38
-  Polyline,    // 2-D: its own 30 is the elevation (10/20 are dummies); 3-D: nothing of its own;
-               // its VERTEX entities follow up to SEQEND
-  Vertex,      // 10/20/30 in the system of the POLYLINE in front of it
-  Hatch,       // elevation 30, boundary paths, pattern base points 43/44, seed points
-  MultiLeader, // points by where they stand in its context data, leaders and leader lines
-  Leave,       // no location of its own in the drawing (SEQEND), or not drawing space (VIEWPORT)
-  Refuse,      // a location text cannot reach (ACIS bodies): the run refuses the drawing
+  Points,       // the masked points, each X with its Y and Z
+  Text,         // TEXT, ATTRIB, ATTDEF, MTEXT: masked points; after a 101 record an embedded
+                // object follows, of which only the EmbeddedPoints move (in world coordinates)
+  LwPolyline,   // every 10/20 a vertex in object coordinates; the Z of all of them is 38
+  Polyline,     // 2-D: its own 30 is the elevation (10/20 are dummies); 3-D: nothing of its own;
+                // its VERTEX entities follow up to SEQEND
+  Vertex,       // 10/20/30 in the system of the POLYLINE in front of it
+  Hatch,        // elevation 30, boundary paths, pattern base points 43/44, seed points
+  MultiLeader,  // points by where they stand in its context data, leaders and leader lines
+  Leave,        // no location of its own in the drawing (SEQEND), or not drawing space (VIEWPORT)
+  Refuse,       // a location text cannot reach (ACIS bodies): the run refuses the drawing
 };
 
 struct TEntityRule {

@@ -85,7 +85,9 @@ TPelko_DXF_Main::TPelko_DXF_Main(fw::TComponent* owner) : fw::TForm(owner) {
   BitBtnWithColor1->OnClick = [this](fw::TObject* s) { BitBtnWithColor1Click(s); };
 
   SetAcceptFiles(true);
-  OnDropFiles = [this](fw::TObject* s, const std::vector<std::string>& files) { FormDropFiles(s, files); };
+  OnDropFiles = [this](fw::TObject* s, const std::vector<std::string>& files) {
+    FormDropFiles(s, files);
+  };
   OnCreate = [this](fw::TObject* s) { FormCreate(s); };
   OnDestroy = [this](fw::TObject* s) { FormDestroy(s); };
 }
@@ -137,7 +139,8 @@ void TPelko_DXF_Main::BitBtnWithColor1Click(fw::TObject* /*Sender*/) {
 
 // The framework takes only local paths and no drop while an earlier one is still being handled
 // or once the program is quitting, so a run never starts inside another.
-void TPelko_DXF_Main::FormDropFiles(fw::TObject* /*Sender*/, const std::vector<std::string>& Files) {
+void TPelko_DXF_Main::FormDropFiles(fw::TObject* /*Sender*/,
+                                    const std::vector<std::string>& Files) {
   if (Files.empty()) return;
   StartAfresh();
   if (ConvertFile(Files.front())) fw::Application->Terminate();

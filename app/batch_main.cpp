@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
   try {
     // UTF-8 from the system's own form of the command line (UTF-16 on Windows).
     const std::vector<std::string> given = fw::ProgramArguments(argc, argv);
-    args = ParseBatchArgs(std::vector<std::string>(given.begin() + (given.empty() ? 0 : 1), given.end()),
-                          defaultJobs);
+    args = ParseBatchArgs(
+        std::vector<std::string>(given.begin() + (given.empty() ? 0 : 1), given.end()),
+        defaultJobs);
   } catch (const EBatchUsage& e) {
     err << "pelko-dxf-batch: " << e.what() << "\n" << BatchUsageLine() << "\n";
     return 2;
@@ -62,8 +63,8 @@ int main(int argc, char** argv) {
     const int jobs = JobsWithinFileLimit(args.Jobs, open.Limit, open.Open);
     if (jobs < args.Jobs && static_cast<std::size_t>(jobs) < files.Files.size()) {
       err << "pelko-dxf-batch: nur " << jobs << " statt " << args.Jobs
-          << " Umwandlungen gleichzeitig, mehr lässt die Grenze für offene Dateien ("
-          << open.Limit << ") nicht zu\n";
+          << " Umwandlungen gleichzeitig, mehr lässt die Grenze für offene Dateien (" << open.Limit
+          << ") nicht zu\n";
       err.flush();
     }
     TBatchRunOptions options;

@@ -37,17 +37,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+double Ms(Clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
 
 bool MakeDatabase(const std::string& path, int rows) {
   bool ok = false;
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench.make"));
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench.make"));
     db.setDatabaseName(QString::fromStdString(path));
     if (db.open()) {
       QSqlQuery q(db);
-      ok = q.exec(QStringLiteral("CREATE TABLE Teile (id INTEGER PRIMARY KEY, Name TEXT, Layer TEXT, X REAL, Y REAL, "
-                                 "Menge INTEGER)"));
+      ok = q.exec(QStringLiteral(
+          "CREATE TABLE Teile (id INTEGER PRIMARY KEY, Name TEXT, Layer TEXT, X REAL, Y REAL, "
+          "Menge INTEGER)"));
       db.transaction();
       ok = ok && q.prepare(QStringLiteral("INSERT INTO Teile VALUES (?, ?, ?, ?, ?, ?)"));
       for (int r = 1; ok && r <= rows; ++r) {
@@ -83,8 +87,8 @@ void Report(const char* kind, std::vector<double> ms, int topRowAfter) {
   const double median = ms[ms.size() / 2];
   const double worst = ms.back();
   const auto over = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.0; });
-  std::printf("%-22s %5zu steps  median %7.3f ms  worst %7.3f ms  over 16 ms: %3ld  (top row %d)\n", kind,
-              ms.size(), median, worst, static_cast<long>(over), topRowAfter);
+  std::printf("%-22s %5zu steps  median %7.3f ms  worst %7.3f ms  over 16 ms: %3ld  (top row %d)\n",
+              kind, ms.size(), median, worst, static_cast<long>(over), topRowAfter);
 }
 
 void RunSteps(QTableView* view, int steps) {
@@ -110,7 +114,8 @@ void RunSteps(QTableView* view, int steps) {
   bar->setSliderDown(true);
   for (int i = 0; i <= steps; ++i) {
     const int pos =
-        bar->minimum() + static_cast<int>(static_cast<long long>(bar->maximum() - bar->minimum()) * i / steps);
+        bar->minimum() +
+        static_cast<int>(static_cast<long long>(bar->maximum() - bar->minimum()) * i / steps);
     ms.push_back(TimeStep(view, [&] { bar->setSliderPosition(pos); }));
   }
   bar->setSliderDown(false);
@@ -156,8 +161,8 @@ int main(int argc, char** argv) {
   grid->Columns().RebuildColumns();
   QCoreApplication::processEvents();
   view->viewport()->repaint();
-  std::printf("open with first paint: %.1f ms, %d records, %d fields\n", Ms(openStart), table->RecordCount(),
-              table->FieldCount());
+  std::printf("open with first paint: %.1f ms, %d records, %d fields\n", Ms(openStart),
+              table->RecordCount(), table->FieldCount());
   view->setFocus();
 
   for (const bool large : {false, true}) {
@@ -167,7 +172,8 @@ int main(int argc, char** argv) {
       QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     }
     const int shown = view->rowAt(view->viewport()->height() - 1) - view->rowAt(0) + 1;
-    std::printf("window %dx%d, %d rows in view\n", form->Widget()->width(), form->Widget()->height(), shown);
+    std::printf("window %dx%d, %d rows in view\n", form->Widget()->width(),
+                form->Widget()->height(), shown);
     RunSteps(view, steps);
   }
   std::printf("rows fetched from the database in all: %lld\n", table->RowsFetched());

@@ -68,8 +68,9 @@ void RunSteps(fw::TStringAlignGrid& grid, QAbstractScrollArea* view, QScrollBar*
   ms.clear();
   bar->setSliderDown(true);
   for (int i = 0; i <= steps; ++i) {
-    const int pos = bar->minimum() +
-                    static_cast<int>(static_cast<long long>(bar->maximum() - bar->minimum()) * i / steps);
+    const int pos =
+        bar->minimum() +
+        static_cast<int>(static_cast<long long>(bar->maximum() - bar->minimum()) * i / steps);
     ms.push_back(TimeStep(view, [&] { bar->setSliderPosition(pos); }));
   }
   bar->setSliderDown(false);
@@ -92,9 +93,10 @@ int main(int argc, char** argv) {
   fw::Application->CreateForm(Pelko_DXF_Main);
   const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
   fw::TStringAlignGrid& grid = *Pelko_DXF_Main->StringAlignGrid1;
-  std::printf("conversion run with grid fill: %.0f ms, %d rows, label \"%s\", grid storage %.1f MB\n",
-              loadMs, grid.RowCount(), Pelko_DXF_Main->Label1->Caption().c_str(),
-              grid.StorageBytes() / 1e6);
+  std::printf(
+      "conversion run with grid fill: %.0f ms, %d rows, label \"%s\", grid storage %.1f MB\n",
+      loadMs, grid.RowCount(), Pelko_DXF_Main->Label1->Caption().c_str(),
+      grid.StorageBytes() / 1e6);
 
   Pelko_DXF_Main->Show();
   QCoreApplication::processEvents();

@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
       {"100000 subkeys in one key", ManySubkeys(100000), {"Base"}},
       {"50 MB hive", BigHive(50u << 20), {"Nimo-Programme", "Pelko_DXF", "Key7"}},
   };
-  std::printf("%-28s %6s %12s %12s %12s %12s\n", "case", "MB", "first read", "next read", "settled read",
-              "one change");
+  std::printf("%-28s %6s %12s %12s %12s %12s\n", "case", "MB", "first read", "next read",
+              "settled read", "one change");
   for (const auto& c : cases) {
     std::vector<double> first, next, change;
     double settled = 0;
@@ -112,10 +112,13 @@ int main(int argc, char** argv) {
         hive.QueryValue(c.key, "value7");
         settled = Ms([&] { hive.QueryValue(c.key, "value7"); });
       }
-      change.push_back(Ms([&] { hive.SetValue(c.key, "neu", {fw::TRegType::Sz, std::string("1\0", 2)}); }));
+      change.push_back(Ms([&] {
+        hive.SetValue(c.key, "neu", {fw::TRegType::Sz, std::string("1\0", 2)});
+      }));
     }
-    std::printf("%-28s %6.1f %12.1f %12.1f %12.3f %12.1f\n", c.name, static_cast<double>(c.text.size()) / (1 << 20),
-                Median(first), Median(next), settled, Median(change));
+    std::printf("%-28s %6.1f %12.1f %12.1f %12.3f %12.1f\n", c.name,
+                static_cast<double>(c.text.size()) / (1 << 20), Median(first), Median(next),
+                settled, Median(change));
   }
   ::unlink(path.c_str());
   ::unlink((path + ".lock").c_str());

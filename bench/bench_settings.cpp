@@ -47,27 +47,31 @@ double Ms(const std::function<void()>& f) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-std::string Text(const std::string& name, const std::string& value) { return "\"" + name + "\"=\"" + value + "\"\r\n"; }
+std::string Text(const std::string& name, const std::string& value) {
+  return "\"" + name + "\"=\"" + value + "\"\r\n";
+}
 
 // Other programs' keys, about bytes of them.
 std::string Padding(size_t bytes) {
   std::string t;
   for (size_t k = 0; t.size() < bytes; ++k) {
     t += "[HKEY_CURRENT_USER\\Software\\Andere\\Key" + std::to_string(k) + "]\r\n";
-    for (int v = 0; v < 200; ++v) t += Text("Spalte" + std::to_string(v) + ".Breite", std::to_string(k * 1000 + v));
+    for (int v = 0; v < 200; ++v)
+      t += Text("Spalte" + std::to_string(v) + ".Breite", std::to_string(k * 1000 + v));
     t += "\r\n";
   }
   return t;
 }
 
 std::string SevenValues(int x) {
-  return Text("S", "0") + Text("X", std::to_string(x)) + Text("Y", "50") + Text("H", "332") + Text("B", "332") +
-         Text("BKColor", "10930928") + Text("Visible", "0");
+  return Text("S", "0") + Text("X", std::to_string(x)) + Text("Y", "50") + Text("H", "332") +
+         Text("B", "332") + Text("BKColor", "10930928") + Text("Visible", "0");
 }
 
 double Radio(int items) {
   std::string hive = kHead;
-  hive += std::string(kKey) + "\\Pelko_DXF_Main.Gruppe]\r\n" + Text("Anzahl", std::to_string(items)) + Text("Index", "1");
+  hive += std::string(kKey) + "\\Pelko_DXF_Main.Gruppe]\r\n" +
+          Text("Anzahl", std::to_string(items)) + Text("Index", "1");
   for (int i = 0; i < items; ++i) {
     std::string name = "#";
     name += std::to_string(i);
@@ -99,11 +103,13 @@ double Grid(int count, const std::string& folder) {
   }
   QSqlDatabase::removeDatabase("bench");
   std::string hive = kHead;
-  hive += std::string(kKey) + "\\Grid1]\r\n" + Text("Anzahl", std::to_string(count)) + Text("Tag", "1");
+  hive +=
+      std::string(kKey) + "\\Grid1]\r\n" + Text("Anzahl", std::to_string(count)) + Text("Tag", "1");
   const char* fields[] = {"Menge", "Name", "Farbe"};
   for (int i = 0; i < 3; ++i)
-    hive += std::string(kKey) + "\\Grid1\\" + std::to_string(i) + "]\r\n" + Text("Width", "70") + Text("Header", fields[i]) +
-            Text("Fieldname", fields[i]) + Text("No", std::to_string(i));
+    hive += std::string(kKey) + "\\Grid1\\" + std::to_string(i) + "]\r\n" + Text("Width", "70") +
+            Text("Header", fields[i]) + Text("Fieldname", fields[i]) +
+            Text("No", std::to_string(i));
   std::ofstream(fw::TFileHive::DefaultPath(), std::ios::binary) << hive;
   fw::TForm form(nullptr);
   form.SetName("Pelko_DXF_Main");
@@ -119,7 +125,8 @@ double Grid(int count, const std::string& folder) {
   grid->SetDataSource(source);
   grid->SetTag(1);
   const double ms = Ms([&] { TStdRegistry(kBase).ReadForm(form, "Pelko_DXF_Main"); });
-  if (grid->Columns().Count() != 3 || grid->Columns().Items(0)->FieldName() != "Menge") std::exit(2);
+  if (grid->Columns().Count() != 3 || grid->Columns().Items(0)->FieldName() != "Menge")
+    std::exit(2);
   return ms;
 }
 
@@ -139,7 +146,8 @@ double Save(int megabytes, bool moved) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_settings radio <items> | grid <count> | save <MB> new|moved\n");
+    std::fprintf(stderr,
+                 "usage: bench_settings radio <items> | grid <count> | save <MB> new|moved\n");
     return 1;
   }
   char tmpl[] = "/tmp/bench-settings-XXXXXX";

@@ -257,8 +257,8 @@ bool AddressSpaceLimited() noexcept {
 // Giving the pages of a large drawing back takes a while (the 36 MB bench drawing's file
 // buffer and record block: 7 ms), which a helper thread can spend while the caller goes on.
 void TDXFDaten::FreeStorage() noexcept {
-  const std::size_t bytes = FFile.Size() + Storage().capacity() * sizeof(TDXFDatenSatz) +
-                            FBlocks.size() * kChunkSize;
+  const std::size_t bytes =
+      FFile.Size() + Storage().capacity() * sizeof(TDXFDatenSatz) + FBlocks.size() * kChunkSize;
   if (bytes >= kFreeInBackgroundFrom && !AddressSpaceLimited()) {
     try {
       struct TStorage {
@@ -276,8 +276,9 @@ void TDXFDaten::FreeStorage() noexcept {
       // No thread to be had: what was handed over went with the lambda, the rest goes below.
     }
   }
-  const bool large = FFile.Size() + Storage().capacity() * sizeof(TDXFDatenSatz) +
-                         FBlocks.size() * kChunkSize >= kFreeInBackgroundFrom;
+  const bool large =
+      FFile.Size() + Storage().capacity() * sizeof(TDXFDatenSatz) + FBlocks.size() * kChunkSize >=
+      kFreeInBackgroundFrom;
   FFile = fw::TFileBuffer();
   TRecords().swap(Storage());
   FBlocks.clear();
@@ -535,9 +536,9 @@ void TDXFDaten::ParseFileInPieces(int threads) {
   std::mutex longLengths;
   fw::ParallelFor(static_cast<int>(pieces.size()), threads, [&](int k) {
     TParsePiece& piece = pieces[static_cast<std::size_t>(k)];
-    const std::size_t last =
-        k + 1 < static_cast<int>(pieces.size()) ? pieces[static_cast<std::size_t>(k) + 1].First
-                                                 : total;
+    const std::size_t last = k + 1 < static_cast<int>(pieces.size())
+                                 ? pieces[static_cast<std::size_t>(k) + 1].First
+                                 : total;
     if (last > piece.First)
       fw::PrefaultPages(block + piece.First, (last - piece.First) * sizeof(TDXFDatenSatz));
     const char* p = piece.Begin;
@@ -605,7 +606,8 @@ constexpr int kSaveThreads = 4;
 void TDXFDaten::SaveToFile(const std::string& path) {
   const std::string& target = path.empty() ? FileName : path;
   // Saving over the loaded file: only if it is still the file that was loaded.
-  fw::TAtomicFileWriter writer(target, FClaim.Holds() && target == FClaim.Path() ? &FClaim : nullptr);
+  fw::TAtomicFileWriter writer(target,
+                               FClaim.Holds() && target == FClaim.Path() ? &FClaim : nullptr);
   const int threads = std::min(WorkThreads(), kSaveThreads);
   if (threads > 1) {
     SaveInPieces(writer, threads);
@@ -784,9 +786,7 @@ void TDXFDaten::InsertRecords(const std::vector<TPlacedRecord>& made) {
 
 std::string TDXFDaten::GetText(int index) const { return std::string(TextView(index)); }
 
-void TDXFDaten::SetText(int index, std::string_view text) {
-  StoreText(Items(index), index, text);
-}
+void TDXFDaten::SetText(int index, std::string_view text) { StoreText(Items(index), index, text); }
 
 double TDXFDaten::GetCoord(int index) const {
   const TDXFDatenSatz& r = Items(index);

@@ -224,7 +224,7 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   TDXFDatenSatz MakeLongRecord(int32_t code, uint64_t position, std::size_t length);
   uint64_t ArenaAlloc(std::size_t size) { return ArenaAlloc(size, FMainCursor); }
   uint64_t ArenaAlloc(std::size_t size, TArenaCursor& cursor);
-  uint64_t NewBlock(std::size_t size);  // a fresh arena block of at least size bytes
+  uint64_t NewBlock(std::size_t size);   // a fresh arena block of at least size bytes
   void ParseFile(std::size_t lineEnds);  // lineEnds: counted while reading, sizes the block
   void ParseFileInPieces(int threads);
   void CheckFileSize();  // after the read: the text space, and where the arena starts
@@ -243,9 +243,9 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   uint64_t FArenaBase = 0;
   std::vector<std::unique_ptr<char[]>> FBlocks;
   std::vector<char*> FSlots;
-  TArenaCursor FMainCursor;  // the current chunk of the calls without a cursor
+  TArenaCursor FMainCursor;   // the current chunk of the calls without a cursor
   TArenaCursor FSliceCursor;  // the chunk the writer threads' cursors take slices of
-  std::mutex FArenaLock;     // taking chunks while several threads write
+  std::mutex FArenaLock;      // taking chunks while several threads write
   bool FParallelWrites = false;
   int FThreads = 1;
   std::size_t FBytesPerThread = kBytesPerThread;

@@ -39,6 +39,8 @@ constexpr double kPow10d[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // a division by a variable costs several times as much on the formatting hot path.
 inline uint64_t DivPow10(uint64_t n, int k) {
   switch (k) {
+    // A table of cases, left as laid out.
+    // clang-format off
 #define POW10_CASE(K) \
   case K:             \
     return n / kPow10[K];
@@ -47,6 +49,7 @@ inline uint64_t DivPow10(uint64_t n, int k) {
     POW10_CASE(12) POW10_CASE(13) POW10_CASE(14) POW10_CASE(15) POW10_CASE(16)
     POW10_CASE(17) POW10_CASE(18) POW10_CASE(19)
 #undef POW10_CASE
+    // clang-format on
   }
   return 0;
 }

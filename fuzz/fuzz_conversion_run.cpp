@@ -45,9 +45,12 @@ int Axis(int32_t code) {
 
 const char* OutcomeName(TRunOutcome o) {
   switch (o) {
-    case TRunOutcome::Converted: return "Converted";
-    case TRunOutcome::CheckFailed: return "CheckFailed";
-    case TRunOutcome::Error: return "Error";
+    case TRunOutcome::Converted:
+      return "Converted";
+    case TRunOutcome::CheckFailed:
+      return "CheckFailed";
+    case TRunOutcome::Error:
+      return "Error";
   }
   return "?";
 }
@@ -180,8 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          OutcomeName(result.Outcome) + " (" + result.Status + result.ErrorText + ")");
 
   if (result.Outcome != TRunOutcome::Converted) {
-    if (written != input) Fail(std::string("a run that ended ") + OutcomeName(result.Outcome) +
-                               " changed the file (" + result.Status + result.ErrorText + ")");
+    if (written != input)
+      Fail(std::string("a run that ended ") + OutcomeName(result.Outcome) + " changed the file (" +
+           result.Status + result.ErrorText + ")");
     return 0;
   }
   fuzz::TParsed before = fuzz::ParsePairs(input);

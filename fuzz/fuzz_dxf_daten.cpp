@@ -108,7 +108,8 @@ void CheckSaved(const std::string& path, const TPairs& model, const char* when) 
   } catch (const fw::EConvertError&) {
     bad = true;
   }
-  if (bad != again.BadCode) Fail(std::string(when) + ": reload of the saved file, code error differs");
+  if (bad != again.BadCode)
+    Fail(std::string(when) + ": reload of the saved file, code error differs");
   ExpectSame(reread, again.Pairs, when);
 }
 
@@ -167,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 2: {  // a coordinate
         double value = PickValue(fdp);
         if (!inRange) {
-          if (!RaisesListError([&] { daten.SetCoord(index, value); })) Fail("SetCoord out of range");
+          if (!RaisesListError([&] { daten.SetCoord(index, value); }))
+            Fail("SetCoord out of range");
           break;
         }
         daten.SetCoord(index, value);
@@ -195,8 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const fw::EOverflow&) {
           gotOverflow = true;
         }
-        if (expectedOverflow != gotOverflow ||
-            std::memcmp(&expected, &got, sizeof got) != 0)
+        if (expectedOverflow != gotOverflow || std::memcmp(&expected, &got, sizeof got) != 0)
           Fail("GetCoord of record " + std::to_string(index) + " '" + Show(text) + "'");
         break;
       }
@@ -220,8 +221,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int k = 0; k < n; ++k) {
           const int at = fdp.ConsumeIntegralInRange<int>(0, count);
           const int32_t code = fdp.ConsumeIntegralInRange<int32_t>(20, 38);
-          std::string text = fdp.ConsumeBool() ? std::string("-2.50000000")
-                                               : fdp.ConsumeRandomLengthString(80);
+          std::string text =
+              fdp.ConsumeBool() ? std::string("-2.50000000") : fdp.ConsumeRandomLengthString(80);
           batch.push_back({at, {code, std::move(text)}});
         }
         std::stable_sort(batch.begin(), batch.end(),

@@ -36,9 +36,11 @@ bool SameTree(const fw::TRegKey& a, const fw::TRegKey& b) {
     if (p.A->Name() != p.B->Name() || p.A->Values() != p.B->Values()) return false;
     if (p.A->SubKeys().size() != p.B->SubKeys().size()) return false;
     for (const auto& [name, value] : p.A->Values())
-      if (!fw::IsValidValueName(name) || !fw::IsStorableValue(value)) Fail("a value the hive could not store");
+      if (!fw::IsValidValueName(name) || !fw::IsStorableValue(value))
+        Fail("a value the hive could not store");
     for (size_t i = 0; i < p.A->SubKeys().size(); ++i) {
-      if (!fw::IsValidKeyName(p.A->SubKeys()[i]->Name())) Fail("a key name the registry does not allow");
+      if (!fw::IsValidKeyName(p.A->SubKeys()[i]->Name()))
+        Fail("a key name the registry does not allow");
       pending.push_back({p.A->SubKeys()[i].get(), p.B->SubKeys()[i].get(), p.Depth + 1});
     }
   }

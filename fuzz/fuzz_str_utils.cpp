@@ -81,7 +81,8 @@ void CheckTextToFloat(std::string_view text) {
     errno = 0;
     expected = std::strtod(body.c_str(), nullptr);
     if (std::isinf(expected)) {
-      if (!overflow) Fail("'" + std::string(text) + "' is beyond the double range but gave " + Hex(got));
+      if (!overflow)
+        Fail("'" + std::string(text) + "' is beyond the double range but gave " + Hex(got));
       return;
     }
   }
@@ -144,8 +145,9 @@ void CheckFloatToText(double value, int width, int decimals) {
   const int places = static_cast<int>(placesFor);
   std::string a(fast, FormatFloat(fast, value, width, places));
   std::string b(reference, FormatFloatReference(reference, value, width, places));
-  if (a != b) Fail("FormatFloat " + Hex(value) + " w" + std::to_string(width) + " p" +
-                   std::to_string(places) + ": '" + a + "' vs reference '" + b + "'");
+  if (a != b)
+    Fail("FormatFloat " + Hex(value) + " w" + std::to_string(width) + " p" +
+         std::to_string(places) + ": '" + a + "' vs reference '" + b + "'");
   std::string direct(fast, FloatToChars(fast, value, width, decimals));
   if (direct != text) Fail("FloatToChars and FloatToText differ on " + Hex(value));
   if (text.size() > kFloatTextCapacity) Fail("text longer than kFloatTextCapacity");
@@ -165,8 +167,8 @@ void CheckFloatToText(double value, int width, int decimals) {
     }
     if (text != expected)
       Fail("FloatToText(" + Hex(value) + ", " + std::to_string(width) + ", " +
-           std::to_string(decimals) + ") = '" + text + "', two-stage rounding gives '" +
-           expected + "'");
+           std::to_string(decimals) + ") = '" + text + "', two-stage rounding gives '" + expected +
+           "'");
   }
   // What the pair list writes, it reads back as the standard library does.
   CheckTextToFloat(text);

@@ -38,7 +38,8 @@ std::vector<int32_t> StoredColumnIndices(const std::vector<std::string>& names, 
     if (name.empty() || (name.size() > 1 && name[0] == '0')) continue;
     int32_t index = 0;
     const auto r = std::from_chars(name.data(), name.data() + name.size(), index, 10);
-    if (r.ec != std::errc() || r.ptr != name.data() + name.size() || index < 0 || index >= count) continue;
+    if (r.ec != std::errc() || r.ptr != name.data() + name.size() || index < 0 || index >= count)
+      continue;
     indices.push_back(index);
   }
   std::sort(indices.begin(), indices.end());

@@ -8,7 +8,8 @@ namespace {
 void WriteValue(fw::TStream& stream, std::int32_t value) {
   const auto u = static_cast<std::uint32_t>(value);
   const unsigned char bytes[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
-                                  static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
+                                  static_cast<unsigned char>(u >> 16),
+                                  static_cast<unsigned char>(u >> 24)};
   stream.WriteBuffer(bytes, 4);
 }
 
@@ -16,7 +17,8 @@ void WriteValue(fw::TStream& stream, std::int32_t value) {
 std::int32_t ReadValue(fw::TStream& stream) {
   unsigned char bytes[4];
   stream.ReadBuffer(bytes, 4);
-  const std::uint32_t u = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint32_t{bytes[3]} << 24);
+  const std::uint32_t u =
+      bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint32_t{bytes[3]} << 24);
   return static_cast<std::int32_t>(u);
 }
 

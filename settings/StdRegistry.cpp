@@ -33,14 +33,16 @@ std::string ItemName(int index) {
 
 // Window states other than the three the framework knows restore as the normal state.
 fw::TWindowState ToWindowState(int32_t value) {
-  return value == fw::wsMinimized || value == fw::wsMaximized ? static_cast<fw::TWindowState>(value) : fw::wsNormal;
+  return value == fw::wsMinimized || value == fw::wsMaximized ? static_cast<fw::TWindowState>(value)
+                                                              : fw::wsNormal;
 }
 
 }  // namespace
 
 TStdRegistry::TStdRegistry(const std::string& keyPath) : TRegIniFile(keyPath) {}
 
-TStdRegistry::TStdRegistry(fw::THive& hive, const std::string& keyPath) : TRegIniFile(hive, keyPath) {}
+TStdRegistry::TStdRegistry(fw::THive& hive, const std::string& keyPath)
+    : TRegIniFile(hive, keyPath) {}
 
 void TStdRegistry::ReadForm(fw::TForm& form, const std::string& Sec) {
   ReadFormWindow(form, Sec);
@@ -117,7 +119,8 @@ void TStdRegistry::ReadFormWindow(fw::TForm& form, const std::string& Sec) {
   form.SetWindowState(fw::wsNormal);
   form.SetBounds(x, y, w, h);
   form.SetWindowState(ToWindowState(ReadInteger(s, "S", form.WindowState())));
-  form.SetColor(static_cast<fw::TColor>(ReadInteger(s, "BKColor", static_cast<int32_t>(form.Color()))));
+  form.SetColor(
+      static_cast<fw::TColor>(ReadInteger(s, "BKColor", static_cast<int32_t>(form.Color()))));
   if (fw::Application->MainForm() == &form) {
     form.SetVisible(true);
   } else {
@@ -139,7 +142,8 @@ void TStdRegistry::WriteFormWindow(fw::TForm& form, const std::string& Sec) {
   WriteInteger(s, "Visible", form.Visible() ? 1 : 0);
 }
 
-void TStdRegistry::ReadControlBounds(fw::TControl& c, const std::string& Sec, const std::string& P) {
+void TStdRegistry::ReadControlBounds(fw::TControl& c, const std::string& Sec,
+                                     const std::string& P) {
   if (!(c.Tag() & kTagKeepBounds) || c.Align() == fw::alClient) return;
   const std::string stem = P.empty() ? c.Name() : P + "." + c.Name();
   c.SetLeft(ReadInteger(Sec, stem + ".X", c.Left()));
@@ -148,7 +152,8 @@ void TStdRegistry::ReadControlBounds(fw::TControl& c, const std::string& Sec, co
   c.SetWidth(ReadInteger(Sec, stem + ".B", c.Width()));
 }
 
-void TStdRegistry::WriteControlBounds(fw::TControl& c, const std::string& Sec, const std::string& P) {
+void TStdRegistry::WriteControlBounds(fw::TControl& c, const std::string& Sec,
+                                      const std::string& P) {
   if (!(c.Tag() & kTagKeepBounds)) return;
   const std::string stem = P.empty() ? c.Name() : P + "." + c.Name();
   WriteInteger(Sec, stem + ".X", c.Left());
@@ -165,7 +170,8 @@ void TStdRegistry::WriteEdit(fw::TEdit& edit, const std::string& Sec, const std:
   WriteString(Sec, ValueName(P, edit, ".Text"), edit.Text());
 }
 
-void TStdRegistry::ReadComboBox(fw::TCustomComboBox& box, const std::string& Sec, const std::string& P) {
+void TStdRegistry::ReadComboBox(fw::TCustomComboBox& box, const std::string& Sec,
+                                const std::string& P) {
   if (box.Tag() & kTagKeepComboBox) return;
   box.SetItemIndex(ReadInteger(Sec, ValueName(P, box, ".ItemIndex"), box.ItemIndex()));
   // The control-changed notification is not sent: nothing in the framework listens for it.
@@ -182,17 +188,22 @@ void TStdRegistry::ReadComboBox(fw::TCustomComboBox& box, const std::string& Sec
   }
 }
 
-void TStdRegistry::WriteComboBox(fw::TCustomComboBox& box, const std::string& Sec, const std::string& P) {
+void TStdRegistry::WriteComboBox(fw::TCustomComboBox& box, const std::string& Sec,
+                                 const std::string& P) {
   WriteInteger(Sec, ValueName(P, box, ".ItemIndex"), box.ItemIndex());
-  if (auto* plain = dynamic_cast<fw::TComboBox*>(&box)) WriteString(Sec, ValueName(P, box, ".Text"), plain->Text());
+  if (auto* plain = dynamic_cast<fw::TComboBox*>(&box))
+    WriteString(Sec, ValueName(P, box, ".Text"), plain->Text());
 }
 
-void TStdRegistry::ReadDriveComboBox(fw::TDriveComboBox& box, const std::string& Sec, const std::string& P) {
-  const int32_t code = ReadInteger(Sec, ValueName(P, box, ".Drive"), static_cast<unsigned char>(box.Drive()));
+void TStdRegistry::ReadDriveComboBox(fw::TDriveComboBox& box, const std::string& Sec,
+                                     const std::string& P) {
+  const int32_t code =
+      ReadInteger(Sec, ValueName(P, box, ".Drive"), static_cast<unsigned char>(box.Drive()));
   box.SetDrive(static_cast<char>(code & 0xFF));
 }
 
-void TStdRegistry::WriteDriveComboBox(fw::TDriveComboBox& box, const std::string& Sec, const std::string& P) {
+void TStdRegistry::WriteDriveComboBox(fw::TDriveComboBox& box, const std::string& Sec,
+                                      const std::string& P) {
   WriteInteger(Sec, ValueName(P, box, ".Drive"), static_cast<unsigned char>(box.Drive()));
 }
 
@@ -204,7 +215,8 @@ void TStdRegistry::WriteCheckBox(fw::TCheckBox& box, const std::string& Sec, con
   WriteBool(Sec, ValueName(P, box, ".Checked"), box.Checked());
 }
 
-void TStdRegistry::ReadDateTimePicker(fw::TDateTimePicker& picker, const std::string& Sec, const std::string& P) {
+void TStdRegistry::ReadDateTimePicker(fw::TDateTimePicker& picker, const std::string& Sec,
+                                      const std::string& P) {
   try {
     picker.SetDate(ReadSectionFloat(Sec, ValueName(P, picker, ".Date"), picker.DateTime()));
     picker.SetTime(ReadSectionFloat(Sec, ValueName(P, picker, ".Time"), picker.DateTime()));
@@ -213,40 +225,48 @@ void TStdRegistry::ReadDateTimePicker(fw::TDateTimePicker& picker, const std::st
   }
 }
 
-void TStdRegistry::WriteDateTimePicker(fw::TDateTimePicker& picker, const std::string& Sec, const std::string& P) {
+void TStdRegistry::WriteDateTimePicker(fw::TDateTimePicker& picker, const std::string& Sec,
+                                       const std::string& P) {
   WriteSectionFloat(Sec, ValueName(P, picker, ".Date"), picker.DateTime());
   WriteSectionFloat(Sec, ValueName(P, picker, ".Time"), picker.DateTime());
 }
 
-void TStdRegistry::ReadPageControl(fw::TPageControl& pages, const std::string& Sec, const std::string& P) {
-  const int32_t index = ReadInteger(Sec, ValueName(P, pages, ".PageIndex"), pages.ActivePageIndex());
+void TStdRegistry::ReadPageControl(fw::TPageControl& pages, const std::string& Sec,
+                                   const std::string& P) {
+  const int32_t index =
+      ReadInteger(Sec, ValueName(P, pages, ".PageIndex"), pages.ActivePageIndex());
   try {
     pages.SetActivePageIndex(index);  // an index without a page leaves the active page
   } catch (...) {
   }
 }
 
-void TStdRegistry::WritePageControl(fw::TPageControl& pages, const std::string& Sec, const std::string& P) {
+void TStdRegistry::WritePageControl(fw::TPageControl& pages, const std::string& Sec,
+                                    const std::string& P) {
   WriteInteger(Sec, ValueName(P, pages, ".PageIndex"), pages.ActivePageIndex());
 }
 
-void TStdRegistry::ReadRadioGroup(fw::TRadioGroup& group, const std::string& Sec, const std::string& P) {
+void TStdRegistry::ReadRadioGroup(fw::TRadioGroup& group, const std::string& Sec,
+                                  const std::string& P) {
   const std::string K = P + "." + group.Name();
   if (group.Tag() == 1) ReadStrings(group.Items(), Sec, K);
   group.SetItemIndex(ReadInteger(Sec + "\\" + K, "Index", group.ItemIndex()));
 }
 
-void TStdRegistry::WriteRadioGroup(fw::TRadioGroup& group, const std::string& Sec, const std::string& P) {
+void TStdRegistry::WriteRadioGroup(fw::TRadioGroup& group, const std::string& Sec,
+                                   const std::string& P) {
   const std::string K = P + "." + group.Name();
   if (group.Tag() == 1) WriteStrings(group.Items(), Sec, K);
   WriteInteger(Sec + "\\" + K, "Index", group.ItemIndex());
 }
 
-void TStdRegistry::ReadCheckListBox(TCheckListBox1& box, const std::string& Sec, const std::string& P) {
+void TStdRegistry::ReadCheckListBox(TCheckListBox1& box, const std::string& Sec,
+                                    const std::string& P) {
   box.SetValue(ReadInteger(Sec, ValueName(P, box, ".Value"), box.Value()));
 }
 
-void TStdRegistry::WriteCheckListBox(TCheckListBox1& box, const std::string& Sec, const std::string& P) {
+void TStdRegistry::WriteCheckListBox(TCheckListBox1& box, const std::string& Sec,
+                                     const std::string& P) {
   WriteInteger(Sec, ValueName(P, box, ".Value"), box.Value());
 }
 
@@ -281,7 +301,8 @@ double TStdRegistry::ReadSectionFloat(const std::string& Sec, const std::string&
   return result;
 }
 
-void TStdRegistry::WriteSectionFloat(const std::string& Sec, const std::string& name, double value) {
+void TStdRegistry::WriteSectionFloat(const std::string& Sec, const std::string& name,
+                                     double value) {
   if (OpenKey(FloatKeyPath(FileName(), Sec), true)) {
     try {
       WriteFloat(name, value);
@@ -300,7 +321,8 @@ void TStdRegistry::ReadStrings(fw::TStrings& list, const std::string& Sec, const
   for (int32_t i = 0; i < count; ++i) list.Add(ReadString(key, ItemName(i), ""));
 }
 
-void TStdRegistry::WriteStrings(const fw::TStrings& list, const std::string& Sec, const std::string& K) {
+void TStdRegistry::WriteStrings(const fw::TStrings& list, const std::string& Sec,
+                                const std::string& K) {
   const std::string key = Sec + "\\" + K;
   WriteInteger(key, "Anzahl", list.Count());
   for (int i = 0; i < list.Count(); ++i) WriteString(key, ItemName(i), list.Strings(i));

@@ -72,8 +72,10 @@ class TStdRegistry : public fw::TRegIniFile {
   void WriteDriveComboBox(fw::TDriveComboBox& box, const std::string& Sec, const std::string& P);
   void ReadCheckBox(fw::TCheckBox& box, const std::string& Sec, const std::string& P);
   void WriteCheckBox(fw::TCheckBox& box, const std::string& Sec, const std::string& P);
-  void ReadDateTimePicker(fw::TDateTimePicker& picker, const std::string& Sec, const std::string& P);
-  void WriteDateTimePicker(fw::TDateTimePicker& picker, const std::string& Sec, const std::string& P);
+  void ReadDateTimePicker(fw::TDateTimePicker& picker, const std::string& Sec,
+                          const std::string& P);
+  void WriteDateTimePicker(fw::TDateTimePicker& picker, const std::string& Sec,
+                           const std::string& P);
   void ReadPageControl(fw::TPageControl& pages, const std::string& Sec, const std::string& P);
   void WritePageControl(fw::TPageControl& pages, const std::string& Sec, const std::string& P);
   void ReadRadioGroup(fw::TRadioGroup& group, const std::string& Sec, const std::string& P);

@@ -36,7 +36,9 @@ bool WriteStd(TStdChannel channel, const char* data, std::size_t size, TWriteFai
 
 class TStdOutputBuffer : public std::streambuf {
  public:
-  explicit TStdOutputBuffer(TStdChannel channel) : FChannel(channel) { setp(FBuf, FBuf + sizeof FBuf); }
+  explicit TStdOutputBuffer(TStdChannel channel) : FChannel(channel) {
+    setp(FBuf, FBuf + sizeof FBuf);
+  }
   ~TStdOutputBuffer() override { sync(); }
   const TWriteFailure& Failure() const { return FFailure; }
 
@@ -54,7 +56,9 @@ class TStdOutputBuffer : public std::streambuf {
 
 class TStdOutput : public std::ostream {
  public:
-  explicit TStdOutput(TStdChannel channel) : std::ostream(nullptr), FBuffer(channel) { rdbuf(&FBuffer); }
+  explicit TStdOutput(TStdChannel channel) : std::ostream(nullptr), FBuffer(channel) {
+    rdbuf(&FBuffer);
+  }
   const TWriteFailure& Failure() const { return FBuffer.Failure(); }
 
  private:

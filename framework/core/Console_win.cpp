@@ -64,7 +64,7 @@ bool WriteStd(TStdChannel channel, const char* data, std::size_t size, TWriteFai
     const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
     if (!::WriteFile(h, data, chunk, &written, nullptr) || written == 0) {
       Fail(failure, written == 0 && ::GetLastError() == ERROR_SUCCESS ? ERROR_HANDLE_DISK_FULL
-                                                                       : ::GetLastError());
+                                                                      : ::GetLastError());
       return false;
     }
     data += written;

@@ -49,10 +49,12 @@ int DaysInMonth(int year, int month) {
 }
 
 TDateTime EncodeDate(int year, int month, int day) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month))
     throw DateError();
-  return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                             kDay0FromEpoch);
+  return static_cast<double>(
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+      kDay0FromEpoch);
 }
 
 TDateTime EncodeTime(int hour, int minute, int second, int msec) {
@@ -70,7 +72,8 @@ TDateTime ComposeDateTime(TDateTime date, TDateTime time) {
 }
 
 TDateTime EncodeDateTime(const TDateTimeParts& p) {
-  return ComposeDateTime(EncodeDate(p.Year, p.Month, p.Day), EncodeTime(p.Hour, p.Minute, p.Second, p.MSec));
+  return ComposeDateTime(EncodeDate(p.Year, p.Month, p.Day),
+                         EncodeTime(p.Hour, p.Minute, p.Second, p.MSec));
 }
 
 TDateTimeParts DecodeDateTime(TDateTime value) {
@@ -79,7 +82,8 @@ TDateTimeParts DecodeDateTime(TDateTime value) {
     throw DateError();
   double whole = std::trunc(value);
   auto day = static_cast<std::int64_t>(whole);
-  auto ms = static_cast<std::int64_t>(std::llround(std::fabs(value - whole) * static_cast<double>(kMSecsPerDay)));
+  auto ms = static_cast<std::int64_t>(
+      std::llround(std::fabs(value - whole) * static_cast<double>(kMSecsPerDay)));
   if (ms >= kMSecsPerDay) {
     if (day < kLastDay) {
       ++day;

@@ -81,10 +81,12 @@ std::string SystemErrorText(int errnum) {
 #if defined(__GLIBC__) && defined(_GNU_SOURCE)
   return strerror_r(errnum, buf, sizeof buf);
 #elif defined(_WIN32)
-  if (strerror_s(buf, sizeof buf, errnum) != 0) return "Unbekannter Fehler " + std::to_string(errnum);
+  if (strerror_s(buf, sizeof buf, errnum) != 0)
+    return "Unbekannter Fehler " + std::to_string(errnum);
   return buf;
 #else
-  if (strerror_r(errnum, buf, sizeof buf) != 0) return "Unbekannter Fehler " + std::to_string(errnum);
+  if (strerror_r(errnum, buf, sizeof buf) != 0)
+    return "Unbekannter Fehler " + std::to_string(errnum);
   return buf;
 #endif
 }

@@ -331,9 +331,8 @@ std::string CutName(const std::string& name, std::size_t room) {
 
 std::string TempName(const std::string& base, const std::string& suffix, long nameMax) {
   const std::size_t fixed = 1 + suffix.size();
-  const std::size_t room = static_cast<std::size_t>(nameMax) > fixed
-                               ? static_cast<std::size_t>(nameMax) - fixed
-                               : 0;
+  const std::size_t room =
+      static_cast<std::size_t>(nameMax) > fixed ? static_cast<std::size_t>(nameMax) - fixed : 0;
   std::string name = ".";
   name += CutName(base, room);
   name += suffix;
@@ -388,9 +387,8 @@ bool RemoveLeftover(int dfd, const char* name, const struct stat* targetSt) {
   struct stat st, now;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
       (st.st_uid == ::geteuid() || (targetSt && st.st_uid == targetSt->st_uid)) &&
-      ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      ::fstatat(dfd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
-      now.st_ino == st.st_ino)
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dfd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+      now.st_dev == st.st_dev && now.st_ino == st.st_ino)
     gone = ::unlinkat(dfd, name, 0) == 0;
   ::close(fd);
   return gone;
@@ -452,8 +450,8 @@ void RemoveLeftovers(const std::string& target) {
   // whole, the target's name cut short (the suffix is at most some 40 bytes).
   std::vector<std::string> parts{base};
   if (1 + base.size() + 17 > static_cast<std::size_t>(nameMax))
-    for (std::size_t n = nameMax > 64 ? static_cast<std::size_t>(nameMax) - 64 : 1;
-         n < base.size(); ++n)
+    for (std::size_t n = nameMax > 64 ? static_cast<std::size_t>(nameMax) - 64 : 1; n < base.size();
+         ++n)
       parts.push_back(base.substr(0, n));
   int dfd = -1;
   for (const std::string& part : parts) {
@@ -557,7 +555,8 @@ bool RestoreInterruptedSave(const std::string& path) noexcept {
     while (const dirent* e = ::readdir(d)) {
       const std::string_view name = e->d_name;
       if (!name.ends_with(kDoneEnd) || !IsTempNameOf(name, base, nameMax)) continue;
-      const int fd = ::openat(dfd.Get(), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      const int fd =
+          ::openat(dfd.Get(), e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       if (fd < 0) continue;
       struct stat fst;
       if (::fstat(fd, &fst) == 0 && S_ISREG(fst.st_mode) && fst.st_uid == ::geteuid() &&
@@ -571,14 +570,16 @@ bool RestoreInterruptedSave(const std::string& path) noexcept {
       ::close(fd);
     }
     ::closedir(d);
-    auto newest = std::max_element(found.begin(), found.end(), [](const TFound& a, const TFound& b) {
-      return a.Modified.tv_sec != b.Modified.tv_sec ? a.Modified.tv_sec < b.Modified.tv_sec
-                                                    : a.Modified.tv_nsec < b.Modified.tv_nsec;
-    });
+    auto newest =
+        std::max_element(found.begin(), found.end(), [](const TFound& a, const TFound& b) {
+          return a.Modified.tv_sec != b.Modified.tv_sec ? a.Modified.tv_sec < b.Modified.tv_sec
+                                                        : a.Modified.tv_nsec < b.Modified.tv_nsec;
+        });
     bool restored = false;
     if (newest != found.end()) {
       // Never over a file that has come meanwhile.
-      int r = ::renameat2(dfd.Get(), newest->Name.c_str(), dfd.Get(), base.c_str(), RENAME_NOREPLACE);
+      int r =
+          ::renameat2(dfd.Get(), newest->Name.c_str(), dfd.Get(), base.c_str(), RENAME_NOREPLACE);
       if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) &&
           ::linkat(dfd.Get(), newest->Name.c_str(), dfd.Get(), base.c_str(), 0) == 0) {
         ::unlinkat(dfd.Get(), newest->Name.c_str(), 0);
@@ -636,8 +637,8 @@ void TFileClaim::Release() noexcept {
 TFileBuffer ReadOpenFile(int fd, const struct stat& st, const std::string& path,
                          const TPieceObserver& onPiece);
 
-TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string& path,
-                                int threads, std::size_t bytesPerThread);
+TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string& path, int threads,
+                                std::size_t bytesPerThread);
 
 TFileBuffer ReadFileBuffer(const std::string& path) { return ReadFileBuffer(path, nullptr); }
 
@@ -704,8 +705,8 @@ TFileBuffer ReadOpenFile(int fd, const struct stat& st, const std::string& path,
     std::memcpy(bigger.get() + result.FSize, probe, n);
     if (onPiece) onPiece(bigger.get() + result.FSize, n);
     result.FSize += n;
-    result.FSize += ReadFully(fd, bigger.get() + result.FSize, newCapacity - result.FSize,
-                              path, onPiece);
+    result.FSize +=
+        ReadFully(fd, bigger.get() + result.FSize, newCapacity - result.FSize, path, onPiece);
     result.FData = std::move(bigger);
     if (result.FSize < newCapacity) return result;
   }
@@ -724,8 +725,8 @@ TFileBuffer ReadFileBuffer(const std::string& path, TFileClaim* claim, int threa
   return result;
 }
 
-TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string& path,
-                                int threads, std::size_t bytesPerThread) {
+TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string& path, int threads,
+                                std::size_t bytesPerThread) {
   const std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
   threads = ThreadsForSize(threads, size, bytesPerThread);
   if (!S_ISREG(st.st_mode) || threads < 2) return ReadOpenFile(fd, st, path, nullptr);
@@ -758,7 +759,8 @@ TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string
   });
   char probe;
   long long more;
-  while ((more = ReadCalls().ReadAt(fd, &probe, 1, static_cast<long long>(size))) < 0 && errno == EINTR) {
+  while ((more = ReadCalls().ReadAt(fd, &probe, 1, static_cast<long long>(size))) < 0 &&
+         errno == EINTR) {
   }
   if (more < 0) ThrowCannotOpen(path, errno);
   if (changed || more > 0) {
@@ -968,7 +970,8 @@ void TAtomicFileWriter::Commit() {
     if (!swapped) {
       const int err = errno;
       // The file that was read is gone from its name since the check.
-      if (err == ENOENT && FClaim && FClaim->Holds()) throw EFileInUseError::ChangedMeanwhile(FPath);
+      if (err == ENOENT && FClaim && FClaim->Holds())
+        throw EFileInUseError::ChangedMeanwhile(FPath);
       if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP && err != ENOENT)
         ThrowCannotCreate(FPath, err);
       // A file system that swaps no names, or no file under the name (a new file).
@@ -1011,8 +1014,7 @@ void TAtomicFileWriter::Commit() {
   if (newLease >= 0) {
     ::flock(newLease, LOCK_UN);  // the drawing itself is not ours to lock
     FLockFd = -1;                // the claim has it now
-  }
-  else if (FLockFd >= 0)
+  } else if (FLockFd >= 0)
     ::close(FLockFd), FLockFd = -1;
   // The folder first: its flush would otherwise wait for the file system to free the old file
   // (on two cores it did, 14 ms).

@@ -234,7 +234,8 @@ std::size_t LeftoverListings() noexcept;
 bool RestoreInterruptedSave(const std::string& path) noexcept;
 
 // The status text of a run that found its drawing missing and put it back so.
-inline constexpr const char* kRestoredText = "Datei nach unterbrochener Speicherung wiederhergestellt";
+inline constexpr const char* kRestoredText =
+    "Datei nach unterbrochener Speicherung wiederhergestellt";
 
 // The system's calls that put a replacement on disk, in one place so that a test can watch their
 // order or make one fail.

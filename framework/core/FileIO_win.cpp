@@ -125,8 +125,9 @@ std::string UniqueSuffix() {
   static std::atomic<unsigned> counter{0};
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   char buf[64];
-  std::snprintf(buf, sizeof buf, ".%lu.%u.%08llx.tmp", static_cast<unsigned long>(::GetCurrentProcessId()),
-                counter.fetch_add(1), static_cast<unsigned long long>(rng() & 0xffffffffu));
+  std::snprintf(buf, sizeof buf, ".%lu.%u.%08llx.tmp",
+                static_cast<unsigned long>(::GetCurrentProcessId()), counter.fetch_add(1),
+                static_cast<unsigned long long>(rng() & 0xffffffffu));
   return buf;
 }
 
@@ -195,10 +196,10 @@ class TSecurity {
 
   // Reads the file's; false (and nothing to put on) where it may not be read.
   bool Read(const std::wstring& path) {
-    return ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
-                                   OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
-                                       DACL_SECURITY_INFORMATION,
-                                   &FOwner, &FGroup, &FDacl, nullptr, &FDescriptor) == ERROR_SUCCESS;
+    return ::GetNamedSecurityInfoW(
+               path.c_str(), SE_FILE_OBJECT,
+               OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+               &FOwner, &FGroup, &FDacl, nullptr, &FDescriptor) == ERROR_SUCCESS;
   }
 
   // Puts them on the file: the owner and group as far as the user may give them away, the
@@ -214,10 +215,11 @@ class TSecurity {
     DWORD revision = 0;
     ::GetSecurityDescriptorControl(FDescriptor, &control, &revision);
     const SECURITY_INFORMATION what =
-        DACL_SECURITY_INFORMATION | (control & SE_DACL_PROTECTED ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    return ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT, what, nullptr,
-                                   nullptr, FDacl, nullptr);
+        DACL_SECURITY_INFORMATION |
+        (control & SE_DACL_PROTECTED ? PROTECTED_DACL_SECURITY_INFORMATION
+                                     : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    return ::SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT, what,
+                                   nullptr, nullptr, FDacl, nullptr);
   }
 
  private:
@@ -358,7 +360,8 @@ bool RestoreInterruptedSave(const std::string& path) noexcept {
     unsigned long long newestTime = 0;
     do {
       const std::string name = win32::WideToUtf8(found.cFileName);
-      if (TempNameHead(name) != head || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+      if (TempNameHead(name) != head || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        continue;
       const unsigned long long time =
           (static_cast<unsigned long long>(found.ftLastWriteTime.dwHighDateTime) << 32) |
           found.ftLastWriteTime.dwLowDateTime;
@@ -443,7 +446,7 @@ TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiec
     taken.FHolds = true;
   }
   // The claim is handed over only with the content: a read that fails leaves none.
-  struct stat unused{};
+  struct stat unused {};
   TFileBuffer result = ReadOpenFile(fd, unused, path, onPiece);
   if (claim) *claim = std::move(taken);
   return result;
@@ -478,8 +481,8 @@ TFileBuffer ReadOpenFile(int fd, const struct stat&, const std::string& path,
     std::memcpy(bigger.get() + result.FSize, probe, n);
     if (onPiece) onPiece(bigger.get() + result.FSize, n);
     result.FSize += n;
-    result.FSize += ReadFully(file, bigger.get() + result.FSize, newCapacity - result.FSize, path,
-                              onPiece);
+    result.FSize +=
+        ReadFully(file, bigger.get() + result.FSize, newCapacity - result.FSize, path, onPiece);
     result.FData = std::move(bigger);
     if (result.FSize < newCapacity) return result;
   }
@@ -506,10 +509,11 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     throw EFCreateError::ReadOnlyFile(path);
   // The new file gets these from the start, so that it has them the moment it takes the name.
-  const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES
-                         ? 0
-                         : attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  const DWORD kept =
+      attributes == INVALID_FILE_ATTRIBUTES
+          ? 0
+          : attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
 
   // What else of the old file the new one keeps: who owns it, who may use it, since when it exists.
   TSecurity security;
@@ -543,7 +547,8 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
         FTemp.clear();
         ThrowCannotCreate(path, ERROR_TOO_MANY_OPEN_FILES);
       }
-      if (created.dwLowDateTime || created.dwHighDateTime) ::SetFileTime(h, &created, nullptr, nullptr);
+      if (created.dwLowDateTime || created.dwHighDateTime)
+        ::SetFileTime(h, &created, nullptr, nullptr);
       // Its content is never more exposed than the old file's was.
       if (const DWORD err = security.PutOn(*temp); err != ERROR_SUCCESS) {
         Discard();
@@ -629,7 +634,8 @@ void TAtomicFileWriter::Commit() {
   // Right before the replacement: nothing but the rename lies between the two.
   if (FClaim) FClaim->Check(FTarget, FPath);
   // The rename either replaced the name or left it as it was: a failure leaves the old file.
-  if (DiskCalls().Rename(FTemp.c_str(), FTarget.c_str()) != 0) ThrowCannotCreate(FPath, ::GetLastError());
+  if (DiskCalls().Rename(FTemp.c_str(), FTarget.c_str()) != 0)
+    ThrowCannotCreate(FPath, ::GetLastError());
   FCommitted = true;
   FTemp.clear();
   if (FClaim) {

@@ -28,6 +28,7 @@ inline constexpr int kPartsPerThread = 4;
 // threads; 1 when it would get fewer than kFewestSplitThreads, whose start costs more than they
 // save on a small job. Always 1 or more.
 inline constexpr int kFewestSplitThreads = 4;
-int ThreadsForSize(int threads, unsigned long long size, unsigned long long bytesPerThread) noexcept;
+int ThreadsForSize(int threads, unsigned long long size,
+                   unsigned long long bytesPerThread) noexcept;
 
 }  // namespace fw

@@ -37,7 +37,8 @@ class TList : public TObject {
  public:
   static constexpr int MaxListSize = 134217727;  // keeps the storage's byte size inside 31 bits
   static constexpr const char* SListIndexError = "Listenindex überschreitet das Maximum (%d)";
-  static constexpr const char* SListCapacityError = "Listenkapazität überschreitet das Maximum (%d)";
+  static constexpr const char* SListCapacityError =
+      "Listenkapazität überschreitet das Maximum (%d)";
 
   TList();
   ~TList() override;

@@ -53,8 +53,9 @@ int TMemoryStream::Write(const void* buffer, int count) {
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  const std::int64_t base =
-      origin == soBeginning ? 0 : origin == soCurrent ? FPosition : static_cast<std::int64_t>(FData.size());
+  const std::int64_t base = origin == soBeginning ? 0
+                            : origin == soCurrent ? FPosition
+                                                  : static_cast<std::int64_t>(FData.size());
   if (offset < -base) throw EStreamError("Ungültige Stream-Position");
   FPosition = base + offset;
   return FPosition;
@@ -82,10 +83,18 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : FFileNam
   int flags = O_CLOEXEC;
 #endif
   switch (mode) {
-    case fmCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
-    case fmOpenRead: flags |= O_RDONLY; break;
-    case fmOpenWrite: flags |= O_WRONLY; break;
-    case fmOpenReadWrite: flags |= O_RDWR; break;
+    case fmCreate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case fmOpenRead:
+      flags |= O_RDONLY;
+      break;
+    case fmOpenWrite:
+      flags |= O_WRONLY;
+      break;
+    case fmOpenReadWrite:
+      flags |= O_RDWR;
+      break;
   }
 #ifdef _WIN32
   // The name as UTF-16 (open would take it in the ANSI code page), the system's own error text.

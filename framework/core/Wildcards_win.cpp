@@ -13,7 +13,8 @@ void Expand(const std::string& arg, std::vector<std::string>& out) {
   const std::size_t cut = arg.find_last_of("\\/:");
   const std::string folder = cut == std::string::npos ? "" : arg.substr(0, cut + 1);
   const std::string pattern = arg.substr(folder.size());
-  if (pattern.find_first_of("*?") == std::string::npos || folder.find_first_of("*?") != std::string::npos) {
+  if (pattern.find_first_of("*?") == std::string::npos ||
+      folder.find_first_of("*?") != std::string::npos) {
     out.push_back(arg);
     return;
   }
@@ -21,8 +22,8 @@ void Expand(const std::string& arg, std::vector<std::string>& out) {
   WIN32_FIND_DATAW found;
   // The folder is listed whole and matched here: the system's own matching also looks at the
   // short 8.3 names, so that "*.dxf" would take "teil.dxf1".
-  HANDLE search = wide ? ::FindFirstFileW(win32::LongPathForm(*wide).c_str(), &found)
-                       : INVALID_HANDLE_VALUE;
+  HANDLE search =
+      wide ? ::FindFirstFileW(win32::LongPathForm(*wide).c_str(), &found) : INVALID_HANDLE_VALUE;
   std::vector<std::string> names;
   if (search != INVALID_HANDLE_VALUE) {
     const bool hiddenToo = pattern[0] == '.';

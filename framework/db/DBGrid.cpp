@@ -14,7 +14,9 @@ namespace fw {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString Q(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 }  // namespace
 
@@ -75,7 +77,8 @@ class DBGridDelegate : public QAbstractItemDelegate {
  public:
   using QAbstractItemDelegate::QAbstractItemDelegate;
 
-  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
     const bool selected = option.state & QStyle::State_Selected;
     if (selected) p->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
     const QString text = index.data().toString();
@@ -83,7 +86,8 @@ class DBGridDelegate : public QAbstractItemDelegate {
     const QFontMetrics& metrics = option.fontMetrics;
     const QRect room = option.rect.adjusted(2, 0, -2, 0);
     const int baseline = room.top() + (room.height() - metrics.height()) / 2 + metrics.ascent();
-    const bool mayOverflow = static_cast<long long>(text.size()) * std::max(1, metrics.maxWidth()) > room.width();
+    const bool mayOverflow =
+        static_cast<long long>(text.size()) * std::max(1, metrics.maxWidth()) > room.width();
     p->save();
     p->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     if (mayOverflow) p->setClipRect(room);

@@ -76,7 +76,8 @@ TField* TDataSet::FieldByName(std::string_view fieldName) const {
 }
 
 QVariant TDataSet::Value(int recNo, int fieldIndex) const {
-  if (!FActive || recNo < 0 || recNo >= InternalRecordCount() || fieldIndex < 0 || fieldIndex >= FieldCount())
+  if (!FActive || recNo < 0 || recNo >= InternalRecordCount() || fieldIndex < 0 ||
+      fieldIndex >= FieldCount())
     return {};
   return InternalValue(recNo, fieldIndex);
 }

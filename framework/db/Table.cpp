@@ -19,7 +19,9 @@ constexpr int kPageRows = 256;
 constexpr std::size_t kPagesKept = 16;
 
 std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString Q(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 QString QuoteIdentifier(const QString& name) {
   QString quoted = name;
@@ -76,7 +78,9 @@ struct TTable::Impl {
     const int last = std::min(count, first + kPageRows) - 1;
     Page page;
     page.first = first;
-    page.values.assign(static_cast<std::size_t>(last - first + 1) * static_cast<std::size_t>(fieldCount), QVariant());
+    page.values.assign(
+        static_cast<std::size_t>(last - first + 1) * static_cast<std::size_t>(fieldCount),
+        QVariant());
     pageQuery->bindValue(0, RowId(first));
     pageQuery->bindValue(1, RowId(last));
     // Values are asked for while the view paints, where an error has nowhere to go: a page the
@@ -90,7 +94,8 @@ struct TTable::Impl {
       while (recNo <= last && RowId(recNo) < id) ++recNo;
       if (recNo > last || RowId(recNo) != id) continue;
       for (int f = 0; f < fieldCount; ++f)
-        page.values[static_cast<std::size_t>(recNo - first) * fieldCount + f] = pageQuery->value(f + 1);
+        page.values[static_cast<std::size_t>(recNo - first) * fieldCount + f] =
+            pageQuery->value(f + 1);
       ++recNo;
       ++fetched;
     }
@@ -100,8 +105,9 @@ struct TTable::Impl {
       pages.push_back(std::move(page));
       return pages.back();
     }
-    auto oldest = std::min_element(pages.begin(), pages.end(),
-                                   [](const Page& a, const Page& b) { return a.lastUse < b.lastUse; });
+    auto oldest = std::min_element(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
+      return a.lastUse < b.lastUse;
+    });
     *oldest = std::move(page);
     return *oldest;
   }
@@ -138,7 +144,8 @@ std::vector<std::string> TTable::InternalOpen() {
                          Utf8(db.lastError().text()));
 
   QSqlQuery find(db);
-  find.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+  find.prepare(QStringLiteral(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
   find.addBindValue(Q(FTableName));
   if (!find.exec()) QueryFailed(find);
   if (!find.next()) throw EDatabaseError("Tabelle \"" + FTableName + "\" nicht gefunden");
@@ -162,19 +169,22 @@ std::vector<std::string> TTable::InternalOpen() {
   // row (160 ms for a million rows against 25 ms).
   auto single = [&](const char* expression) {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(expression), table)) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(expression), table)) ||
+        !q.next())
       QueryFailed(q);
     return q.value(0).toLongLong();
   };
   const qint64 count = single("COUNT(*)");
-  if (count > std::numeric_limits<int>::max()) throw EDatabaseError("Tabelle \"" + FTableName + "\" ist zu groß");
+  if (count > std::numeric_limits<int>::max())
+    throw EDatabaseError("Tabelle \"" + FTableName + "\" ist zu groß");
   impl->count = static_cast<int>(count);
   impl->firstRowId = count == 0 ? 0 : single("MIN(rowid)");
   impl->contiguous = count == 0 || single("MAX(rowid)") - impl->firstRowId + 1 == count;
   if (!impl->contiguous) {
     QSqlQuery ids(db);
     ids.setForwardOnly(true);
-    if (!ids.exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(table))) QueryFailed(ids);
+    if (!ids.exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(table)))
+      QueryFailed(ids);
     impl->rowIds.reserve(static_cast<std::size_t>(count));
     while (ids.next()) impl->rowIds.push_back(ids.value(0).toLongLong());
     impl->count = static_cast<int>(impl->rowIds.size());
@@ -183,7 +193,8 @@ std::vector<std::string> TTable::InternalOpen() {
   impl->pageQuery = std::make_unique<QSqlQuery>(db);
   impl->pageQuery->setForwardOnly(true);
   if (!impl->pageQuery->prepare(
-          QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid").arg(selectList, table)))
+          QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
+              .arg(selectList, table)))
     QueryFailed(*impl->pageQuery);
   FImpl = std::move(impl);
   return names;

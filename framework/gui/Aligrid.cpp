@@ -33,7 +33,8 @@ class GridView : public QAbstractScrollArea {
       FGrid->FTopRow = value;
       viewport()->update();
     });
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { viewport()->update(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { viewport()->update(); });
   }
 
   int Pitch() const { return FGrid->FDefaultRowHeight + FGrid->FGridLineWidth; }
@@ -84,13 +85,17 @@ class GridView : public QAbstractScrollArea {
   void ScrollIntoView(int col, int row) {
     int top = FGrid->FTopRow;
     int visible = FullyVisibleRows();
-    if (row < top) verticalScrollBar()->setValue(row);
-    else if (row >= top + visible) verticalScrollBar()->setValue(row - visible + 1);
+    if (row < top)
+      verticalScrollBar()->setValue(row);
+    else if (row >= top + visible)
+      verticalScrollBar()->setValue(row - visible + 1);
     int x = ColumnX(col) + horizontalScrollBar()->value();
     int w = FGrid->ColWidths(col);
     QScrollBar* h = horizontalScrollBar();
-    if (x < h->value()) h->setValue(x);
-    else if (x + w > h->value() + viewport()->width()) h->setValue(x + w - viewport()->width());
+    if (x < h->value())
+      h->setValue(x);
+    else if (x + w > h->value() + viewport()->width())
+      h->setValue(x + w - viewport()->width());
   }
 
  protected:
@@ -123,8 +128,10 @@ class GridView : public QAbstractScrollArea {
           QRect cell(x, y, w, rowHeight);
           TColor own = cells.Color(col, row);
           bool fixed = col < FGrid->FFixedCols || row < FGrid->FFixedRows;
-          if (own != clNone) p.fillRect(cell, ColorToQColor(own));
-          else if (fixed) p.fillRect(cell, fixedColor);
+          if (own != clNone)
+            p.fillRect(cell, ColorToQColor(own));
+          else if (fixed)
+            p.fillRect(cell, fixedColor);
           std::string_view text = FGrid->Text(col, row);
           if (!text.empty()) {
             QRect room = cell.adjusted(2, 0, -2, 0);
@@ -179,19 +186,46 @@ class GridView : public QAbstractScrollArea {
     int page = FullyVisibleRows();
     bool ctrl = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
-      case Qt::Key_Up: --row; break;
-      case Qt::Key_Down: ++row; break;
-      case Qt::Key_Left: --col; break;
-      case Qt::Key_Right: ++col; break;
-      case Qt::Key_PageUp: row -= page; break;
-      case Qt::Key_PageDown: row += page; break;
-      case Qt::Key_Home: if (ctrl) row = 0; else col = 0; break;
-      case Qt::Key_End: if (ctrl) row = FGrid->RowCount() - 1; else col = FGrid->ColCount() - 1; break;
-      default: QAbstractScrollArea::keyPressEvent(event); return;
+      case Qt::Key_Up:
+        --row;
+        break;
+      case Qt::Key_Down:
+        ++row;
+        break;
+      case Qt::Key_Left:
+        --col;
+        break;
+      case Qt::Key_Right:
+        ++col;
+        break;
+      case Qt::Key_PageUp:
+        row -= page;
+        break;
+      case Qt::Key_PageDown:
+        row += page;
+        break;
+      case Qt::Key_Home:
+        if (ctrl)
+          row = 0;
+        else
+          col = 0;
+        break;
+      case Qt::Key_End:
+        if (ctrl)
+          row = FGrid->RowCount() - 1;
+        else
+          col = FGrid->ColCount() - 1;
+        break;
+      default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
     }
-    FGrid->FCol = std::clamp(col, FGrid->FFixedCols, std::max(FGrid->FFixedCols, FGrid->ColCount() - 1));
-    FGrid->FRow = std::clamp(row, FGrid->FFixedRows, std::max(FGrid->FFixedRows, FGrid->RowCount() - 1));
-    if (FGrid->FCol < FGrid->ColCount() && FGrid->FRow < FGrid->RowCount()) ScrollIntoView(FGrid->FCol, FGrid->FRow);
+    FGrid->FCol =
+        std::clamp(col, FGrid->FFixedCols, std::max(FGrid->FFixedCols, FGrid->ColCount() - 1));
+    FGrid->FRow =
+        std::clamp(row, FGrid->FFixedRows, std::max(FGrid->FFixedRows, FGrid->RowCount() - 1));
+    if (FGrid->FCol < FGrid->ColCount() && FGrid->FRow < FGrid->RowCount())
+      ScrollIntoView(FGrid->FCol, FGrid->FRow);
     viewport()->update();
   }
 

@@ -127,8 +127,10 @@ class TStringAlignGrid : public TControl {
  private:
   friend class GridView;
   void CheckCell(int col, int row) const {
-    if (static_cast<unsigned>(col) >= static_cast<unsigned>(FCells->Cols())) throw EListError::IndexOutOfBounds(col);
-    if (static_cast<unsigned>(row) >= static_cast<unsigned>(FCells->Rows())) throw EListError::IndexOutOfBounds(row);
+    if (static_cast<unsigned>(col) >= static_cast<unsigned>(FCells->Cols()))
+      throw EListError::IndexOutOfBounds(col);
+    if (static_cast<unsigned>(row) >= static_cast<unsigned>(FCells->Rows()))
+      throw EListError::IndexOutOfBounds(row);
   }
   std::string_view Text(int col, int row) const {
     if (FSource && !FCells->HasOwnTexts(col)) return FSource->CellText(col, row, FScratch);

@@ -24,7 +24,9 @@ class GridView {
     GetClientRect(Handle(), &r);
     return r;
   }
-  int FullyVisibleRows() const { return std::max(1, static_cast<int>(Client().bottom) / std::max(1, Pitch())); }
+  int FullyVisibleRows() const {
+    return std::max(1, static_cast<int>(Client().bottom) / std::max(1, Pitch()));
+  }
   int ColumnX(int col) const {
     int x = -FHScroll;
     for (int c = 0; c < col; ++c) x += FGrid->ColWidths(c) + FGrid->FGridLineWidth;
@@ -84,11 +86,15 @@ class GridView {
 
   void ScrollIntoView(int col, int row) {
     const int top = FGrid->FTopRow, visible = FullyVisibleRows();
-    if (row < top) SetTop(row);
-    else if (row >= top + visible) SetTop(row - visible + 1);
+    if (row < top)
+      SetTop(row);
+    else if (row >= top + visible)
+      SetTop(row - visible + 1);
     const int x = ColumnX(col) + FHScroll, w = FGrid->ColWidths(col), width = Client().right;
-    if (x < FHScroll) SetHScroll(x);
-    else if (x + w > FHScroll + width) SetHScroll(x + w - width);
+    if (x < FHScroll)
+      SetHScroll(x);
+    else if (x + w > FHScroll + width)
+      SetHScroll(x + w - width);
   }
 
   void Paint(HDC target) {
@@ -96,13 +102,16 @@ class GridView {
     const RECT area = Client();
     // Into a bitmap first, so that scrolling through a large drawing does not flicker.
     HDC dc = CreateCompatibleDC(target);
-    HBITMAP bitmap = CreateCompatibleBitmap(target, std::max(1L, area.right), std::max(1L, area.bottom));
+    HBITMAP bitmap =
+        CreateCompatibleBitmap(target, std::max(1L, area.right), std::max(1L, area.bottom));
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
     Fill(dc, area, GetSysColor(COLOR_WINDOW));
     const GridCells& cells = *FGrid->FCells;
-    const int rowHeight = FGrid->FDefaultRowHeight, line = FGrid->FGridLineWidth, pitch = rowHeight + line;
+    const int rowHeight = FGrid->FDefaultRowHeight, line = FGrid->FGridLineWidth,
+              pitch = rowHeight + line;
     const int first = FGrid->FTopRow;
-    const int last = std::min(cells.Rows(), first + static_cast<int>(area.bottom) / std::max(1, pitch) + 1);
+    const int last =
+        std::min(cells.Rows(), first + static_cast<int>(area.bottom) / std::max(1, pitch) + 1);
     const COLORREF lineColour = GetSysColor(COLOR_BTNSHADOW);
     const COLORREF fixedColour = ColorToRef(clBtnFace);
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(*FGrid));
@@ -118,14 +127,17 @@ class GridView {
           RECT cell{x, y, x + w, y + rowHeight};
           const TColor own = cells.Color(col, row);
           const bool fixed = col < FGrid->FFixedCols || row < FGrid->FFixedRows;
-          if (own != clNone) Fill(dc, cell, ColorToRef(own));
-          else if (fixed) Fill(dc, cell, fixedColour);
+          if (own != clNone)
+            Fill(dc, cell, ColorToRef(own));
+          else if (fixed)
+            Fill(dc, cell, fixedColour);
           std::string_view text = FGrid->Text(col, row);
           if (!text.empty()) {
             RECT room{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
             // No glyph is narrower than a pixel: a room of w pixels shows at most w + 1
             // characters of at most 4 bytes, so converting more of a long text only costs time.
-            const std::size_t most = 4 * (static_cast<std::size_t>(std::max(0L, room.right - room.left)) + 1);
+            const std::size_t most =
+                4 * (static_cast<std::size_t>(std::max(0L, room.right - room.left)) + 1);
             std::wstring shown = ToWide(text.substr(0, std::min(text.size(), CutAt(text, most))));
             if (text.size() > most) shown += L'\x2026';
             DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &room,
@@ -161,11 +173,13 @@ class GridView {
         return true;
       }
       case WM_VSCROLL:
-        SetTop(ScrollTarget(SB_VERT, LOWORD(wParam), FGrid->FTopRow, 1, FullyVisibleRows(), MaxTop()));
+        SetTop(
+            ScrollTarget(SB_VERT, LOWORD(wParam), FGrid->FTopRow, 1, FullyVisibleRows(), MaxTop()));
         result = 0;
         return true;
       case WM_HSCROLL:
-        SetHScroll(ScrollTarget(SB_HORZ, LOWORD(wParam), FHScroll, 16, static_cast<int>(Client().right), MaxHScroll()));
+        SetHScroll(ScrollTarget(SB_HORZ, LOWORD(wParam), FHScroll, 16,
+                                static_cast<int>(Client().right), MaxHScroll()));
         result = 0;
         return true;
       case WM_MOUSEWHEEL:
@@ -175,8 +189,8 @@ class GridView {
       case WM_LBUTTONDOWN: {
         SetFocus(Handle());
         int col = 0, row = 0;
-        if (CellAt(GET_X_LPARAM_(lParam), GET_Y_LPARAM_(lParam), col, row) && col >= FGrid->FFixedCols &&
-            row >= FGrid->FFixedRows) {
+        if (CellAt(GET_X_LPARAM_(lParam), GET_Y_LPARAM_(lParam), col, row) &&
+            col >= FGrid->FFixedCols && row >= FGrid->FFixedRows) {
           FGrid->FCol = col;
           FGrid->FRow = row;
           InvalidateRect(Handle(), nullptr, FALSE);
@@ -222,12 +236,18 @@ class GridView {
   }
   int ScrollTarget(int bar, int code, int now, int line, int page, int max) const {
     switch (code) {
-      case SB_LINEUP: return now - line;
-      case SB_LINEDOWN: return now + line;
-      case SB_PAGEUP: return now - page;
-      case SB_PAGEDOWN: return now + page;
-      case SB_TOP: return 0;
-      case SB_BOTTOM: return max;
+      case SB_LINEUP:
+        return now - line;
+      case SB_LINEDOWN:
+        return now + line;
+      case SB_PAGEUP:
+        return now - page;
+      case SB_PAGEDOWN:
+        return now + page;
+      case SB_TOP:
+        return 0;
+      case SB_BOTTOM:
+        return max;
       case SB_THUMBTRACK:
       case SB_THUMBPOSITION: {
         // The 32-bit position: a drawing has more rows than the message's 16 bits hold.
@@ -235,7 +255,8 @@ class GridView {
         GetScrollInfo(Handle(), bar, &si);
         return si.nTrackPos;
       }
-      default: return now;
+      default:
+        return now;
     }
   }
   bool Key(int key) {
@@ -243,19 +264,45 @@ class GridView {
     const int page = FullyVisibleRows();
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     switch (key) {
-      case VK_UP: --row; break;
-      case VK_DOWN: ++row; break;
-      case VK_LEFT: --col; break;
-      case VK_RIGHT: ++col; break;
-      case VK_PRIOR: row -= page; break;
-      case VK_NEXT: row += page; break;
-      case VK_HOME: if (ctrl) row = 0; else col = 0; break;
-      case VK_END: if (ctrl) row = FGrid->RowCount() - 1; else col = FGrid->ColCount() - 1; break;
-      default: return false;
+      case VK_UP:
+        --row;
+        break;
+      case VK_DOWN:
+        ++row;
+        break;
+      case VK_LEFT:
+        --col;
+        break;
+      case VK_RIGHT:
+        ++col;
+        break;
+      case VK_PRIOR:
+        row -= page;
+        break;
+      case VK_NEXT:
+        row += page;
+        break;
+      case VK_HOME:
+        if (ctrl)
+          row = 0;
+        else
+          col = 0;
+        break;
+      case VK_END:
+        if (ctrl)
+          row = FGrid->RowCount() - 1;
+        else
+          col = FGrid->ColCount() - 1;
+        break;
+      default:
+        return false;
     }
-    FGrid->FCol = std::clamp(col, FGrid->FFixedCols, std::max(FGrid->FFixedCols, FGrid->ColCount() - 1));
-    FGrid->FRow = std::clamp(row, FGrid->FFixedRows, std::max(FGrid->FFixedRows, FGrid->RowCount() - 1));
-    if (FGrid->FCol < FGrid->ColCount() && FGrid->FRow < FGrid->RowCount()) ScrollIntoView(FGrid->FCol, FGrid->FRow);
+    FGrid->FCol =
+        std::clamp(col, FGrid->FFixedCols, std::max(FGrid->FFixedCols, FGrid->ColCount() - 1));
+    FGrid->FRow =
+        std::clamp(row, FGrid->FFixedRows, std::max(FGrid->FFixedRows, FGrid->RowCount() - 1));
+    if (FGrid->FCol < FGrid->ColCount() && FGrid->FRow < FGrid->RowCount())
+      ScrollIntoView(FGrid->FCol, FGrid->FRow);
     InvalidateRect(Handle(), nullptr, FALSE);
     return true;
   }
@@ -267,14 +314,17 @@ class GridView {
     const auto style = static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE));
     if ((style & (WS_VSCROLL | WS_HSCROLL)) != (WS_VSCROLL | WS_HSCROLL)) return;
     const TForm* form = nullptr;
-    for (const TControl* p = FGrid; p && !form; p = p->Parent()) form = dynamic_cast<const TForm*>(p);
+    for (const TControl* p = FGrid; p && !form; p = p->Parent())
+      form = dynamic_cast<const TForm*>(p);
     if (!form) return;
     RECT window, client = Client();
     GetWindowRect(h, &window);
     POINT origin{0, 0};
     ClientToScreen(h, &origin);
-    const int left = origin.x - window.left + client.right, top = origin.y - window.top + client.bottom;
-    RECT corner{left, top, left + GetSystemMetrics(SM_CXVSCROLL), top + GetSystemMetrics(SM_CYHSCROLL)};
+    const int left = origin.x - window.left + client.right,
+              top = origin.y - window.top + client.bottom;
+    RECT corner{left, top, left + GetSystemMetrics(SM_CXVSCROLL),
+                top + GetSystemMetrics(SM_CYHSCROLL)};
     HDC dc = GetWindowDC(h);
     if (!dc) return;
     Fill(dc, corner, ColorToRef(form->Color()));
@@ -286,7 +336,8 @@ class GridView {
 };
 
 TStringAlignGrid::TStringAlignGrid(TComponent* owner)
-    : TControl(owner, CreateNativeChild(FrameworkWindowClass(), WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE)),
+    : TControl(owner, CreateNativeChild(FrameworkWindowClass(),
+                                        WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE)),
       FCells(std::make_unique<GridCells>(5, 5)) {
   // The view lives as long as the window's message handler.
   auto view = std::make_shared<GridView>(this);

@@ -56,8 +56,10 @@ class ErrorBox : public QMessageBox {
   void keyPressEvent(QKeyEvent* event) override {
     if (event->matches(QKeySequence::Copy)) {
       const QString rule = QStringLiteral("---------------------------\n");
-      QString copy = rule + windowTitle() + QLatin1Char('\n') + rule + text() + QLatin1Char('\n') + rule;
-      for (QAbstractButton* b : buttons()) copy += b->text().remove(QLatin1Char('&')) + QLatin1Char(' ');
+      QString copy =
+          rule + windowTitle() + QLatin1Char('\n') + rule + text() + QLatin1Char('\n') + rule;
+      for (QAbstractButton* b : buttons())
+        copy += b->text().remove(QLatin1Char('&')) + QLatin1Char(' ');
       copy.chop(1);
       copy += QLatin1Char('\n') + rule;
       QApplication::clipboard()->setText(copy);
@@ -126,8 +128,8 @@ void TApplication::Terminate() {
   // exit, not quit: quit would first ask the windows to close, and the main form answers a
   // close request by asking to quit.
   if (FInLoop)
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 std::string TApplication::TitleFromPath(std::string_view programPath) {
@@ -136,7 +138,8 @@ std::string TApplication::TitleFromPath(std::string_view programPath) {
 #else
   std::size_t slash = programPath.find_last_of('/');
 #endif
-  std::string_view name = slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
+  std::string_view name =
+      slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
   name = name.substr(0, name.find('.'));
   QString title = FromUtf8(name);
   if (title.size() > 1) {

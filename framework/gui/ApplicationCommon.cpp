@@ -45,9 +45,7 @@ void TApplication::DestroyForms() {
   FMainForm = nullptr;
 }
 
-std::string TApplication::Title() const {
-  return FHasTitle ? FTitle : TitleFromPath(ParamStr(0));
-}
+std::string TApplication::Title() const { return FHasTitle ? FTitle : TitleFromPath(ParamStr(0)); }
 
 void TApplication::SetTitle(std::string title) {
   FTitle = std::move(title);

@@ -67,8 +67,8 @@ void TApplication::Initialize(int& argc, char** argv) {
   // Sizes follow the system's dpi (the form scales its design to it), so the system must not
   // stretch the window's pixels as well.
   SetProcessDPIAware();
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_TAB_CLASSES |
-                                           ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX icc{
+      sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
 }
 
@@ -102,7 +102,8 @@ void TApplication::Terminate() {
 
 std::string TApplication::TitleFromPath(std::string_view programPath) {
   std::size_t slash = programPath.find_last_of("\\/:");
-  std::string_view name = slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
+  std::string_view name =
+      slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
   name = name.substr(0, name.find('.'));
   std::wstring title = ToWide(name);
   if (title.size() > 1) {

@@ -8,7 +8,8 @@ namespace {
 
 std::uint32_t Le(std::string_view b, std::size_t at, int bytes) {
   std::uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+  for (int i = bytes - 1; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
   return v;
 }
 
@@ -44,7 +45,8 @@ TBitmap DecodeBmp(std::string_view b) {
   out.Height = static_cast<int>(height);
   out.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (std::int64_t y = 0; y < height; ++y) {
-    const std::size_t row = dataAt + stride * static_cast<std::size_t>(topDown ? y : height - 1 - y);
+    const std::size_t row =
+        dataAt + stride * static_cast<std::size_t>(topDown ? y : height - 1 - y);
     for (std::int32_t x = 0; x < width; ++x) {
       std::uint32_t pixel;
       if (bits <= 8) {
@@ -53,9 +55,11 @@ TBitmap DecodeBmp(std::string_view b) {
         const unsigned index = (byte >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
         pixel = index < palette.size() ? palette[index] : 0xFF000000u;
       } else {
-        pixel = 0xFF000000u | (Le(b, row + static_cast<std::size_t>(x) * (bits / 8), 3) & 0xFFFFFFu);
+        pixel =
+            0xFF000000u | (Le(b, row + static_cast<std::size_t>(x) * (bits / 8), 3) & 0xFFFFFFu);
       }
-      out.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = pixel;
+      out.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(x)] = pixel;
     }
   }
   return out;

@@ -15,7 +15,8 @@ struct TBitmap {
 
   bool Empty() const noexcept { return Width <= 0 || Height <= 0; }
   std::uint32_t Pixel(int x, int y) const {
-    return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)];
+    return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                  static_cast<std::size_t>(x)];
   }
 };
 

@@ -57,8 +57,10 @@ class ColorButton : public QPushButton {
       x += glyph.width() + spacing;
     }
     if (textWidth > 0) {
-      p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-      p.drawText(QRect(x, r.top() + shift, textWidth, r.height()), Qt::AlignVCenter | Qt::AlignLeft, caption);
+      p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                               QPalette::ButtonText));
+      p.drawText(QRect(x, r.top() + shift, textWidth, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                 caption);
     }
     if (hasFocus()) {
       QStyleOptionFocusRect option;
@@ -108,7 +110,9 @@ void TBitBtnWithColor::SetNumGlyphs(int count) {
   Invalidate();
 }
 
-TBitmap TBitBtnWithColor::CurrentGlyph() const { return GlyphPicture(FGlyph, FNumGlyphs, Enabled()); }
+TBitmap TBitBtnWithColor::CurrentGlyph() const {
+  return GlyphPicture(FGlyph, FNumGlyphs, Enabled());
+}
 
 QImage ToQImage(const TBitmap& bitmap) {
   if (bitmap.Empty()) return {};
@@ -126,7 +130,8 @@ TBitmap FromQImage(const QImage& image) {
   TBitmap bitmap;
   bitmap.Width = argb.width();
   bitmap.Height = argb.height();
-  bitmap.Pixels.reserve(static_cast<std::size_t>(bitmap.Width) * static_cast<std::size_t>(bitmap.Height));
+  bitmap.Pixels.reserve(static_cast<std::size_t>(bitmap.Width) *
+                        static_cast<std::size_t>(bitmap.Height));
   for (int y = 0; y < argb.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
     for (int x = 0; x < argb.width(); ++x) bitmap.Pixels.push_back(line[x]);

@@ -59,7 +59,8 @@ void Paint(const TBitBtnWithColor& button, const DRAWITEMSTRUCT& item) {
   std::wstring caption = ToWide(button.Caption());
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(button));
   SIZE textSize{0, 0};
-  if (!caption.empty()) GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &textSize);
+  if (!caption.empty())
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &textSize);
   const int spacing = (!glyph.Empty() && textSize.cx > 0) ? 4 : 0;
   const int total = glyph.Width + spacing + textSize.cx;
   int x = r.left + (r.right - r.left - total) / 2 + shift;
@@ -77,7 +78,8 @@ void Paint(const TBitBtnWithColor& button, const DRAWITEMSTRUCT& item) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(button.Enabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     RECT t{x, r.top + shift, x + textSize.cx, r.bottom + shift};
-    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &t,
+              DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
   }
   SelectObject(dc, oldFont);
   if (item.itemState & ODS_FOCUS) {
@@ -147,6 +149,8 @@ void TBitBtnWithColor::SetNumGlyphs(int count) {
   Invalidate();
 }
 
-TBitmap TBitBtnWithColor::CurrentGlyph() const { return GlyphPicture(FGlyph, FNumGlyphs, Enabled()); }
+TBitmap TBitBtnWithColor::CurrentGlyph() const {
+  return GlyphPicture(FGlyph, FNumGlyphs, Enabled());
+}
 
 }  // namespace fw

@@ -8,9 +8,13 @@ TCheckBox::TCheckBox(TComponent* owner)
     : TControl(owner, CreateNativeChild(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP)) {}
 
 std::string TCheckBox::Caption() const { return WindowText(HandleOf(*this)); }
-void TCheckBox::SetCaption(const std::string& caption) { SetWindowTextUtf8(HandleOf(*this), caption); }
+void TCheckBox::SetCaption(const std::string& caption) {
+  SetWindowTextUtf8(HandleOf(*this), caption);
+}
 
-bool TCheckBox::Checked() const { return SendMessageW(HandleOf(*this), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool TCheckBox::Checked() const {
+  return SendMessageW(HandleOf(*this), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 // BM_SETCHECK notifies no one: a program's write raises nothing.
 void TCheckBox::SetChecked(bool checked) {

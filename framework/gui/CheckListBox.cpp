@@ -45,12 +45,18 @@ class CheckListWidget : public QListWidget {
   explicit CheckListWidget(TCheckListBox* box) : FBox(box) {}
 
  protected:
-  void mousePressEvent(QMouseEvent* e) override { WithUserInput([&] { QListWidget::mousePressEvent(e); }); }
-  void mouseReleaseEvent(QMouseEvent* e) override { WithUserInput([&] { QListWidget::mouseReleaseEvent(e); }); }
+  void mousePressEvent(QMouseEvent* e) override {
+    WithUserInput([&] { QListWidget::mousePressEvent(e); });
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    WithUserInput([&] { QListWidget::mouseReleaseEvent(e); });
+  }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     WithUserInput([&] { QListWidget::mouseDoubleClickEvent(e); });
   }
-  void keyPressEvent(QKeyEvent* e) override { WithUserInput([&] { QListWidget::keyPressEvent(e); }); }
+  void keyPressEvent(QKeyEvent* e) override {
+    WithUserInput([&] { QListWidget::keyPressEvent(e); });
+  }
 
  private:
   template <class F>
@@ -85,7 +91,8 @@ int TCheckListBox::TItems::Count() const { return ListWidget(FBox)->count(); }
 
 int TCheckListBox::TItems::Add(const std::string& text) {
   TProgramWrite write(FBox);
-  auto* item = new QListWidgetItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  auto* item =
+      new QListWidgetItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   item->setCheckState(Qt::Unchecked);
   item->setData(kKnownStateRole, static_cast<int>(cbUnchecked));
@@ -132,9 +139,7 @@ void TCheckListBox::CheckItem(int index) const {
 }
 
 namespace {
-QListWidgetItem* Item(const TCheckListBox& box, int index) {
-  return ListWidget(box)->item(index);
-}
+QListWidgetItem* Item(const TCheckListBox& box, int index) { return ListWidget(box)->item(index); }
 }  // namespace
 
 TCheckBoxState TCheckListBox::State(int index) const {

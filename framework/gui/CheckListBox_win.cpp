@@ -8,8 +8,8 @@ namespace fw {
 namespace {
 
 // An owner-drawn list box: each item's data is its state, and the box draws the check boxes.
-constexpr DWORD kListStyle = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
-                             WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kListStyle = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY |
+                             LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;
 
 LRESULT Send(const TCheckListBox& box, UINT msg, WPARAM w = 0, LPARAM l = 0) {
   return SendMessageW(HandleOf(box), msg, w, l);
@@ -37,12 +37,14 @@ void DrawItem(const TCheckListBox& box, const DRAWITEMSTRUCT& d) {
   DrawFrameControl(dc, &check, DFC_BUTTON, flags);
   const int n = static_cast<int>(Send(box, LB_GETTEXTLEN, d.itemID));
   std::wstring text(static_cast<std::size_t>(n > 0 ? n : 0) + 1, L'\0');
-  const int got = static_cast<int>(Send(box, LB_GETTEXT, d.itemID, reinterpret_cast<LPARAM>(text.data())));
+  const int got =
+      static_cast<int>(Send(box, LB_GETTEXT, d.itemID, reinterpret_cast<LPARAM>(text.data())));
   text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
   RECT t{check.right + 4, r.top, r.right, r.bottom};
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &t,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
 }
 
@@ -65,7 +67,8 @@ std::string TCheckListBox::TItems::Strings(int index) const {
   FBox.CheckItem(index);
   const int n = static_cast<int>(Send(FBox, LB_GETTEXTLEN, static_cast<WPARAM>(index)));
   std::wstring text(static_cast<std::size_t>(n > 0 ? n : 0) + 1, L'\0');
-  const int got = static_cast<int>(Send(FBox, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data())));
+  const int got = static_cast<int>(
+      Send(FBox, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data())));
   text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
   return FromWide(text);
 }
@@ -142,7 +145,8 @@ void TCheckListBox::ItemChanged(int index) {
 
 void TCheckListBox::RedrawItem(int index) {
   RECT r;
-  if (Send(*this, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) != LB_ERR)
+  if (Send(*this, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) !=
+      LB_ERR)
     InvalidateRect(HandleOf(*this), &r, FALSE);
 }
 

@@ -12,16 +12,26 @@ namespace {
 
 QPalette::ColorRole SystemRole(TColor c) {
   switch (c & 0xFFu) {
-    case 5: return QPalette::Base;
-    case 8: return QPalette::WindowText;
-    case 13: return QPalette::Highlight;
-    case 14: return QPalette::HighlightedText;
-    case 15: return QPalette::Button;
-    case 16: return QPalette::Dark;
-    case 17: return QPalette::PlaceholderText;
-    case 18: return QPalette::ButtonText;
-    case 20: return QPalette::Light;
-    default: return QPalette::WindowText;
+    case 5:
+      return QPalette::Base;
+    case 8:
+      return QPalette::WindowText;
+    case 13:
+      return QPalette::Highlight;
+    case 14:
+      return QPalette::HighlightedText;
+    case 15:
+      return QPalette::Button;
+    case 16:
+      return QPalette::Dark;
+    case 17:
+      return QPalette::PlaceholderText;
+    case 18:
+      return QPalette::ButtonText;
+    case 20:
+      return QPalette::Light;
+    default:
+      return QPalette::WindowText;
   }
 }
 

@@ -72,8 +72,10 @@ void MakeEditable(QComboBox& box) {
 
 }  // namespace
 
-TCustomComboBox::TCustomComboBox(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QComboBox>())) {
-  ComboWidget(*this)->setInsertPolicy(QComboBox::NoInsert);  // Return in the edit field adds no item
+TCustomComboBox::TCustomComboBox(TComponent* owner)
+    : TControl(owner, QtNative(std::make_unique<QComboBox>())) {
+  ComboWidget(*this)->setInsertPolicy(
+      QComboBox::NoInsert);  // Return in the edit field adds no item
   FItems = std::make_unique<TComboBoxStrings>(*ComboWidget(*this));
 }
 
@@ -82,7 +84,8 @@ TCustomComboBox::~TCustomComboBox() = default;
 int TCustomComboBox::ItemIndex() const { return ComboWidget(*this)->currentIndex(); }
 
 void TCustomComboBox::SetItemIndex(int index) {
-  ComboWidget(*this)->setCurrentIndex(index >= 0 && index < ComboWidget(*this)->count() ? index : -1);
+  ComboWidget(*this)->setCurrentIndex(index >= 0 && index < ComboWidget(*this)->count() ? index
+                                                                                        : -1);
 }
 
 int TCustomComboBox::FindStringExact(std::string_view text) const {
@@ -93,15 +96,19 @@ int TCustomComboBox::FindStringExact(std::string_view text) const {
   return -1;
 }
 
-TComboBox::TComboBox(TComponent* owner) : TCustomComboBox(owner) { MakeEditable(*ComboWidget(*this)); }
+TComboBox::TComboBox(TComponent* owner) : TCustomComboBox(owner) {
+  MakeEditable(*ComboWidget(*this));
+}
 
 void TComboBox::SetStyle(TComboBoxStyle style) {
   FStyle = style;
   bool editable = style == csDropDown || style == csSimple;
   QComboBox* box = ComboWidget(*this);
   if (box->isEditable() == editable) return;
-  if (editable) MakeEditable(*box);
-  else box->setEditable(false);
+  if (editable)
+    MakeEditable(*box);
+  else
+    box->setEditable(false);
 }
 
 std::string TComboBox::Text() const { return FromQString(ComboWidget(*this)->currentText()); }

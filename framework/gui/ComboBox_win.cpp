@@ -7,17 +7,22 @@ namespace {
 
 DWORD StyleOf(TComboBoxStyle style) {
   switch (style) {
-    case csSimple: return CBS_SIMPLE;
-    case csDropDownList: return CBS_DROPDOWNLIST;
+    case csSimple:
+      return CBS_SIMPLE;
+    case csDropDownList:
+      return CBS_DROPDOWNLIST;
     // Drawn as plain lists: the program draws nothing of its own.
     case csOwnerDrawFixed:
-    case csOwnerDrawVariable: return CBS_DROPDOWNLIST;
-    default: return CBS_DROPDOWN;
+    case csOwnerDrawVariable:
+      return CBS_DROPDOWNLIST;
+    default:
+      return CBS_DROPDOWN;
   }
 }
 
 std::unique_ptr<TNativeControl> CreateCombo(TComboBoxStyle style) {
-  auto combo = CreateNativeChild(L"COMBOBOX", StyleOf(style) | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP);
+  auto combo =
+      CreateNativeChild(L"COMBOBOX", StyleOf(style) | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP);
   // The edit field takes texts of any length, typed ones too.
   SendMessageW(combo->Handle(), CB_LIMITTEXT, 0, 0);
   return combo;
@@ -72,7 +77,9 @@ class TComboBoxStrings : public TStrings {
   }
 
  private:
-  LRESULT Send(UINT msg, WPARAM w, LPARAM l) const { return SendMessageW(HandleOf(FBox), msg, w, l); }
+  LRESULT Send(UINT msg, WPARAM w, LPARAM l) const {
+    return SendMessageW(HandleOf(FBox), msg, w, l);
+  }
   int Selected() const { return static_cast<int>(Send(CB_GETCURSEL, 0, 0)); }
   bool HasEdit() const {
     return (GetWindowLongW(HandleOf(FBox), GWL_STYLE) & 3) != CBS_DROPDOWNLIST;

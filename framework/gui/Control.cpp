@@ -86,8 +86,8 @@ TRect TControl::ClientRect() const { return FromQRect(Widget()->contentsRect());
 void TControl::SetBounds(int left, int top, int width, int height) {
   // Window coordinates are 16 bits on Windows and X11 alike; far beyond, Qt's rectangles overflow.
   constexpr int kLeast = -32768, kMost = 32767;
-  Widget()->setGeometry(std::clamp(left, kLeast, kMost), std::clamp(top, kLeast, kMost), std::clamp(width, 0, kMost),
-                       std::clamp(height, 0, kMost));
+  Widget()->setGeometry(std::clamp(left, kLeast, kMost), std::clamp(top, kLeast, kMost),
+                        std::clamp(width, 0, kMost), std::clamp(height, 0, kMost));
   if (FParent && FAlign != alNone) FParent->AlignControls();
   // A hidden widget gets its resize event only when shown; lay out now.
   AlignControls();
@@ -105,8 +105,9 @@ bool TControl::Enabled() const { return !Widget()->testAttribute(Qt::WA_ForceDis
 void TControl::SetEnabled(bool enabled) { Widget()->setEnabled(enabled); }
 
 void TControl::ApplyHint() {
-  Widget()->setToolTip(ShowHint() ? QString::fromUtf8(FHint.data(), static_cast<qsizetype>(FHint.size()))
-                                 : QString());
+  Widget()->setToolTip(ShowHint()
+                           ? QString::fromUtf8(FHint.data(), static_cast<qsizetype>(FHint.size()))
+                           : QString());
   for (TControl* child : FControls) child->ApplyHint();
 }
 

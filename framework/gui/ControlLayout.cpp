@@ -93,7 +93,8 @@ void TControl::AlignControls() {
     top += h;
   }
   auto bottoms = aligned(alBottom);
-  std::stable_sort(bottoms.begin(), bottoms.end(), [&](TControl* a, TControl* b) { return byTop(b, a); });
+  std::stable_sort(bottoms.begin(), bottoms.end(),
+                   [&](TControl* a, TControl* b) { return byTop(b, a); });
   for (TControl* c : bottoms) {
     int h = c->Height();
     c->SetBounds(left, bottom - h, right - left, h);
@@ -107,7 +108,8 @@ void TControl::AlignControls() {
     left += w;
   }
   auto rights = aligned(alRight);
-  std::stable_sort(rights.begin(), rights.end(), [&](TControl* a, TControl* b) { return byLeft(b, a); });
+  std::stable_sort(rights.begin(), rights.end(),
+                   [&](TControl* a, TControl* b) { return byLeft(b, a); });
   for (TControl* c : rights) {
     int w = c->Width();
     c->SetBounds(right - w, top, w, std::max(0, bottom - top));

@@ -36,9 +36,10 @@ HWND ToolTipWindow() {
   static HWND tip = [] {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&icc);
-    HWND h = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ParkingWindow(),
-                             nullptr, ModuleInstance(), nullptr);
+    HWND h = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, ParkingWindow(), nullptr,
+                             ModuleInstance(), nullptr);
     return h;
   }();
   return tip;
@@ -109,7 +110,8 @@ LRESULT CALLBACK NativeWindowProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam
     default:
       break;
   }
-  return old ? CallWindowProcW(old, h, msg, wParam, lParam) : DefWindowProcW(h, msg, wParam, lParam);
+  return old ? CallWindowProcW(old, h, msg, wParam, lParam)
+             : DefWindowProcW(h, msg, wParam, lParam);
 }
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
@@ -132,13 +134,14 @@ const wchar_t* FrameworkWindowClass() {
 }
 
 HWND ParkingWindow() {
-  static HWND parking = CreateWindowExW(0, FrameworkWindowClass(), L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                        nullptr, ModuleInstance(), nullptr);
+  static HWND parking = CreateWindowExW(0, FrameworkWindowClass(), L"", WS_POPUP, 0, 0, 0, 0,
+                                        nullptr, nullptr, ModuleInstance(), nullptr);
   return parking;
 }
 
 TNativeControl::TNativeControl(HWND handle) : FHandle(handle) {
-  if (!FHandle) throw Exception("Fenster kann nicht erstellt werden: " + win32::ErrorText(GetLastError()));
+  if (!FHandle)
+    throw Exception("Fenster kann nicht erstellt werden: " + win32::ErrorText(GetLastError()));
   SetPropW(FHandle, kNativeProp, this);
   auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(FHandle, GWLP_WNDPROC));
   if (proc != NativeWindowProc)
@@ -161,8 +164,8 @@ TNativeControl* TNativeControl::FromHandle(HWND handle) noexcept {
   return handle ? static_cast<TNativeControl*>(GetPropW(handle, kNativeProp)) : nullptr;
 }
 
-std::unique_ptr<TNativeControl> CreateNativeChild(const wchar_t* className, DWORD style, DWORD exStyle,
-                                                  const wchar_t* text) {
+std::unique_ptr<TNativeControl> CreateNativeChild(const wchar_t* className, DWORD style,
+                                                  DWORD exStyle, const wchar_t* text) {
   HWND h = CreateWindowExW(exStyle, className, text, (style | WS_CHILD) & ~WS_VISIBLE, 0, 0, 0, 0,
                            ParkingWindow(), nullptr, ModuleInstance(), nullptr);
   return std::make_unique<TNativeControl>(h);
@@ -186,7 +189,9 @@ std::string WindowText(HWND handle) {
   return FromWide(w);
 }
 
-void SetWindowTextUtf8(HWND handle, std::string_view text) { SetWindowTextW(handle, ToWide(text).c_str()); }
+void SetWindowTextUtf8(HWND handle, std::string_view text) {
+  SetWindowTextW(handle, ToWide(text).c_str());
+}
 
 HFONT FontHandle(const TFont& font) {
   static std::map<std::tuple<std::string, int, int>, HFONT> fonts;
@@ -223,7 +228,8 @@ void ClickAt(HWND handle, int x, int y) {
 
 // WS_EX_CONTROLPARENT: Tab reaches the controls inside a plain control (a panel's button).
 TControl::TControl(TComponent* owner)
-    : TControl(owner, CreateNativeChild(FrameworkWindowClass(), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT)) {}
+    : TControl(owner,
+               CreateNativeChild(FrameworkWindowClass(), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT)) {}
 
 TControl::TControl(TComponent* owner, std::unique_ptr<TNativeControl> widget)
     : TComponent(owner), FWidget(std::move(widget)) {

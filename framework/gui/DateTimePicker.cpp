@@ -10,7 +10,8 @@ namespace {
 
 QDateTime ToQDateTime(TDateTime value) {
   TDateTimeParts p = DecodeDateTime(value);
-  return QDateTime(QDate(p.Year, p.Month, p.Day), QTime(p.Hour, p.Minute, p.Second, p.MSec), QTimeZone::utc());
+  return QDateTime(QDate(p.Year, p.Month, p.Day), QTime(p.Hour, p.Minute, p.Second, p.MSec),
+                   QTimeZone::utc());
 }
 
 TDateTime FromQDateTime(const QDateTime& dt) {
@@ -21,7 +22,8 @@ TDateTime FromQDateTime(const QDateTime& dt) {
 
 }  // namespace
 
-TDateTimePicker::TDateTimePicker(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QDateTimeEdit>())) {
+TDateTimePicker::TDateTimePicker(TComponent* owner)
+    : TControl(owner, QtNative(std::make_unique<QDateTimeEdit>())) {
   QDateTimeEdit* edit = DateTimeEdit(*this);
   edit->setTimeSpec(Qt::UTC);
   edit->setDateTimeRange(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()),
@@ -32,12 +34,20 @@ TDateTimePicker::TDateTimePicker(TComponent* owner) : TControl(owner, QtNative(s
   edit->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0), QTimeZone::utc()));
 }
 
-TDateTime TDateTimePicker::DateTime() const { return FromQDateTime(DateTimeEdit(*this)->dateTime()); }
+TDateTime TDateTimePicker::DateTime() const {
+  return FromQDateTime(DateTimeEdit(*this)->dateTime());
+}
 
-void TDateTimePicker::SetDateTime(TDateTime value) { DateTimeEdit(*this)->setDateTime(ToQDateTime(value)); }
+void TDateTimePicker::SetDateTime(TDateTime value) {
+  DateTimeEdit(*this)->setDateTime(ToQDateTime(value));
+}
 
-void TDateTimePicker::SetDate(TDateTime date) { SetDateTime(ComposeDateTime(DateOf(date), Time())); }
+void TDateTimePicker::SetDate(TDateTime date) {
+  SetDateTime(ComposeDateTime(DateOf(date), Time()));
+}
 
-void TDateTimePicker::SetTime(TDateTime time) { SetDateTime(ComposeDateTime(Date(), TimeOf(time))); }
+void TDateTimePicker::SetTime(TDateTime time) {
+  SetDateTime(ComposeDateTime(Date(), TimeOf(time)));
+}
 
 }  // namespace fw

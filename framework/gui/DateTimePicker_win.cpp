@@ -29,12 +29,15 @@ bool ToSystemTime(TDateTime value, SYSTEMTIME& st) {
 }
 
 TDateTime FromSystemTime(const SYSTEMTIME& st) {
-  return EncodeDateTime({st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds});
+  return EncodeDateTime(
+      {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds});
 }
 
 // The field's value to the second, as a number to compare.
 std::int64_t SecondsOf(const SYSTEMTIME& st) {
-  return ((((std::int64_t{st.wYear} * 13 + st.wMonth) * 32 + st.wDay) * 24 + st.wHour) * 60 + st.wMinute) * 60 +
+  return ((((std::int64_t{st.wYear} * 13 + st.wMonth) * 32 + st.wDay) * 24 + st.wHour) * 60 +
+          st.wMinute) *
+             60 +
          st.wSecond;
 }
 
@@ -88,15 +91,20 @@ void TDateTimePicker::SetDateTime(TDateTime value) {
   DecodeDateTime(value);  // raises EConvertError outside the calendar, before anything changes
   HWND h = HandleOf(*this);
   SYSTEMTIME st{};
-  if (ToSystemTime(value, st)) SendMessageW(h, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+  if (ToSystemTime(value, st))
+    SendMessageW(h, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
   SYSTEMTIME shown{};
   SendMessageW(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&shown));
   WriteBits(h, kValueProp, std::bit_cast<std::uint64_t>(value));
   WriteBits(h, kShownProp, static_cast<std::uint64_t>(SecondsOf(shown)));
 }
 
-void TDateTimePicker::SetDate(TDateTime date) { SetDateTime(ComposeDateTime(DateOf(date), Time())); }
+void TDateTimePicker::SetDate(TDateTime date) {
+  SetDateTime(ComposeDateTime(DateOf(date), Time()));
+}
 
-void TDateTimePicker::SetTime(TDateTime time) { SetDateTime(ComposeDateTime(Date(), TimeOf(time))); }
+void TDateTimePicker::SetTime(TDateTime time) {
+  SetDateTime(ComposeDateTime(Date(), TimeOf(time)));
+}
 
 }  // namespace fw

@@ -26,7 +26,8 @@ std::string UnescapeMountField(std::string_view field) {
         std::isdigit(static_cast<unsigned char>(field[i + 1])) &&
         std::isdigit(static_cast<unsigned char>(field[i + 2])) &&
         std::isdigit(static_cast<unsigned char>(field[i + 3]))) {
-      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                               (field[i + 3] - '0'));
       i += 3;
     } else {
       out += field[i];
@@ -37,7 +38,8 @@ std::string UnescapeMountField(std::string_view field) {
 
 bool IsUserStorage(const std::string& device, const std::string& type) {
   if (device.rfind("/dev/", 0) == 0) return device.rfind("/dev/loop", 0) != 0;
-  return type == "nfs" || type == "nfs4" || type == "cifs" || type == "smb3" || type == "fuse.sshfs";
+  return type == "nfs" || type == "nfs4" || type == "cifs" || type == "smb3" ||
+         type == "fuse.sshfs";
 }
 
 std::vector<TDriveEntry> SystemDrives() {
@@ -45,7 +47,9 @@ std::vector<TDriveEntry> SystemDrives() {
   std::vector<TDriveEntry> drives;
   DWORD mask = GetLogicalDrives();
   for (int i = 0; i < 26; ++i)
-    if (mask & (1u << i)) drives.push_back({static_cast<char>('a' + i), std::string(1, static_cast<char>('a' + i)) + ":\\"});
+    if (mask & (1u << i))
+      drives.push_back(
+          {static_cast<char>('a' + i), std::string(1, static_cast<char>('a' + i)) + ":\\"});
   return drives;
 #else
   std::ifstream in("/proc/self/mounts");
@@ -70,11 +74,14 @@ char CurrentDrive(const std::vector<TDriveEntry>& drives) {
   std::size_t bestLength = 0;
   for (const TDriveEntry& d : drives) {
     const std::string& root = d.Root;
-    bool inside = cwd.size() >= root.size() && std::equal(root.begin(), root.end(), cwd.begin(),
-        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                    std::tolower(static_cast<unsigned char>(b)); }) &&
-        (cwd.size() == root.size() || root.back() == '/' || root.back() == '\\' ||
-         cwd[root.size()] == '/');
+    bool inside = cwd.size() >= root.size() &&
+                  std::equal(root.begin(), root.end(), cwd.begin(),
+                             [](char a, char b) {
+                               return std::tolower(static_cast<unsigned char>(a)) ==
+                                      std::tolower(static_cast<unsigned char>(b));
+                             }) &&
+                  (cwd.size() == root.size() || root.back() == '/' || root.back() == '\\' ||
+                   cwd[root.size()] == '/');
     if (inside && root.size() > bestLength) {
       best = d.Letter;
       bestLength = root.size();

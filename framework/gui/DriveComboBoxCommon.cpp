@@ -8,12 +8,15 @@ namespace fw {
 
 char TDriveComboBox::Drive() const {
   int i = ItemIndex();
-  return i >= 0 && i < static_cast<int>(FDrives.size()) ? FDrives[static_cast<std::size_t>(i)].Letter : '\0';
+  return i >= 0 && i < static_cast<int>(FDrives.size())
+             ? FDrives[static_cast<std::size_t>(i)].Letter
+             : '\0';
 }
 
 std::string TDriveComboBox::DriveRoot() const {
   int i = ItemIndex();
-  return i >= 0 && i < static_cast<int>(FDrives.size()) ? FDrives[static_cast<std::size_t>(i)].Root : std::string();
+  return i >= 0 && i < static_cast<int>(FDrives.size()) ? FDrives[static_cast<std::size_t>(i)].Root
+                                                        : std::string();
 }
 
 void TDriveComboBox::SetDrive(char letter) {

@@ -35,7 +35,8 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
   for (const QUrl& url : data->urls()) {
     if (!url.isLocalFile()) continue;
     const QByteArray name = QFile::encodeName(url.toLocalFile());
-    if (!name.isEmpty()) files.emplace_back(name.constData(), static_cast<std::size_t>(name.size()));
+    if (!name.isEmpty())
+      files.emplace_back(name.constData(), static_cast<std::size_t>(name.size()));
   }
   return files;
 }
@@ -43,9 +44,12 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
 // A drop is taken as a copy (or a link): a move would let the source delete its file.
 bool TakeAsCopy(QDropEvent* event) {
   const Qt::DropActions offered = event->possibleActions();
-  if (offered & Qt::CopyAction) event->setDropAction(Qt::CopyAction);
-  else if (offered & Qt::LinkAction) event->setDropAction(Qt::LinkAction);
-  else return false;
+  if (offered & Qt::CopyAction)
+    event->setDropAction(Qt::CopyAction);
+  else if (offered & Qt::LinkAction)
+    event->setDropAction(Qt::LinkAction);
+  else
+    return false;
   event->accept();
   return true;
 }
@@ -70,19 +74,27 @@ class FormWindow : public QWidget {
     // conversion, nor for an error box that it opens.
     FForm->FDropRunning = true;
     QMetaObject::invokeMethod(
-        this, [this, files = std::move(files)] { if (FForm) FForm->RunDrop(files); }, Qt::QueuedConnection);
+        this,
+        [this, files = std::move(files)] {
+          if (FForm) FForm->RunDrop(files);
+        },
+        Qt::QueuedConnection);
   }
   void closeEvent(QCloseEvent* event) override {
     bool accept = true;
     if (FForm) FForm->CloseRequested(accept);
-    if (accept) event->accept(); else event->ignore();
+    if (accept)
+      event->accept();
+    else
+      event->ignore();
   }
   void showEvent(QShowEvent* event) override {
     QWidget::showEvent(event);
     if (FForm && !event->spontaneous()) FForm->Showing();
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (FForm && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    if (FForm && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
       windowHandle()->removeEventFilter(this);
       FForm->Exposed();
     }
@@ -127,8 +139,9 @@ constexpr int kMaxCoordinate = 32767;
 
 // The size of the whole desktop, all screens together: the largest a window may be.
 QSize DesktopSize() {
-  QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
-                                                                                  : nullptr;
+  QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                        ? QGuiApplication::primaryScreen()
+                        : nullptr;
   const QSize size = screen ? screen->virtualSize() : QSize();
   return size.isEmpty() ? QSize(kMaxCoordinate, kMaxCoordinate) : size;
 }
@@ -161,7 +174,8 @@ TForm::~TForm() { WidgetAs<FormWindow>(*this)->FForm = nullptr; }
 
 void TForm::SetCaption(std::string caption) {
   FCaption = std::move(caption);
-  Widget()->setWindowTitle(QString::fromUtf8(FCaption.data(), static_cast<qsizetype>(FCaption.size())));
+  Widget()->setWindowTitle(
+      QString::fromUtf8(FCaption.data(), static_cast<qsizetype>(FCaption.size())));
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
@@ -175,14 +189,17 @@ void TForm::ApplyBorderStyle() {
   bool wasVisible = w->isVisible();
   Qt::WindowFlags flags;
   switch (FBorderStyle) {
-    case bsNone: flags = Qt::Window | Qt::FramelessWindowHint; break;
+    case bsNone:
+      flags = Qt::Window | Qt::FramelessWindowHint;
+      break;
     case bsSingle:
     case bsSizeable:
       flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
               Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
       break;
     case bsDialog:
-      flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      flags =
+          Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
       break;
     case bsToolWindow:
     case bsSizeToolWin:
@@ -226,7 +243,8 @@ void TForm::ApplyWindowState(TWindowState state) {
   QWidget* w = Widget();
   TWindowState before = WindowState();
   QRect normal = w->normalGeometry();
-  Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+  Qt::WindowStates s =
+      w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
   if (state == wsMinimized) s |= Qt::WindowMinimized;
   if (state == wsMaximized) s |= Qt::WindowMaximized;
   w->setWindowState(s);
@@ -247,7 +265,8 @@ void TForm::NoteNormalPlacement(bool leavingNormal) {
   // while a first show's state is pending, an outer size is yet to be made good, or a maximise
   // has resized the window before its state came in.
   if (!w->isVisible() || FStateWhenMapped != wsNormal || FOuterSizePending) return;
-  if (!leavingNormal && (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+  if (!leavingNormal &&
+      (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
     return;
   if (FBorderStyle != bsNone && FFrame.IsNull()) return;
   const QRect outer = ToQRect(OuterGeometry());
@@ -290,7 +309,8 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   QMargins frame = QMargins(FFrame.Left, FFrame.Top, FFrame.Right, FFrame.Bottom);
   if (frame.isNull()) {
     QRect f = w->frameGeometry(), c = w->geometry();
-    frame = QMargins(c.left() - f.left(), c.top() - f.top(), f.right() - c.right(), f.bottom() - c.bottom());
+    frame = QMargins(c.left() - f.left(), c.top() - f.top(), f.right() - c.right(),
+                     f.bottom() - c.bottom());
     if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
       frame = QMargins();  // the two do not belong together yet (see FrameMayBeKnown)
   }
@@ -315,7 +335,8 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 TRect TForm::OuterGeometry() const {
   QWidget* w = Widget();
   if (FFrame.IsNull()) return FromQRect(w->frameGeometry());
-  return FromQRect(w->geometry().marginsAdded(QMargins(FFrame.Left, FFrame.Top, FFrame.Right, FFrame.Bottom)));
+  return FromQRect(
+      w->geometry().marginsAdded(QMargins(FFrame.Left, FFrame.Top, FFrame.Right, FFrame.Bottom)));
 }
 
 void TForm::SetClientSize(int width, int height) {
@@ -359,7 +380,8 @@ void TForm::Exposed() {
 }
 
 void TForm::SetParent(TControl* parent) {
-  if (parent) throw Exception("Ein Formular kann nicht in ein anderes Steuerelement gesetzt werden");
+  if (parent)
+    throw Exception("Ein Formular kann nicht in ein anderes Steuerelement gesetzt werden");
 }
 
 void TForm::CenterOnScreen() {
@@ -367,7 +389,8 @@ void TForm::CenterOnScreen() {
   QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   QRect area = screen->geometry();
-  const int left = area.x() + (area.width() - Width()) / 2, top = area.y() + (area.height() - Height()) / 2;
+  const int left = area.x() + (area.width() - Width()) / 2,
+            top = area.y() + (area.height() - Height()) / 2;
   w->move(left, top);
   FNormal = {left, top, Width(), Height(), true};
 }
@@ -407,8 +430,10 @@ void TForm::FrameMayBeKnown() {
   int clientWidth = std::max(1, FOuterWidth - FFrame.Left - FFrame.Right);
   int clientHeight = std::max(1, FOuterHeight - FFrame.Top - FFrame.Bottom);
   if (client.width() == clientWidth && client.height() == clientHeight) return;
-  if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin) w->resize(clientWidth, clientHeight);
-  else w->setFixedSize(clientWidth, clientHeight);
+  if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin)
+    w->resize(clientWidth, clientHeight);
+  else
+    w->setFixedSize(clientWidth, clientHeight);
 }
 
 void TForm::CloseRequested(bool& accept) {

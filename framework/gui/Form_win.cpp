@@ -20,28 +20,38 @@ constexpr DWORD kKeptStyle = WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_CLIPCHI
 
 DWORD StyleOf(TFormBorderStyle style) {
   switch (style) {
-    case bsNone: return WS_POPUP;
-    case bsSingle: return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    case bsSizeable: return WS_OVERLAPPEDWINDOW;
-    case bsDialog: return WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    case bsToolWindow: return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-    case bsSizeToolWin: return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    case bsNone:
+      return WS_POPUP;
+    case bsSingle:
+      return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    case bsSizeable:
+      return WS_OVERLAPPEDWINDOW;
+    case bsDialog:
+      return WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    case bsToolWindow:
+      return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    case bsSizeToolWin:
+      return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
   }
   return WS_OVERLAPPEDWINDOW;
 }
 
 DWORD ExStyleOf(TFormBorderStyle style) {
   switch (style) {
-    case bsDialog: return WS_EX_DLGMODALFRAME;
+    case bsDialog:
+      return WS_EX_DLGMODALFRAME;
     case bsToolWindow:
-    case bsSizeToolWin: return WS_EX_TOOLWINDOW;
-    default: return WS_EX_APPWINDOW;
+    case bsSizeToolWin:
+      return WS_EX_TOOLWINDOW;
+    default:
+      return WS_EX_APPWINDOW;
   }
 }
 
 std::unique_ptr<TNativeControl> CreateFormWindow() {
-  HWND h = CreateWindowExW(ExStyleOf(bsSizeable) | WS_EX_CONTROLPARENT, FrameworkWindowClass(), L"", StyleOf(bsSizeable) | WS_CLIPCHILDREN,
-                           0, 0, 100, 100, nullptr, nullptr, ModuleInstance(), nullptr);
+  HWND h = CreateWindowExW(ExStyleOf(bsSizeable) | WS_EX_CONTROLPARENT, FrameworkWindowClass(), L"",
+                           StyleOf(bsSizeable) | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, nullptr,
+                           ModuleInstance(), nullptr);
   return std::make_unique<TNativeControl>(h);
 }
 
@@ -161,11 +171,13 @@ void TForm::ApplyBorderStyle() {
   // The outer bounds stay; the client area gives way to the new frame.
   const TRect outer = OuterGeometry();
   auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
-  SetWindowLongPtrW(h, GWL_STYLE, static_cast<LONG_PTR>((style & kKeptStyle) | StyleOf(FBorderStyle)));
+  SetWindowLongPtrW(h, GWL_STYLE,
+                    static_cast<LONG_PTR>((style & kKeptStyle) | StyleOf(FBorderStyle)));
   // WS_EX_CONTROLPARENT: the dialog navigation of the message loop looks into its children.
   // WS_EX_ACCEPTFILES is what DragAcceptFiles set; another frame keeps it.
   const DWORD kept = FAcceptFiles ? WS_EX_ACCEPTFILES : 0;
-  SetWindowLongPtrW(h, GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyleOf(FBorderStyle) | WS_EX_CONTROLPARENT | kept));
+  SetWindowLongPtrW(h, GWL_EXSTYLE,
+                    static_cast<LONG_PTR>(ExStyleOf(FBorderStyle) | WS_EX_CONTROLPARENT | kept));
   SetWindowPos(h, nullptr, outer.Left, outer.Top, outer.Width, outer.Height,
                SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -185,14 +197,17 @@ void TForm::SetWindowState(TWindowState state) {
     FStateWhenMapped = state;
     return;
   }
-  ShowWindow(h, state == wsMinimized ? SW_MINIMIZE : state == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+  ShowWindow(h, state == wsMinimized   ? SW_MINIMIZE
+                : state == wsMaximized ? SW_MAXIMIZE
+                                       : SW_RESTORE);
 }
 
 void TForm::SetColor(TColor color) {
   FColor = color;
   Widget().Background = color;
   // The controls that show the form's colour in their frames (the grid's scroll-bar corner) too.
-  RedrawWindow(HandleOf(*this), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  RedrawWindow(HandleOf(*this), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TForm::SetFont(const TFont& font) {
@@ -231,7 +246,8 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     wp.length = sizeof wp;
     GetWindowPlacement(h, &wp);
     const POINT off = WorkspaceOffset(h);
-    wp.rcNormalPosition = RECT{left - off.x, top - off.y, left - off.x + width, top - off.y + height};
+    wp.rcNormalPosition =
+        RECT{left - off.x, top - off.y, left - off.x + width, top - off.y + height};
     if (!IsWindowVisible(h)) wp.showCmd = SW_HIDE;
     wp.flags = 0;
     SetWindowPlacement(h, &wp);
@@ -264,13 +280,16 @@ void TForm::SetVisible(bool visible) {
   if (first && FPosition == poScreenCenter) CenterOnScreen();
   const TWindowState state = FStateWhenMapped;
   FStateWhenMapped = wsNormal;
-  ShowWindow(h, state == wsMinimized ? SW_SHOWMINIMIZED : state == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  ShowWindow(h, state == wsMinimized   ? SW_SHOWMINIMIZED
+                : state == wsMaximized ? SW_SHOWMAXIMIZED
+                                       : SW_SHOWNORMAL);
   UpdateWindow(h);
   Showing();
 }
 
 void TForm::SetParent(TControl* parent) {
-  if (parent) throw Exception("Ein Formular kann nicht in ein anderes Steuerelement gesetzt werden");
+  if (parent)
+    throw Exception("Ein Formular kann nicht in ein anderes Steuerelement gesetzt werden");
 }
 
 void TForm::CenterOnScreen() {

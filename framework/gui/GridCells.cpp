@@ -7,7 +7,6 @@
 
 namespace fw {
 
-
 GridCells::GridCells(int cols, int rows) : FPalette{clNone} {
   SetCols(cols);
   SetRows(rows);
@@ -19,8 +18,10 @@ void GridCells::SetCols(int cols) {
   for (int c = cols; c < old; ++c)
     for (const Slot& s : FColumns[static_cast<std::size_t>(c)].wide) Release(s);
   FColumns.resize(static_cast<std::size_t>(cols));
-  if (FWide) FWideColors.resize(static_cast<std::size_t>(cols));
-  else FColorIndex.resize(static_cast<std::size_t>(cols));
+  if (FWide)
+    FWideColors.resize(static_cast<std::size_t>(cols));
+  else
+    FColorIndex.resize(static_cast<std::size_t>(cols));
   CompactIfWasteful();
 }
 
@@ -69,7 +70,8 @@ std::uint32_t GridCells::Allocate(std::uint32_t len) {
     FArenaBytes += len;
     return static_cast<std::uint32_t>(FChunks.size() - 1) << kChunkBits;
   }
-  if (FChunks.empty() || FChunks.back().size != kChunkSize || kChunkSize - FChunks.back().used < len) {
+  if (FChunks.empty() || FChunks.back().size != kChunkSize ||
+      kChunkSize - FChunks.back().used < len) {
     if (FChunks.size() >= kMaxChunks) throw Exception("Zu wenig Speicher für die Zelltexte");
     Chunk chunk;
     chunk.data = std::make_unique_for_overwrite<char[]>(kChunkSize);
@@ -110,7 +112,8 @@ void GridCells::Widen(Column& column) {
   column.isWide = true;
   column.wide.assign(static_cast<std::size_t>(FRows), Slot{});
   // Rows are usually filled in order, so only the few set so far carry anything over.
-  for (std::size_t r = 0; r < static_cast<std::size_t>(column.narrowTop) && r < column.narrow.size(); ++r) {
+  for (std::size_t r = 0;
+       r < static_cast<std::size_t>(column.narrowTop) && r < column.narrow.size(); ++r) {
     const Narrow& n = column.narrow[r];
     unsigned len = (n.b[3] & 0x80u) ? (n.b[3] & 0x7Fu) : 4u;
     Slot s{};

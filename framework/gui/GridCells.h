@@ -36,10 +36,12 @@ class GridCells {
     if (!column.isWide) {
       if (column.narrow.empty()) return {};  // nothing set in this column yet
       const Narrow& n = column.narrow[static_cast<std::size_t>(row)];
-      return {reinterpret_cast<const char*>(n.b), (n.b[3] & 0x80u) ? std::size_t(n.b[3] & 0x7Fu) : 4};
+      return {reinterpret_cast<const char*>(n.b),
+              (n.b[3] & 0x80u) ? std::size_t(n.b[3] & 0x7Fu) : 4};
     }
     const Slot& s = column.wide[static_cast<std::size_t>(row)];
-    if (IsInline(s)) return {reinterpret_cast<const char*>(s.b), static_cast<std::size_t>(s.b[7] & 0x7Fu)};
+    if (IsInline(s))
+      return {reinterpret_cast<const char*>(s.b), static_cast<std::size_t>(s.b[7] & 0x7Fu)};
     std::uint32_t len = ArenaLength(s);
     if (len == 0) return {};
     return {At(ArenaPosition(s)), len};
@@ -59,7 +61,8 @@ class GridCells {
         Narrow fresh{};
         for (std::size_t i = 0; i < n; ++i) fresh.b[i] = static_cast<unsigned char>(text[i]);
         if (n < 4) fresh.b[3] = static_cast<unsigned char>(0x80u | n);
-        if (column.narrow.empty()) [[unlikely]] StartNarrow(column);
+        if (column.narrow.empty()) [[unlikely]]
+          StartNarrow(column);
         column.narrow[static_cast<std::size_t>(row)] = fresh;
         if (row >= column.narrowTop) column.narrowTop = row + 1;
         return;
@@ -73,7 +76,8 @@ class GridCells {
         Chunk& chunk = FChunks.back();
         if (chunk.size == kChunkSize && kChunkSize - chunk.used >= text.size()) {
           auto len = static_cast<std::uint32_t>(text.size());
-          std::uint32_t pos = (static_cast<std::uint32_t>(FChunks.size() - 1) << kChunkBits) | chunk.used;
+          std::uint32_t pos =
+              (static_cast<std::uint32_t>(FChunks.size() - 1) << kChunkBits) | chunk.used;
           std::memcpy(chunk.data.get() + chunk.used, text.data(), len);
           chunk.used += len;
           FArenaBytes += len;

@@ -37,7 +37,8 @@ TLabel::TLabel(TComponent* owner) : TControl(owner, QtNative(std::make_unique<Au
 
 void TLabel::SetCaption(std::string caption) {
   FCaption = std::move(caption);
-  LabelWidget(*this)->setText(QString::fromUtf8(FCaption.data(), static_cast<qsizetype>(FCaption.size())));
+  LabelWidget(*this)->setText(
+      QString::fromUtf8(FCaption.data(), static_cast<qsizetype>(FCaption.size())));
   AdjustSize();
 }
 

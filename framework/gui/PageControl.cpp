@@ -24,7 +24,8 @@ int TTabSheet::PageIndex() const {
   return FPageControl ? TabWidget(*FPageControl)->indexOf(Widget()) : -1;
 }
 
-TPageControl::TPageControl(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QTabWidget>())) {}
+TPageControl::TPageControl(TComponent* owner)
+    : TControl(owner, QtNative(std::make_unique<QTabWidget>())) {}
 
 TPageControl::~TPageControl() {
   // Sheets owned elsewhere outlive us: take them out while the tab widget still exists.
@@ -37,7 +38,8 @@ TTabSheet* TPageControl::Pages(int index) const {
   if (index < 0 || index >= PageCount()) throw EListError::IndexOutOfBounds(index);
   QWidget* page = TabWidget(*this)->widget(index);
   for (int i = 0; i < ControlCount(); ++i)
-    if (auto* sheet = dynamic_cast<TTabSheet*>(Controls(i)); sheet && sheet->Widget() == page) return sheet;
+    if (auto* sheet = dynamic_cast<TTabSheet*>(Controls(i)); sheet && sheet->Widget() == page)
+      return sheet;
   throw EListError::IndexOutOfBounds(index);
 }
 

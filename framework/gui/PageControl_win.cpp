@@ -12,7 +12,9 @@ HWND Tabs(const TPageControl& pages) { return HandleOf(pages); }
 TTabSheet* SheetAt(HWND tabs, int index) {
   TCITEMW item{};
   item.mask = TCIF_PARAM;
-  if (!SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item))) return nullptr;
+  if (!SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(index),
+                    reinterpret_cast<LPARAM>(&item)))
+    return nullptr;
   return reinterpret_cast<TTabSheet*>(item.lParam);
 }
 
@@ -50,15 +52,19 @@ void TTabSheet::SetCaption(std::string caption) {
   TCITEMW item{};
   item.mask = TCIF_TEXT;
   item.pszText = text.data();
-  SendMessageW(Tabs(*FPageControl), TCM_SETITEMW, static_cast<WPARAM>(PageIndex()), reinterpret_cast<LPARAM>(&item));
+  SendMessageW(Tabs(*FPageControl), TCM_SETITEMW, static_cast<WPARAM>(PageIndex()),
+               reinterpret_cast<LPARAM>(&item));
 }
 
 int TTabSheet::PageIndex() const { return FPageControl ? IndexOf(Tabs(*FPageControl), this) : -1; }
 
 TPageControl::TPageControl(TComponent* owner)
-    : TControl(owner, CreateNativeChild(WC_TABCONTROLW, WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP)) {
+    : TControl(owner,
+               CreateNativeChild(WC_TABCONTROLW, WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP)) {
   Widget().OnParentNotify = [this](UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
-    if (msg != WM_NOTIFY || reinterpret_cast<NMHDR*>(lParam)->code != static_cast<UINT>(TCN_SELCHANGE)) return false;
+    if (msg != WM_NOTIFY ||
+        reinterpret_cast<NMHDR*>(lParam)->code != static_cast<UINT>(TCN_SELCHANGE))
+      return false;
     ShowActive(*this);  // the user chose another tab
     result = 0;
     return true;
@@ -74,7 +80,9 @@ TPageControl::~TPageControl() {
   for (int i = PageCount() - 1; i >= 0; --i) Pages(i)->SetPageControl(nullptr);
 }
 
-int TPageControl::PageCount() const { return static_cast<int>(SendMessageW(Tabs(*this), TCM_GETITEMCOUNT, 0, 0)); }
+int TPageControl::PageCount() const {
+  return static_cast<int>(SendMessageW(Tabs(*this), TCM_GETITEMCOUNT, 0, 0));
+}
 
 TTabSheet* TPageControl::Pages(int index) const {
   if (index < 0 || index >= PageCount()) throw EListError::IndexOutOfBounds(index);
@@ -90,7 +98,9 @@ void TPageControl::SetActivePage(TTabSheet* page) {
   if (page && page->PageControl() == this) SetActivePageIndex(page->PageIndex());
 }
 
-int TPageControl::ActivePageIndex() const { return static_cast<int>(SendMessageW(Tabs(*this), TCM_GETCURSEL, 0, 0)); }
+int TPageControl::ActivePageIndex() const {
+  return static_cast<int>(SendMessageW(Tabs(*this), TCM_GETCURSEL, 0, 0));
+}
 
 void TPageControl::SetActivePageIndex(int index) {
   if (index < 0 || index >= PageCount()) return;
@@ -105,7 +115,8 @@ void TPageControl::InsertPage(TTabSheet* page) {
   item.pszText = text.data();
   item.lParam = reinterpret_cast<LPARAM>(page);
   const int n = PageCount();
-  SendMessageW(Tabs(*this), TCM_INSERTITEMW, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&item));
+  SendMessageW(Tabs(*this), TCM_INSERTITEMW, static_cast<WPARAM>(n),
+               reinterpret_cast<LPARAM>(&item));
   if (n == 0) SendMessageW(Tabs(*this), TCM_SETCURSEL, 0, 0);  // the first page becomes active
   ShowActive(*this);
 }
@@ -117,7 +128,8 @@ void TPageControl::RemovePage(TTabSheet* page) {
   const bool wasActive = ActivePageIndex() == i;
   SendMessageW(tabs, TCM_DELETEITEM, static_cast<WPARAM>(i), 0);
   const int n = PageCount();
-  if (wasActive && n > 0) SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(i < n ? i : n - 1), 0);
+  if (wasActive && n > 0)
+    SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(i < n ? i : n - 1), 0);
   ShowActive(*this);
 }
 

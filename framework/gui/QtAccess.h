@@ -95,7 +95,11 @@ inline QGroupBox* GroupBox(const TRadioGroup& c) { return WidgetAs<QGroupBox>(c)
 // The radio button of item index (nullptr outside the list).
 QRadioButton* RadioButton(const TRadioGroup& group, int index);
 // The grid's view and a cell's rectangle in its viewport.
-inline QAbstractScrollArea* GridWidget(const TStringAlignGrid& c) { return WidgetAs<QAbstractScrollArea>(c); }
-inline QRect CellQRect(const TStringAlignGrid& grid, int col, int row) { return ToQRect(grid.CellRect(col, row)); }
+inline QAbstractScrollArea* GridWidget(const TStringAlignGrid& c) {
+  return WidgetAs<QAbstractScrollArea>(c);
+}
+inline QRect CellQRect(const TStringAlignGrid& grid, int col, int row) {
+  return ToQRect(grid.CellRect(col, row));
+}
 
 }  // namespace fw

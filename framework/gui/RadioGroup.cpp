@@ -40,8 +40,9 @@ class TRadioGroupStrings : public TStrings {
   void Clear() override { SetTexts({}); }
 
   QRadioButton* Button(int index) const {
-    return index >= 0 && index < static_cast<int>(FButtonList.size()) ? FButtonList[static_cast<std::size_t>(index)]
-                                                                      : nullptr;
+    return index >= 0 && index < static_cast<int>(FButtonList.size())
+               ? FButtonList[static_cast<std::size_t>(index)]
+               : nullptr;
   }
   int ButtonCount() const { return static_cast<int>(FButtonList.size()); }
 
@@ -65,9 +66,12 @@ class TRadioGroupStrings : public TStrings {
       delete last;
     }
     const int kept = static_cast<int>(FButtonList.size());
-    for (int i = first; i < kept; ++i) FButtonList[static_cast<std::size_t>(i)]->setText(ToQString(FTexts[static_cast<std::size_t>(i)]));
+    for (int i = first; i < kept; ++i)
+      FButtonList[static_cast<std::size_t>(i)]->setText(
+          ToQString(FTexts[static_cast<std::size_t>(i)]));
     for (int i = kept; i < Count(); ++i) {
-      auto* button = new QRadioButton(ToQString(FTexts[static_cast<std::size_t>(i)]), GroupBox(FGroup));
+      auto* button =
+          new QRadioButton(ToQString(FTexts[static_cast<std::size_t>(i)]), GroupBox(FGroup));
       buttons.addButton(button, i);
       layout->insertWidget(i, button);  // before the stretch at the end
       button->show();                   // at once, not when the layout next runs
@@ -81,18 +85,21 @@ class TRadioGroupStrings : public TStrings {
   std::vector<QRadioButton*> FButtonList;  // children of the box, which frees them
 };
 
-TRadioGroup::TRadioGroup(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QGroupBox>())) {
+TRadioGroup::TRadioGroup(TComponent* owner)
+    : TControl(owner, QtNative(std::make_unique<QGroupBox>())) {
   FButtons = std::make_unique<TButtons>();
   FButtons->setExclusive(true);
   auto* layout = new QVBoxLayout(GroupBox(*this));  // owned by the group box
-  layout->addStretch();  // the buttons keep to the top
+  layout->addStretch();                             // the buttons keep to the top
   FItems = std::make_unique<TRadioGroupStrings>(*this);
 }
 
 TRadioGroup::~TRadioGroup() = default;
 
 std::string TRadioGroup::Caption() const { return FromQString(GroupBox(*this)->title()); }
-void TRadioGroup::SetCaption(const std::string& caption) { GroupBox(*this)->setTitle(ToQString(caption)); }
+void TRadioGroup::SetCaption(const std::string& caption) {
+  GroupBox(*this)->setTitle(ToQString(caption));
+}
 
 QRadioButton* RadioButton(const TRadioGroup& group, int index) {
   return static_cast<const TRadioGroupStrings&>(group.Items()).Button(index);

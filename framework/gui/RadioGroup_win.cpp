@@ -84,9 +84,11 @@ TButtonRows RowsOf(TRadioGroup& group) {
   return rows;
 }
 
-HWND MakeButton(TRadioGroup& group, const TButtonRows& rows, const std::string& text, std::size_t row) {
+HWND MakeButton(TRadioGroup& group, const TButtonRows& rows, const std::string& text,
+                std::size_t row) {
   std::wstring wide = ToWide(text);
-  HWND b = CreateWindowExW(0, L"BUTTON", wide.c_str(), WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON | WS_TABSTOP, 8,
+  HWND b = CreateWindowExW(0, L"BUTTON", wide.c_str(),
+                           WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON | WS_TABSTOP, 8,
                            rows.First + static_cast<int>(row) * rows.Line, rows.Width, rows.Line,
                            HandleOf(group), nullptr, ModuleInstance(), nullptr);
   SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(rows.Font), FALSE);
@@ -102,8 +104,10 @@ void TRadioGroupStrings::Insert(int index, const std::string& text) {
   const int selected = FGroup.FButtons->Checked();
   const TButtonRows rows = RowsOf(FGroup);
   FTexts.insert(FTexts.begin() + index, text);
-  buttons.insert(buttons.begin() + index, MakeButton(FGroup, rows, text, static_cast<std::size_t>(index)));
-  for (std::size_t i = static_cast<std::size_t>(index) + 1; i < buttons.size(); ++i) rows.Place(buttons[i], i);
+  buttons.insert(buttons.begin() + index,
+                 MakeButton(FGroup, rows, text, static_cast<std::size_t>(index)));
+  for (std::size_t i = static_cast<std::size_t>(index) + 1; i < buttons.size(); ++i)
+    rows.Place(buttons[i], i);
   FGroup.FButtons->Check(selected);
 }
 
@@ -129,7 +133,8 @@ void TRadioGroupStrings::SetTexts(const std::vector<std::string>& texts) {
   group.CheckedButton = nullptr;
   FTexts = texts;
   const TButtonRows rows = RowsOf(FGroup);
-  for (std::size_t i = 0; i < FTexts.size(); ++i) group.Buttons.push_back(MakeButton(FGroup, rows, FTexts[i], i));
+  for (std::size_t i = 0; i < FTexts.size(); ++i)
+    group.Buttons.push_back(MakeButton(FGroup, rows, FTexts[i], i));
   group.Check(std::min(selected, Count() - 1));
 }
 
@@ -162,7 +167,9 @@ TRadioGroup::TRadioGroup(TComponent* owner)
 TRadioGroup::~TRadioGroup() { Widget().OnMessage = nullptr; }
 
 std::string TRadioGroup::Caption() const { return WindowText(HandleOf(*this)); }
-void TRadioGroup::SetCaption(const std::string& caption) { SetWindowTextUtf8(HandleOf(*this), caption); }
+void TRadioGroup::SetCaption(const std::string& caption) {
+  SetWindowTextUtf8(HandleOf(*this), caption);
+}
 
 int TRadioGroup::ItemIndex() const { return FButtons->Checked(); }
 

@@ -30,7 +30,8 @@
 
 namespace fw {
 
-using TMessageHandler = std::function<bool(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
+using TMessageHandler =
+    std::function<bool(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
 
 class TNativeControl {
  public:

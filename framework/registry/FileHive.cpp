@@ -64,7 +64,9 @@ std::string UtcStamp() {
   return buf;
 }
 
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 // The same file with the same content as far as the file system tells: a rename puts a new inode
 // in place, a write in place moves the size or the times, and the change time cannot be set back
@@ -169,7 +171,8 @@ bool TFileHive::MoveAside() const {
   const std::string stem = FPath + ".unlesbar-" + UtcStamp();
   for (int i = 0; i < 1000; ++i) {
     const std::string aside = i == 0 ? stem : stem + "-" + std::to_string(i);
-    if (::renameat2(AT_FDCWD, FPath.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (::renameat2(AT_FDCWD, FPath.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+      return true;
     if (errno != EEXIST) return false;
   }
   return false;
@@ -194,7 +197,8 @@ std::shared_ptr<const TRegKey> TFileHive::Snapshot() {
   struct stat st;
   if (::stat(FPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     const std::lock_guard<std::mutex> guard(gParsedMutex);
-    if (gParsed.Settled && gParsed.Path == FPath && SameIdentity(gParsed.Identity, st)) return gParsed.Tree;
+    if (gParsed.Settled && gParsed.Path == FPath && SameIdentity(gParsed.Identity, st))
+      return gParsed.Tree;
   }
 
   std::string content;
@@ -205,7 +209,8 @@ std::shared_ptr<const TRegKey> TFileHive::Snapshot() {
   {
     // Read again: the same bytes as last time need no parsing.
     const std::lock_guard<std::mutex> guard(gParsedMutex);
-    if (gParsed.Path == FPath && gParsed.Tree && !gParsed.Content.empty() && gParsed.Content == content) {
+    if (gParsed.Path == FPath && gParsed.Tree && !gParsed.Content.empty() &&
+        gParsed.Content == content) {
       if (stamp.Known) {
         gParsed.Identity = stamp.Identity;
         gParsed.Settled = stamp.Settled;
@@ -377,7 +382,8 @@ namespace {
 
 // The file's names, then those the update adds.
 template <class Names>
-std::vector<std::string> WithUpdate(std::vector<std::string> names, const TRegKey* changes, Names of) {
+std::vector<std::string> WithUpdate(std::vector<std::string> names, const TRegKey* changes,
+                                    Names of) {
   if (!changes) return names;
   for (const std::string& name : of(*changes)) {
     bool known = false;
@@ -394,11 +400,12 @@ std::vector<std::string> TFileHive::SubKeyNames(const TKeyPath& key) {
   const auto tree = Snapshot();
   if (const TRegKey* k = tree->Find(key))
     for (const auto& sub : k->SubKeys()) names.push_back(sub->Name());
-  return WithUpdate(std::move(names), FUpdate ? FUpdate->Changes.Find(key) : nullptr, [](const TRegKey& k) {
-    std::vector<std::string> out;
-    for (const auto& sub : k.SubKeys()) out.push_back(sub->Name());
-    return out;
-  });
+  return WithUpdate(std::move(names), FUpdate ? FUpdate->Changes.Find(key) : nullptr,
+                    [](const TRegKey& k) {
+                      std::vector<std::string> out;
+                      for (const auto& sub : k.SubKeys()) out.push_back(sub->Name());
+                      return out;
+                    });
 }
 
 std::vector<std::string> TFileHive::ValueNames(const TKeyPath& key) {
@@ -406,11 +413,12 @@ std::vector<std::string> TFileHive::ValueNames(const TKeyPath& key) {
   const auto tree = Snapshot();
   if (const TRegKey* k = tree->Find(key))
     for (const auto& v : k->Values()) names.push_back(v.first);
-  return WithUpdate(std::move(names), FUpdate ? FUpdate->Changes.Find(key) : nullptr, [](const TRegKey& k) {
-    std::vector<std::string> out;
-    for (const auto& v : k.Values()) out.push_back(v.first);
-    return out;
-  });
+  return WithUpdate(std::move(names), FUpdate ? FUpdate->Changes.Find(key) : nullptr,
+                    [](const TRegKey& k) {
+                      std::vector<std::string> out;
+                      for (const auto& v : k.Values()) out.push_back(v.first);
+                      return out;
+                    });
 }
 
 }  // namespace fw

@@ -95,7 +95,8 @@ void AppendKeyLine(std::string& out, std::string_view path, const TRegKey& key) 
 // ---- reading ----
 
 std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -209,7 +210,8 @@ std::optional<TKeyPath> ParseKeyPath(std::string_view s) {
 }
 
 std::optional<std::string> DecodeFileText(std::string_view raw) {
-  if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE)
+  if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF &&
+      static_cast<unsigned char>(raw[1]) == 0xFE)
     return utf::Utf16LeToUtf8(raw.substr(2));
   if (raw.size() >= 3 && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
   return std::string(raw);

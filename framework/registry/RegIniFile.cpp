@@ -57,7 +57,8 @@ TRegIniFile::TRegIniFile(const std::string& fileName)
   OpenKey(fileName, true);
 }
 
-TRegIniFile::TRegIniFile(THive& hive, const std::string& fileName) : FHive(&hive), FFileName(fileName) {
+TRegIniFile::TRegIniFile(THive& hive, const std::string& fileName)
+    : FHive(&hive), FFileName(fileName) {
   OpenKey(fileName, true);
 }
 
@@ -84,7 +85,8 @@ void TRegIniFile::EndUpdate() {
   if (!FHive->EndUpdate() && error) throw ERegistryException(*error);
 }
 
-void TRegIniFile::NoteFirstWrite(bool keyMade, const std::string& section, const std::string& ident) {
+void TRegIniFile::NoteFirstWrite(bool keyMade, const std::string& section,
+                                 const std::string& ident) {
   if (FUpdateDepth == 0 || FUpdateError) return;
   FUpdateError = (keyMade ? CannotCreateKey(section) : CannotSet(ident)).Message();
 }
@@ -132,7 +134,8 @@ std::vector<std::string> TRegIniFile::SubKeyNames(const std::string& section) {
   return key ? FHive->SubKeyNames(*key) : std::vector<std::string>();
 }
 
-std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident, const std::string& def) {
+std::string TRegIniFile::ReadString(const std::string& section, const std::string& ident,
+                                    const std::string& def) {
   const auto key = Resolve(section);
   if (!key) return def;
   const auto value = FHive->QueryValue(*key, ident);
@@ -142,27 +145,32 @@ std::string TRegIniFile::ReadString(const std::string& section, const std::strin
   return value->Data.substr(0, value->Data.find('\0'));
 }
 
-void TRegIniFile::WriteText(const std::string& section, const std::string& ident, const std::string& text) {
+void TRegIniFile::WriteText(const std::string& section, const std::string& ident,
+                            const std::string& text) {
   const auto key = Resolve(section);
   if (!key) throw CannotCreateKey(section);
   const bool keyMade = FUpdateDepth > 0 && !FUpdateError && !FHive->KeyExists(*key);
   if (!FHive->CreateKey(*key)) throw CannotCreateKey(section);
   std::string data = text;
   data.push_back('\0');
-  if (!FHive->SetValue(*key, ident, TRegValue{TRegType::Sz, std::move(data)})) throw CannotSet(ident);
+  if (!FHive->SetValue(*key, ident, TRegValue{TRegType::Sz, std::move(data)}))
+    throw CannotSet(ident);
   NoteFirstWrite(keyMade, section, ident);
 }
 
-void TRegIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+void TRegIniFile::WriteString(const std::string& section, const std::string& ident,
+                              const std::string& value) {
   WriteText(section, ident, value);
 }
 
-int32_t TRegIniFile::ReadInteger(const std::string& section, const std::string& ident, int32_t def) {
+int32_t TRegIniFile::ReadInteger(const std::string& section, const std::string& ident,
+                                 int32_t def) {
   const std::string text = ReadString(section, ident, "");
   return ParseDecimal(text).value_or(def);
 }
 
-void TRegIniFile::WriteInteger(const std::string& section, const std::string& ident, int32_t value) {
+void TRegIniFile::WriteInteger(const std::string& section, const std::string& ident,
+                               int32_t value) {
   WriteText(section, ident, std::to_string(value));
 }
 

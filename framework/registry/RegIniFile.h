@@ -43,7 +43,8 @@ class TRegIniFile {
   // The open key's path from the root, names joined by "\" ("" for the root or no key).
   std::string CurrentPath() const;
 
-  std::string ReadString(const std::string& section, const std::string& ident, const std::string& def);
+  std::string ReadString(const std::string& section, const std::string& ident,
+                         const std::string& def);
   void WriteString(const std::string& section, const std::string& ident, const std::string& value);
   int32_t ReadInteger(const std::string& section, const std::string& ident, int32_t def);
   void WriteInteger(const std::string& section, const std::string& ident, int32_t value);

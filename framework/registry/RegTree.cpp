@@ -29,7 +29,9 @@ uint64_t FoldedNameHash(std::string_view name) {
     v0 += v3, v3 = Rotl(v3, 21), v3 ^= v0;
     v2 += v1, v1 = Rotl(v1, 17), v1 ^= v2, v2 = Rotl(v2, 32);
   };
-  const auto byte = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(FoldAscii(name[i]))); };
+  const auto byte = [&](size_t i) {
+    return static_cast<uint64_t>(static_cast<unsigned char>(FoldAscii(name[i])));
+  };
   size_t i = 0;
   for (; i + 8 <= name.size(); i += 8) {
     uint64_t m = 0;
@@ -84,14 +86,17 @@ bool IsTextType(TRegType t) {
 }  // namespace
 
 bool SameRegName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return FoldAscii(x) == FoldAscii(y);
+         });
 }
 
 bool IsValidKeyName(std::string_view name) {
-  if (name.empty() || !utf::IsValidUtf8(name) || utf::Utf16Length(name) > kMaxKeyNameLength) return false;
-  return std::none_of(name.begin(), name.end(),
-                      [](char c) { return c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  if (name.empty() || !utf::IsValidUtf8(name) || utf::Utf16Length(name) > kMaxKeyNameLength)
+    return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    return c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
 }
 
 bool IsValidValueName(std::string_view name) {
@@ -121,7 +126,8 @@ TRegKey::~TRegKey() {
 
 size_t TRegKey::SubKeyPos(std::string_view name) const {
   if (!FSubKeySlots.empty())
-    return FindSlot(FSubKeySlots, name, [&](size_t i) -> std::string_view { return FSubKeys[i]->FName; });
+    return FindSlot(FSubKeySlots, name,
+                    [&](size_t i) -> std::string_view { return FSubKeys[i]->FName; });
   for (size_t i = 0; i < FSubKeys.size(); ++i)
     if (SameRegName(FSubKeys[i]->FName, name)) return i;
   return kMissing;
@@ -129,18 +135,21 @@ size_t TRegKey::SubKeyPos(std::string_view name) const {
 
 size_t TRegKey::ValuePos(std::string_view name) const {
   if (!FValueSlots.empty())
-    return FindSlot(FValueSlots, name, [&](size_t i) -> std::string_view { return FValues[i].first; });
+    return FindSlot(FValueSlots, name,
+                    [&](size_t i) -> std::string_view { return FValues[i].first; });
   for (size_t i = 0; i < FValues.size(); ++i)
     if (SameRegName(FValues[i].first, name)) return i;
   return kMissing;
 }
 
 void TRegKey::IndexNewSubKey() {
-  IndexLast(FSubKeySlots, FSubKeys.size(), kIndexFrom, [&](size_t i) -> std::string_view { return FSubKeys[i]->FName; });
+  IndexLast(FSubKeySlots, FSubKeys.size(), kIndexFrom,
+            [&](size_t i) -> std::string_view { return FSubKeys[i]->FName; });
 }
 
 void TRegKey::IndexNewValue() {
-  IndexLast(FValueSlots, FValues.size(), kIndexFrom, [&](size_t i) -> std::string_view { return FValues[i].first; });
+  IndexLast(FValueSlots, FValues.size(), kIndexFrom,
+            [&](size_t i) -> std::string_view { return FValues[i].first; });
 }
 
 const TRegKey* TRegKey::FindSubKey(std::string_view name) const {
@@ -168,7 +177,9 @@ const TRegKey* TRegKey::Find(const TKeyPath& path) const {
   return k;
 }
 
-TRegKey* TRegKey::Find(const TKeyPath& path) { return const_cast<TRegKey*>(std::as_const(*this).Find(path)); }
+TRegKey* TRegKey::Find(const TKeyPath& path) {
+  return const_cast<TRegKey*>(std::as_const(*this).Find(path));
+}
 
 TRegKey& TRegKey::Create(const TKeyPath& path) {
   TRegKey* k = this;

@@ -115,7 +115,8 @@ std::optional<TRegValue> TWin32Hive::QueryValue(const TKeyPath& key, std::string
   TRegValue value{static_cast<TRegType>(type), std::move(data)};
   if (IsTextType(value.Type)) {
     // A text stored with an odd byte count keeps what makes whole UTF-16 units.
-    std::wstring_view wide(reinterpret_cast<const wchar_t*>(value.Data.data()), value.Data.size() / 2);
+    std::wstring_view wide(reinterpret_cast<const wchar_t*>(value.Data.data()),
+                           value.Data.size() / 2);
     value.Data = win32::WideToUtf8(wide);
   }
   return value;

@@ -16,7 +16,8 @@ namespace {
 class OwnHivePerTest : public testing::EmptyTestEventListener {
  public:
   void OnTestStart(const testing::TestInfo&) override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pelko-app-hive.XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pelko-app-hive.XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     FFolder = pattern;
     setenv("XDG_CONFIG_HOME", FFolder.c_str(), 1);

@@ -35,27 +35,36 @@ TEST_P(ArgLists, TrimAndDropOptions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArgLists,
-    testing::Values(
-        ArgsCase{"none", {}, {}, {}},
-        ArgsCase{"options_only", {"-x", "--y"}, {"-x", "--y"}, {}},
-        // On Linux a leading "/" is an absolute path, not an option.
+    testing::Values(ArgsCase{"none", {}, {}, {}},
+                    ArgsCase{"options_only", {"-x", "--y"}, {"-x", "--y"}, {}},
+// On Linux a leading "/" is an absolute path, not an option.
 #ifdef _WIN32
-        ArgsCase{"slash_option", {"/y", "a.dxf"}, {"/y", "a.dxf"}, {"a.dxf"}},
+                    ArgsCase{"slash_option", {"/y", "a.dxf"}, {"/y", "a.dxf"}, {"a.dxf"}},
 #else
-        ArgsCase{"slash_is_path", {"/y", "/tmp/a.dxf"}, {"/y", "/tmp/a.dxf"}, {"/y", "/tmp/a.dxf"}},
+                    ArgsCase{"slash_is_path",
+                             {"/y", "/tmp/a.dxf"},
+                             {"/y", "/tmp/a.dxf"},
+                             {"/y", "/tmp/a.dxf"}},
 #endif
-        ArgsCase{"order_and_duplicates_kept", {"b.dxf", "-o", "a.dxf", "b.dxf"},
-                 {"b.dxf", "-o", "a.dxf", "b.dxf"}, {"b.dxf", "a.dxf", "b.dxf"}},
-        ArgsCase{"trimmed_blanks_and_controls", {"  a b.dxf\t", "\r\n-x ", "\x01z"},
-                 {"a b.dxf", "-x", "z"}, {"a b.dxf", "z"}},
-        // Only the outer characters of code <= 32 go; inner ones and UTF-8 bytes stay.
-        ArgsCase{"inner_kept_utf8_kept", {" \xc3\xa4 \xc3\xb6.dxf "},
-                 {"\xc3\xa4 \xc3\xb6.dxf"}, {"\xc3\xa4 \xc3\xb6.dxf"}},
-        // A quoted blank: empty after trimming, kept as a (missing) file name.
-        ArgsCase{"empty_after_trim_kept", {"   ", "a.dxf"}, {"", "a.dxf"}, {"", "a.dxf"}},
-        ArgsCase{"option_after_trim", {"  -x"}, {"-x"}, {}},
-        // A lone "-" is an option too (it names no file here, not even standard input).
-        ArgsCase{"lone_dash_is_option", {"-", "a.dxf"}, {"-", "a.dxf"}, {"a.dxf"}}),
+                    ArgsCase{"order_and_duplicates_kept",
+                             {"b.dxf", "-o", "a.dxf", "b.dxf"},
+                             {"b.dxf", "-o", "a.dxf", "b.dxf"},
+                             {"b.dxf", "a.dxf", "b.dxf"}},
+                    ArgsCase{"trimmed_blanks_and_controls",
+                             {"  a b.dxf\t", "\r\n-x ", "\x01z"},
+                             {"a b.dxf", "-x", "z"},
+                             {"a b.dxf", "z"}},
+                    // Only the outer characters of code <= 32 go; inner ones and UTF-8 bytes stay.
+                    ArgsCase{"inner_kept_utf8_kept",
+                             {" \xc3\xa4 \xc3\xb6.dxf "},
+                             {"\xc3\xa4 \xc3\xb6.dxf"},
+                             {"\xc3\xa4 \xc3\xb6.dxf"}},
+                    // A quoted blank: empty after trimming, kept as a (missing) file name.
+                    ArgsCase{
+                        "empty_after_trim_kept", {"   ", "a.dxf"}, {"", "a.dxf"}, {"", "a.dxf"}},
+                    ArgsCase{"option_after_trim", {"  -x"}, {"-x"}, {}},
+                    // A lone "-" is an option too (it names no file here, not even standard input).
+                    ArgsCase{"lone_dash_is_option", {"-", "a.dxf"}, {"-", "a.dxf"}, {"a.dxf"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // On Linux blanks belong to a file name: an argument that names an existing file exactly as given
@@ -73,7 +82,7 @@ TEST(ArgRules, ArgumentNamingAFileAsGivenIsNotTrimmed) {
   const std::string missing = (dir / "nicht.dxf").string();
 
   EXPECT_EQ(TakeArg(withBlank), withBlank);
-  EXPECT_EQ(TakeArg(neighbour + "  "), neighbour);  // "tw.dxf  " does not exist: trimmed
+  EXPECT_EQ(TakeArg(neighbour + "  "), neighbour);    // "tw.dxf  " does not exist: trimmed
   EXPECT_EQ(TakeArg(" " + missing + "\t"), missing);  // nothing of that name: trimmed as before
   // A folder counts as a name too: the window program then refuses it instead of converting
   // the file beside it.

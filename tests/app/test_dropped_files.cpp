@@ -37,22 +37,27 @@ std::string Crlf(const std::vector<std::string>& lines) {
 }
 
 // A reference POINT at (5, 7, 0) and a LINE from (6, 7, 0) to (5, 9, 0).
-const std::string kGood = Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "5.0", "20", "7.0",
-                                "30", "0.0", "0", "LINE", "10", "6.0", "20", "7.0", "30", "0.0", "11", "5.0",
-                                "21", "9.0", "31", "0.0", "0", "ENDSEC", "0", "EOF"});
+const std::string kGood =
+    Crlf({"0",  "SECTION", "2",  "ENTITIES", "0",  "POINT", "10", "5.0",    "20", "7.0",
+          "30", "0.0",     "0",  "LINE",     "10", "6.0",   "20", "7.0",    "30", "0.0",
+          "11", "5.0",     "21", "9.0",      "31", "0.0",   "0",  "ENDSEC", "0",  "EOF"});
 const std::string kGoodShifted =
-    Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30",
-          "0.00000000", "0", "LINE", "10", "1.00000000", "20", "0.00000000", "30", "0.00000000", "11",
-          "0.00000000", "21", "2.00000000", "31", "0.00000000", "0", "ENDSEC", "0", "EOF"});
+    Crlf({"0",  "SECTION",    "2",  "ENTITIES",   "0",  "POINT",      "10", "0.00000000",
+          "20", "0.00000000", "30", "0.00000000", "0",  "LINE",       "10", "1.00000000",
+          "20", "0.00000000", "30", "0.00000000", "11", "0.00000000", "21", "2.00000000",
+          "31", "0.00000000", "0",  "ENDSEC",     "0",  "EOF"});
 // No ENDSEC: the run fails with the pairs shown and coloured.
-const std::string kNoEndsec =
-    Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0", "0", "EOF"});
+const std::string kNoEndsec = Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0",
+                                    "20", "2.0", "30", "3.0", "0", "EOF"});
 // No POINT, and other colours in other rows than kNoEndsec's.
-const std::string kNoPoint = Crlf({"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
-                                   "0", "LINE", "10", "1", "20", "2", "11", "3", "21", "4", "0", "ENDSEC", "0", "EOF"});
+const std::string kNoPoint =
+    Crlf({"0",  "SECTION",  "2",  "HEADER", "0",  "ENDSEC", "0",  "SECTION",
+          "2",  "ENTITIES", "0",  "LINE",   "10", "1",      "20", "2",
+          "11", "3",        "21", "4",      "0",  "ENDSEC", "0",  "EOF"});
 const std::string kOverflow =
-    Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0", "0", "LINE", "10",
-          "4.0", "20", "5.0", "30", "6.0", "11", "1e999", "21", "8.0", "31", "9.0", "0", "ENDSEC", "0", "EOF"});
+    Crlf({"0",  "SECTION", "2",  "ENTITIES", "0",  "POINT", "10", "1.0",    "20", "2.0",
+          "30", "3.0",     "0",  "LINE",     "10", "4.0",   "20", "5.0",    "30", "6.0",
+          "11", "1e999",   "21", "8.0",      "31", "9.0",   "0",  "ENDSEC", "0",  "EOF"});
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -61,20 +66,23 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
 
 // What the window shows, and what the run did.
 struct Seen {
   std::string label;
-  std::vector<std::string> cells;    // every cell, row by row
-  std::vector<fw::TColor> colours;   // every cell's colour, row by row
+  std::vector<std::string> cells;   // every cell, row by row
+  std::vector<fw::TColor> colours;  // every cell's colour, row by row
   bool quits = false;
-  std::vector<std::string> errors;   // error boxes
+  std::vector<std::string> errors;  // error boxes
   bool operator==(const Seen&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Seen& s) {
-  os << "label \"" << s.label << "\", " << s.cells.size() / 2 << " rows, quits " << s.quits << ", boxes";
+  os << "label \"" << s.label << "\", " << s.cells.size() / 2 << " rows, quits " << s.quits
+     << ", boxes";
   for (const std::string& e : s.errors) os << " \"" << e << "\"";
   return os;
 }
@@ -122,7 +130,8 @@ class DroppedFiles : public testing::Test {
 
   // Drags the addresses onto the window and drops them there, as a file manager offering the
   // actions given; true when the window took the drop. The handler runs from the event loop.
-  bool Drop(const QList<QUrl>& urls, Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction) {
+  bool Drop(const QList<QUrl>& urls,
+            Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction) {
     QWidget* window = Pelko_DXF_Main->Widget().get();
     QMimeData data;
     data.setUrls(urls);
@@ -142,7 +151,9 @@ class DroppedFiles : public testing::Test {
     QCoreApplication::processEvents();
     return taken;
   }
-  bool DropFile(const std::string& path) { return Drop({QUrl::fromLocalFile(QString::fromStdString(path))}); }
+  bool DropFile(const std::string& path) {
+    return Drop({QUrl::fromLocalFile(QString::fromStdString(path))});
+  }
 
   Seen Look() {
     Seen s;
@@ -180,8 +191,8 @@ class DroppedFiles : public testing::Test {
 TEST_F(DroppedFiles, DropOntoTheEmptyWindowDoesWhatAStartWithThePathDoes) {
   fs::create_directories(dir / "Ordner.DXF");
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"teil.dxf", kGood},       {"offen.DXF", kNoEndsec}, {"ohne punkt.dxf", kNoPoint},
-      {"notiz.txt", kGood},      {"leer.dxf", ""},         {"Ordner.DXF", ""},
+      {"teil.dxf", kGood},        {"offen.DXF", kNoEndsec}, {"ohne punkt.dxf", kNoPoint},
+      {"notiz.txt", kGood},       {"leer.dxf", ""},         {"Ordner.DXF", ""},
       {"überlauf.dxf", kOverflow}};
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);

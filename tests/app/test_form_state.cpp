@@ -48,7 +48,8 @@ class FormState : public testing::Test {
     fs::create_directories(dir);
     drawing = (dir / "teil.dxf").string();
     std::ofstream(drawing, std::ios::binary) << kGood;
-    fw::Application->SetErrorBoxHandler([this](const std::string&, const std::string& text) { boxes.push_back(text); });
+    fw::Application->SetErrorBoxHandler(
+        [this](const std::string&, const std::string& text) { boxes.push_back(text); });
   }
   void TearDown() override {
     if (Pelko_DXF_Main) Shutdown();
@@ -62,8 +63,10 @@ class FormState : public testing::Test {
   }
   // As the program ends: after a quit request through the event loop, otherwise directly.
   void Shutdown() {
-    if (fw::Application->Terminated()) fw::Application->Run();
-    else fw::Application->DestroyForms();
+    if (fw::Application->Terminated())
+      fw::Application->Run();
+    else
+      fw::Application->DestroyForms();
     Pelko_DXF_Main = nullptr;
   }
 
@@ -71,7 +74,8 @@ class FormState : public testing::Test {
   std::map<std::string, fw::TRegValue> Values() {
     std::map<std::string, fw::TRegValue> out;
     fw::TFileHive hive = Hive();
-    for (const std::string& name : hive.ValueNames(kMainKey)) out[name] = *hive.QueryValue(kMainKey, name);
+    for (const std::string& name : hive.ValueNames(kMainKey))
+      out[name] = *hive.QueryValue(kMainKey, name);
     return out;
   }
   void Store(const std::string& name, fw::TRegType type, std::string data) {
@@ -96,10 +100,13 @@ TEST_F(FormState, FirstRunKeepsTheDesignAndStoresSevenTexts) {
   int left = Pelko_DXF_Main->Left(), top = Pelko_DXF_Main->Top();
   Shutdown();
   EXPECT_TRUE(boxes.empty());
-  const std::map<std::string, fw::TRegValue> want = {
-      {"S", Text("0")}, {"X", Text(std::to_string(left))}, {"Y", Text(std::to_string(top))},
-      {"H", Text(std::to_string(Scaled(415)))}, {"B", Text(std::to_string(Scaled(415)))},
-      {"BKColor", Text("10930928")}, {"Visible", Text("0")}};
+  const std::map<std::string, fw::TRegValue> want = {{"S", Text("0")},
+                                                     {"X", Text(std::to_string(left))},
+                                                     {"Y", Text(std::to_string(top))},
+                                                     {"H", Text(std::to_string(Scaled(415)))},
+                                                     {"B", Text(std::to_string(Scaled(415)))},
+                                                     {"BKColor", Text("10930928")},
+                                                     {"Visible", Text("0")}};
   EXPECT_EQ(Values(), want);
 }
 
@@ -148,7 +155,8 @@ TEST_F(FormState, SaveErrorIsShownAndTheProgramStillEnds) {
   EXPECT_TRUE(boxes.empty()) << "a hive that cannot be read restores nothing and fails nothing";
   EXPECT_TRUE(fw::Application->Terminated());
   Shutdown();
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Erzeugung von Schlüssel Pelko_DXF_Main misslungen."}));
+  EXPECT_EQ(boxes,
+            (std::vector<std::string>{"Erzeugung von Schlüssel Pelko_DXF_Main misslungen."}));
   EXPECT_EQ(fw::Application->MainForm(), nullptr);
 }
 

@@ -40,12 +40,12 @@ std::string Crlf(const Lines& lines) {
 
 // A header with drawing extents, the tables' "LINE" line type and a block holding a POINT: none
 // of it lies in the ENTITIES span, so none of it may change.
-const Lines kHead = {
-    "0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "-1.5", "20", "2.5", "30", "0.0",
-    "0", "ENDSEC",
-    "0", "SECTION", "2", "TABLES", "0", "LTYPE", "2", "CONTINUOUS", "0", "ENDSEC",
-    "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B1", "0", "POINT", "10", "9.0",
-    "20", "9.0", "30", "9.0", "0", "ENDBLK", "0", "ENDSEC"};
+const Lines kHead = {"0",  "SECTION", "2",  "HEADER", "9",  "$EXTMIN",    "10", "-1.5",
+                     "20", "2.5",     "30", "0.0",    "0",  "ENDSEC",     "0",  "SECTION",
+                     "2",  "TABLES",  "0",  "LTYPE",  "2",  "CONTINUOUS", "0",  "ENDSEC",
+                     "0",  "SECTION", "2",  "BLOCKS", "0",  "BLOCK",      "2",  "B1",
+                     "0",  "POINT",   "10", "9.0",    "20", "9.0",        "30", "9.0",
+                     "0",  "ENDBLK",  "0",  "ENDSEC"};
 
 Lines Cat(std::initializer_list<Lines> parts) {
   Lines out;
@@ -55,21 +55,18 @@ Lines Cat(std::initializer_list<Lines> parts) {
 
 // The reference POINT at (5, 7, 0), a TEXT at (3, 4, 0) and a LINE from (6, 7, 0) to (5, 9, 0).
 const Lines kGoodEntities = {
-    "0", "SECTION", "2", "ENTITIES",
-    "0", "TEXT", "8", "0", "10", "3.0", "20", "4.0", "30", "0.0", "1", "Hallo",
-    "0", "POINT", "8", "0", "10", "5.0", "20", "7.0", "30", "0.0",
-    "0", "LINE", "8", "0", "10", "6.0", "20", "7.0", "30", "0.0",
-    "11", "5.0", "21", "9.0", "31", "0.0",
-    "0", "ENDSEC", "0", "EOF"};
+    "0",  "SECTION", "2",  "ENTITIES", "0",  "TEXT",  "8",  "0",      "10", "3.0", "20", "4.0",
+    "30", "0.0",     "1",  "Hallo",    "0",  "POINT", "8",  "0",      "10", "5.0", "20", "7.0",
+    "30", "0.0",     "0",  "LINE",     "8",  "0",     "10", "6.0",    "20", "7.0", "30", "0.0",
+    "11", "5.0",     "21", "9.0",      "31", "0.0",   "0",  "ENDSEC", "0",  "EOF"};
 // The TEXT moves with the drawing like every entity with a location.
 const Lines kGoodEntitiesShifted = {
-    "0", "SECTION", "2", "ENTITIES",
-    "0", "TEXT", "8", "0", "10", "-2.00000000", "20", "-3.00000000", "30", "0.00000000",
-    "1", "Hallo",
-    "0", "POINT", "8", "0", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
-    "0", "LINE", "8", "0", "10", "1.00000000", "20", "0.00000000", "30", "0.00000000",
-    "11", "0.00000000", "21", "2.00000000", "31", "0.00000000",
-    "0", "ENDSEC", "0", "EOF"};
+    "0",  "SECTION",     "2",  "ENTITIES",    "0",  "TEXT",       "8",  "0",
+    "10", "-2.00000000", "20", "-3.00000000", "30", "0.00000000", "1",  "Hallo",
+    "0",  "POINT",       "8",  "0",           "10", "0.00000000", "20", "0.00000000",
+    "30", "0.00000000",  "0",  "LINE",        "8",  "0",          "10", "1.00000000",
+    "20", "0.00000000",  "30", "0.00000000",  "11", "0.00000000", "21", "2.00000000",
+    "31", "0.00000000",  "0",  "ENDSEC",      "0",  "EOF"};
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -94,8 +91,9 @@ class MainWindow : public testing::Test {
     dir = fs::path(testing::TempDir()) / ("pelko_app_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fw::Application->SetErrorBoxHandler(
-        [this](const std::string& title, const std::string& text) { boxes.push_back({title, text}); });
+    fw::Application->SetErrorBoxHandler([this](const std::string& title, const std::string& text) {
+      boxes.push_back({title, text});
+    });
   }
 
   void TearDown() override {
@@ -281,49 +279,53 @@ struct FailCase {
 void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 const Lines kNoEntities = Cat({kHead, {"0", "EOF"}});
-const Lines kNoEndSec = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0", "20", "2.0",
-                         "30", "3.0", "0", "EOF"};
-const Lines kEntitiesFirst = {"0", "ENTITIES", "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
-                              "0", "ENDSEC", "0", "EOF"};
-const Lines kLowerCaseNames = {"0", "SECTION", "2", "entities", "0", "point", "10", "1.0",
-                               "20", "2.0", "30", "3.0", "0", "endsec", "0", "EOF"};
-const Lines kPaddedNames = {"0", "SECTION", "2", "ENTITIES", "0", " POINT", "10", "1.0",
-                            "20", "2.0", "30", "3.0", "0", "ENDSEC", "0", "EOF"};
+const Lines kNoEndSec = {"0",   "SECTION", "2",   "ENTITIES", "0",   "POINT", "10",
+                         "1.0", "20",      "2.0", "30",       "3.0", "0",     "EOF"};
+const Lines kEntitiesFirst = {"0",   "ENTITIES", "0",   "POINT", "10",     "1.0", "20",
+                              "2.0", "30",       "3.0", "0",     "ENDSEC", "0",   "EOF"};
+const Lines kLowerCaseNames = {"0",  "SECTION", "2",  "entities", "0", "point",  "10", "1.0",
+                               "20", "2.0",     "30", "3.0",      "0", "endsec", "0",  "EOF"};
+const Lines kPaddedNames = {"0",  "SECTION", "2",  "ENTITIES", "0", " POINT", "10", "1.0",
+                            "20", "2.0",     "30", "3.0",      "0", "ENDSEC", "0",  "EOF"};
 // The reference POINT is the list's last record, and there is no ENDSEC: its reading ends with
 // it (all 0), and then the span is found open.
-const Lines kPointLast = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1.0", "20", "1.0",
-                          "30", "1.0", "11", "2.0", "21", "2.0", "31", "2.0", "0", "POINT"};
+const Lines kPointLast = {"0",   "SECTION", "2",   "ENTITIES", "0",   "LINE", "10",
+                          "1.0", "20",      "1.0", "30",       "1.0", "11",   "2.0",
+                          "21",  "2.0",     "31",  "2.0",      "0",   "POINT"};
 // No code 30 after the reference point, and no ENDSEC either.
-const Lines kPointNoZNoEndSec = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0",
-                                 "20", "2.0"};
+const Lines kPointNoZNoEndSec = {"0",     "SECTION", "2",   "ENTITIES", "0",
+                                 "POINT", "10",      "1.0", "20",       "2.0"};
 // DXF has one ENTITIES section; which one a reference belongs to would be a guess.
-const Lines kTwoSpans = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "8.0", "0", "ENDSEC",
-                         "0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0", "20", "1.0",
-                         "30", "1.0", "0", "ENDSEC", "0", "EOF"};
+const Lines kTwoSpans = {"0",   "SECTION", "2",      "ENTITIES", "0",       "LINE", "10",
+                         "8.0", "0",       "ENDSEC", "0",        "SECTION", "2",    "ENTITIES",
+                         "0",   "POINT",   "10",     "1.0",      "20",      "1.0",  "30",
+                         "1.0", "0",       "ENDSEC", "0",        "EOF"};
 // The LINE's 11 is no number: refused when the CIRCLE in front has moved; the grid shows the
 // drawing as the file holds it.
-const Lines kNotANumber = {"0", "SECTION", "2", "ENTITIES", "0", "CIRCLE", "10", "4.0", "20", "4.0",
-                           "0", "LINE", "10", "1.0", "11", "1,5", "0", "POINT", "10", "1.0",
-                           "20", "1.0", "30", "1.0", "0", "ENDSEC", "0", "EOF"};
+const Lines kNotANumber = {"0",   "SECTION", "2",   "ENTITIES", "0",      "CIRCLE", "10",
+                           "4.0", "20",      "4.0", "0",        "LINE",   "10",     "1.0",
+                           "11",  "1,5",     "0",   "POINT",    "10",     "1.0",    "20",
+                           "1.0", "30",      "1.0", "0",        "ENDSEC", "0",      "EOF"};
 // A layer named "POINT" is no reference point: only the text of a group-code-0 record names a type.
-const Lines kLayerNamedPoint = {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "POINT",
-                                "10", "1.0", "20", "1.0", "30", "1.0", "11", "2.0", "21", "2.0",
-                                "31", "2.0", "0", "ENDSEC", "0", "EOF"};
+const Lines kLayerNamedPoint = {"0",  "SECTION", "2",  "ENTITIES", "0",  "LINE",   "8",  "POINT",
+                                "10", "1.0",     "20", "1.0",      "30", "1.0",    "11", "2.0",
+                                "21", "2.0",     "31", "2.0",      "0",  "ENDSEC", "0",  "EOF"};
 // ACIS bodies cannot be moved by their text: the drawing is refused, not half moved.
-const Lines kSolid = {"0", "SECTION", "2", "ENTITIES", "0", "3DSOLID", "8", "0", "70", "1",
-                      "1", "ACIS-Daten", "0", "LINE", "10", "1.0", "20", "1.0", "30", "1.0",
-                      "11", "2.0", "21", "2.0", "31", "2.0",
-                      "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
-                      "0", "ENDSEC", "0", "EOF"};
+const Lines kSolid = {"0",  "SECTION", "2",  "ENTITIES",   "0",  "3DSOLID", "8",  "0",
+                      "70", "1",       "1",  "ACIS-Daten", "0",  "LINE",    "10", "1.0",
+                      "20", "1.0",     "30", "1.0",        "11", "2.0",     "21", "2.0",
+                      "31", "2.0",     "0",  "POINT",      "10", "1.0",     "20", "2.0",
+                      "30", "3.0",     "0",  "ENDSEC",     "0",  "EOF"};
 // A type no table knows might have a location too; it is refused the same way.
-const Lines kUnknownType = {"0", "SECTION", "2", "ENTITIES", "0", "ACAD_PROXY_ENTITY", "8", "0",
-                            "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
-                            "0", "ENDSEC", "0", "EOF"};
+const Lines kUnknownType = {"0",  "SECTION", "2",  "ENTITIES", "0",  "ACAD_PROXY_ENTITY",
+                            "8",  "0",       "0",  "POINT",    "10", "1.0",
+                            "20", "2.0",     "30", "3.0",      "0",  "ENDSEC",
+                            "0",  "EOF"};
 // A type of 300 bytes: the status names its first 100, the grid holds it whole.
 const std::string kLongType(300, 'T');
-const Lines kLongTypeDrawing = {"0", "SECTION", "2", "ENTITIES", "0", kLongType, "8", "0",
-                                "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
-                                "0", "ENDSEC", "0", "EOF"};
+const Lines kLongTypeDrawing = {"0",  "SECTION", "2",     "ENTITIES", "0",   kLongType, "8",
+                                "0",  "0",       "POINT", "10",       "1.0", "20",      "2.0",
+                                "30", "3.0",     "0",     "ENDSEC",   "0",   "EOF"};
 const std::string kLongTypeStatus =
     "Objekttyp " + kLongType.substr(0, 100) + "\xE2\x80\xA6 kann nicht verschoben werden";
 
@@ -365,55 +367,105 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FailedCheck,
     testing::Values(
         FailCase{"no_arguments", {{"teil.dxf", kGood}}, {}, "Fehlerhafter Dateiname", {}},
-        FailCase{"options_only", {{"teil.dxf", kGood}}, {"-x", "--in=@/teil.dxf"},
-                 "Fehlerhafter Dateiname", {}},
-        FailCase{"option_naming_a_file", {{"-teil.dxf", kGood}}, {"-teil.dxf"},
-                 "Fehlerhafter Dateiname", {}},
+        FailCase{"options_only",
+                 {{"teil.dxf", kGood}},
+                 {"-x", "--in=@/teil.dxf"},
+                 "Fehlerhafter Dateiname",
+                 {}},
+        FailCase{"option_naming_a_file",
+                 {{"-teil.dxf", kGood}},
+                 {"-teil.dxf"},
+                 "Fehlerhafter Dateiname",
+                 {}},
 #ifndef _WIN32
         // "/y" is an absolute path here, so it is the file argument (every other case passes
         // absolute paths too, and those are converted).
         FailCase{"slash_argument_is_a_path", {}, {"-x", "/y"}, "Datei nicht gefunden", {}},
 #endif
         FailCase{"missing_file", {}, {"@/fehlt.dxf"}, "Datei nicht gefunden", {}},
-        FailCase{"txt_extension", {{"teil.txt", kGood}}, {"@/teil.txt"}, "Datei nicht gefunden",
-                 {}},
+        FailCase{
+            "txt_extension", {{"teil.txt", kGood}}, {"@/teil.txt"}, "Datei nicht gefunden", {}},
         FailCase{"no_extension", {{"teil", kGood}}, {"@/teil"}, "Datei nicht gefunden", {}},
-        FailCase{"dot_only_in_folder_name", {{"a.dxf/", ""}, {"a.dxf/teil", kGood}},
-                 {"@/a.dxf/teil"}, "Datei nicht gefunden", {}},
+        FailCase{"dot_only_in_folder_name",
+                 {{"a.dxf/", ""}, {"a.dxf/teil", kGood}},
+                 {"@/a.dxf/teil"},
+                 "Datei nicht gefunden",
+                 {}},
         FailCase{"directory", {{"a.DXF/", ""}}, {"@/a.DXF"}, "Datei nicht gefunden", {}},
         // An argument that is blank after trimming stays first and names no file.
-        FailCase{"blank_argument_first", {{"teil.dxf", kGood}}, {"  ", "@/teil.dxf"},
-                 "Datei nicht gefunden", {}},
-        FailCase{"empty_file", {{"leer.dxf", ""}}, {"@/leer.dxf"}, "Fehlerhafte Datei", {}},
-        FailCase{"one_line_only", {{"eins.dxf", "0\r\n"}}, {"@/eins.dxf"}, "Fehlerhafte Datei",
+        FailCase{"blank_argument_first",
+                 {{"teil.dxf", kGood}},
+                 {"  ", "@/teil.dxf"},
+                 "Datei nicht gefunden",
                  {}},
-        FailCase{"no_entities_section", {{"a.dxf", Crlf(kNoEntities)}}, {"@/a.dxf"},
-                 "Justierpunkt nicht gefunden", kNoEntities},
-        FailCase{"names_are_case_sensitive", {{"a.dxf", Crlf(kLowerCaseNames)}}, {"@/a.dxf"},
-                 "Justierpunkt nicht gefunden", kLowerCaseNames},
-        FailCase{"names_are_not_trimmed", {{"a.dxf", Crlf(kPaddedNames)}}, {"@/a.dxf"},
-                 "Justierpunkt nicht gefunden", kPaddedNames},
-        FailCase{"no_endsec", {{"a.dxf", Crlf(kNoEndSec)}}, {"@/a.dxf"},
-                 "ENTITIES nicht gefunden", kNoEndSec},
+        FailCase{"empty_file", {{"leer.dxf", ""}}, {"@/leer.dxf"}, "Fehlerhafte Datei", {}},
+        FailCase{"one_line_only", {{"eins.dxf", "0\r\n"}}, {"@/eins.dxf"}, "Fehlerhafte Datei", {}},
+        FailCase{"no_entities_section",
+                 {{"a.dxf", Crlf(kNoEntities)}},
+                 {"@/a.dxf"},
+                 "Justierpunkt nicht gefunden",
+                 kNoEntities},
+        FailCase{"names_are_case_sensitive",
+                 {{"a.dxf", Crlf(kLowerCaseNames)}},
+                 {"@/a.dxf"},
+                 "Justierpunkt nicht gefunden",
+                 kLowerCaseNames},
+        FailCase{"names_are_not_trimmed",
+                 {{"a.dxf", Crlf(kPaddedNames)}},
+                 {"@/a.dxf"},
+                 "Justierpunkt nicht gefunden",
+                 kPaddedNames},
+        FailCase{"no_endsec",
+                 {{"a.dxf", Crlf(kNoEndSec)}},
+                 {"@/a.dxf"},
+                 "ENTITIES nicht gefunden",
+                 kNoEndSec},
         // "ENTITIES" as record 0 has no "0 SECTION" in front: it opens no span at all.
-        FailCase{"entities_is_record_0", {{"a.dxf", Crlf(kEntitiesFirst)}}, {"@/a.dxf"},
-                 "Justierpunkt nicht gefunden", kEntitiesFirst},
-        FailCase{"point_is_last_record", {{"a.dxf", Crlf(kPointLast)}}, {"@/a.dxf"},
-                 "ENTITIES nicht gefunden", kPointLast},
-        FailCase{"reference_without_z_and_endsec", {{"a.dxf", Crlf(kPointNoZNoEndSec)}},
-                 {"@/a.dxf"}, "ENTITIES nicht gefunden", kPointNoZNoEndSec},
-        FailCase{"layer_named_point", {{"a.dxf", Crlf(kLayerNamedPoint)}}, {"@/a.dxf"},
-                 "Justierpunkt nicht gefunden", kLayerNamedPoint},
-        FailCase{"two_entities_sections", {{"a.dxf", Crlf(kTwoSpans)}}, {"@/a.dxf"},
-                 "ENTITIES mehrfach vorhanden", kTwoSpans},
-        FailCase{"coordinate_no_number", {{"a.dxf", Crlf(kNotANumber)}}, {"@/a.dxf"},
-                 "Koordinate in Zeile 16 ist keine Zahl", kNotANumber},
-        FailCase{"acis_body", {{"a.dxf", Crlf(kSolid)}}, {"@/a.dxf"},
-                 "Objekttyp 3DSOLID kann nicht verschoben werden", kSolid},
-        FailCase{"unknown_type", {{"a.dxf", Crlf(kUnknownType)}}, {"@/a.dxf"},
-                 "Objekttyp ACAD_PROXY_ENTITY kann nicht verschoben werden", kUnknownType},
-        FailCase{"long_type_named_by_its_start", {{"a.dxf", Crlf(kLongTypeDrawing)}}, {"@/a.dxf"},
-                 kLongTypeStatus.c_str(), kLongTypeDrawing}),
+        FailCase{"entities_is_record_0",
+                 {{"a.dxf", Crlf(kEntitiesFirst)}},
+                 {"@/a.dxf"},
+                 "Justierpunkt nicht gefunden",
+                 kEntitiesFirst},
+        FailCase{"point_is_last_record",
+                 {{"a.dxf", Crlf(kPointLast)}},
+                 {"@/a.dxf"},
+                 "ENTITIES nicht gefunden",
+                 kPointLast},
+        FailCase{"reference_without_z_and_endsec",
+                 {{"a.dxf", Crlf(kPointNoZNoEndSec)}},
+                 {"@/a.dxf"},
+                 "ENTITIES nicht gefunden",
+                 kPointNoZNoEndSec},
+        FailCase{"layer_named_point",
+                 {{"a.dxf", Crlf(kLayerNamedPoint)}},
+                 {"@/a.dxf"},
+                 "Justierpunkt nicht gefunden",
+                 kLayerNamedPoint},
+        FailCase{"two_entities_sections",
+                 {{"a.dxf", Crlf(kTwoSpans)}},
+                 {"@/a.dxf"},
+                 "ENTITIES mehrfach vorhanden",
+                 kTwoSpans},
+        FailCase{"coordinate_no_number",
+                 {{"a.dxf", Crlf(kNotANumber)}},
+                 {"@/a.dxf"},
+                 "Koordinate in Zeile 16 ist keine Zahl",
+                 kNotANumber},
+        FailCase{"acis_body",
+                 {{"a.dxf", Crlf(kSolid)}},
+                 {"@/a.dxf"},
+                 "Objekttyp 3DSOLID kann nicht verschoben werden",
+                 kSolid},
+        FailCase{"unknown_type",
+                 {{"a.dxf", Crlf(kUnknownType)}},
+                 {"@/a.dxf"},
+                 "Objekttyp ACAD_PROXY_ENTITY kann nicht verschoben werden",
+                 kUnknownType},
+        FailCase{"long_type_named_by_its_start",
+                 {{"a.dxf", Crlf(kLongTypeDrawing)}},
+                 {"@/a.dxf"},
+                 kLongTypeStatus.c_str(),
+                 kLongTypeDrawing}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- errors: the error box, the window stays, nothing is written -------------------------------
@@ -430,12 +482,12 @@ void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 // The LINE's end is beyond a double: the overflow comes after the POINT and the LINE's start
 // were shifted.
-const Lines kOverflowInLine = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0",
-                               "20", "2.0", "30", "3.0", "0", "LINE", "10", "4.0", "20", "5.0",
-                               "30", "6.0", "11", "-1e999", "21", "8.0", "31", "9.0",
-                               "0", "ENDSEC", "0", "EOF"};
-const Lines kHugeCoordinate = {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1e999",
-                               "20", "2.0", "30", "3.0", "0", "ENDSEC", "0", "EOF"};
+const Lines kOverflowInLine = {"0",  "SECTION", "2",  "ENTITIES", "0",  "POINT",  "10", "1.0",
+                               "20", "2.0",     "30", "3.0",      "0",  "LINE",   "10", "4.0",
+                               "20", "5.0",     "30", "6.0",      "11", "-1e999", "21", "8.0",
+                               "31", "9.0",     "0",  "ENDSEC",   "0",  "EOF"};
+const Lines kHugeCoordinate = {"0",  "SECTION", "2",  "ENTITIES", "0", "POINT",  "10", "1e999",
+                               "20", "2.0",     "30", "3.0",      "0", "ENDSEC", "0",  "EOF"};
 
 class RunError : public MainWindow, public testing::WithParamInterface<ErrorCase> {};
 
@@ -457,13 +509,15 @@ TEST_P(RunError, ErrorBoxAndUntouchedFile) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunError,
     testing::Values(
-        ErrorCase{"overflow_in_a_later_entity", Crlf(kOverflowInLine), "Gleitkommaüberlauf.",
-                  true},
+        ErrorCase{"overflow_in_a_later_entity", Crlf(kOverflowInLine), "Gleitkommaüberlauf.", true},
         ErrorCase{"bad_code_line", "0\r\nSECTION\r\nabc\r\nENTITIES\r\n",
                   "'abc' ist kein gültiger Integerwert.", false},
         ErrorCase{"coordinate_overflow", Crlf(kHugeCoordinate), "Gleitkommaüberlauf.", true},
         // The whole code line, its NUL written so that it can be seen.
-        ErrorCase{"nul_in_a_code_line", std::string("0\r\nSECTION\r\n 1\0" "2\r\nENTITIES\r\n", 28),
+        ErrorCase{"nul_in_a_code_line",
+                  std::string("0\r\nSECTION\r\n 1\0"
+                              "2\r\nENTITIES\r\n",
+                              28),
                   "' 1\\x002' ist kein gültiger Integerwert.", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -536,108 +590,94 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The last POINT is the reference; every POINT is shifted.
         ShiftCase{"several_points",
-                  {"0", "SECTION", "2", "ENTITIES",
-                   "0", "POINT", "10", "1.0", "20", "1.0", "30", "1.0",
-                   "0", "POINT", "10", "3.0", "20", "4.0", "30", "5.0",
-                   "0", "ENDSEC", "0", "EOF"},
-                  {"0", "SECTION", "2", "ENTITIES",
-                   "0", "POINT", "10", "-2.00000000", "20", "-3.00000000", "30", "-4.00000000",
-                   "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
-                   "0", "ENDSEC", "0", "EOF"}},
+                  {"0",  "SECTION", "2",  "ENTITIES", "0", "POINT",  "10", "1.0",
+                   "20", "1.0",     "30", "1.0",      "0", "POINT",  "10", "3.0",
+                   "20", "4.0",     "30", "5.0",      "0", "ENDSEC", "0",  "EOF"},
+                  {"0",  "SECTION",     "2",  "ENTITIES",    "0", "POINT",  "10", "-2.00000000",
+                   "20", "-3.00000000", "30", "-4.00000000", "0", "POINT",  "10", "0.00000000",
+                   "20", "0.00000000",  "30", "0.00000000",  "0", "ENDSEC", "0",  "EOF"}},
         // Without a 20 the reference Y stays 0.
         ShiftCase{"reference_without_y",
-                  {"0", "SECTION", "2", "ENTITIES",
-                   "0", "CIRCLE", "10", "4.0", "20", "4.0", "30", "4.0", "40", "2.0",
-                   "0", "POINT", "10", "1.5", "30", "0.5",
-                   "0", "ENDSEC", "0", "EOF"},
-                  {"0", "SECTION", "2", "ENTITIES",
-                   "0", "CIRCLE", "10", "2.50000000", "20", "4.00000000", "30", "3.50000000",
-                   "40", "2.0",
-                   "0", "POINT", "10", "0.00000000", "30", "0.00000000",
-                   "0", "ENDSEC", "0", "EOF"}},
+                  {"0",  "SECTION", "2",  "ENTITIES", "0",  "CIRCLE", "10", "4.0",
+                   "20", "4.0",     "30", "4.0",      "40", "2.0",    "0",  "POINT",
+                   "10", "1.5",     "30", "0.5",      "0",  "ENDSEC", "0",  "EOF"},
+                  {"0",  "SECTION",    "2",  "ENTITIES",   "0",  "CIRCLE", "10", "2.50000000",
+                   "20", "4.00000000", "30", "3.50000000", "40", "2.0",    "0",  "POINT",
+                   "10", "0.00000000", "30", "0.00000000", "0",  "ENDSEC", "0",  "EOF"}},
         // A layer named "LINE" starts nothing: the TEXT on it moves as a TEXT, the ARC as an
         // ARC, up to its Z (its later 11/21/31 are no point of an ARC and stay).
         ShiftCase{"layer_named_line",
-                  {"0", "SECTION", "2", "ENTITIES",
-                   "0", "POINT", "10", "1.0", "20", "1.0", "30", "1.0",
-                   "0", "TEXT", "8", "LINE", "10", "2.0", "20", "2.0", "30", "2.0",
-                   "0", "ARC", "10", "3.0", "20", "3.0", "30", "3.0", "11", "1.0", "21", "1.0",
-                   "31", "1.0",
-                   "0", "TEXT", "10", "7.0", "20", "7.0", "30", "7.0",
-                   "0", "ENDSEC", "0", "EOF"},
-                  {"0", "SECTION", "2", "ENTITIES",
-                   "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
-                   "0", "TEXT", "8", "LINE", "10", "1.00000000", "20", "1.00000000",
-                   "30", "1.00000000",
-                   "0", "ARC", "10", "2.00000000", "20", "2.00000000", "30", "2.00000000",
-                   "11", "1.0", "21", "1.0", "31", "1.0",
-                   "0", "TEXT", "10", "6.00000000", "20", "6.00000000", "30", "6.00000000",
-                   "0", "ENDSEC", "0", "EOF"}},
+                  {"0",  "SECTION", "2",  "ENTITIES", "0",  "POINT",  "10", "1.0",  "20", "1.0",
+                   "30", "1.0",     "0",  "TEXT",     "8",  "LINE",   "10", "2.0",  "20", "2.0",
+                   "30", "2.0",     "0",  "ARC",      "10", "3.0",    "20", "3.0",  "30", "3.0",
+                   "11", "1.0",     "21", "1.0",      "31", "1.0",    "0",  "TEXT", "10", "7.0",
+                   "20", "7.0",     "30", "7.0",      "0",  "ENDSEC", "0",  "EOF"},
+                  {"0",  "SECTION",    "2",  "ENTITIES",   "0",  "POINT",      "10", "0.00000000",
+                   "20", "0.00000000", "30", "0.00000000", "0",  "TEXT",       "8",  "LINE",
+                   "10", "1.00000000", "20", "1.00000000", "30", "1.00000000", "0",  "ARC",
+                   "10", "2.00000000", "20", "2.00000000", "30", "2.00000000", "11", "1.0",
+                   "21", "1.0",        "31", "1.0",        "0",  "TEXT",       "10", "6.00000000",
+                   "20", "6.00000000", "30", "6.00000000", "0",  "ENDSEC",     "0",  "EOF"}},
         // A VERTEX without Z ends with its entity: it gets the Z the reference gives it (-3), and
         // nothing after ENDSEC changes.
         ShiftCase{"vertex_without_z_ends_with_its_entity",
-                  {"0", "SECTION", "2", "ENTITIES",
-                   "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
-                   "0", "VERTEX", "10", "5.0", "20", "5.0",
-                   "0", "ENDSEC",
-                   "0", "SECTION", "2", "OBJECTS", "0", "X", "11", "1.0", "30", "3.0", "10", "9.0",
-                   "0", "ENDSEC", "0", "EOF"},
-                  {"0", "SECTION", "2", "ENTITIES",
-                   "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
-                   "0", "VERTEX", "10", "4.00000000", "20", "3.00000000", "30", "-3.00000000",
-                   "0", "ENDSEC",
-                   "0", "SECTION", "2", "OBJECTS", "0", "X", "11", "1.0", "30", "3.0", "10", "9.0",
-                   "0", "ENDSEC", "0", "EOF"}},
+                  {"0",  "SECTION", "2", "ENTITIES", "0",  "POINT", "10", "1.0", "20", "2.0",
+                   "30", "3.0",     "0", "VERTEX",   "10", "5.0",   "20", "5.0", "0",  "ENDSEC",
+                   "0",  "SECTION", "2", "OBJECTS",  "0",  "X",     "11", "1.0", "30", "3.0",
+                   "10", "9.0",     "0", "ENDSEC",   "0",  "EOF"},
+                  {"0",  "SECTION",    "2",  "ENTITIES",    "0",  "POINT",  "10", "0.00000000",
+                   "20", "0.00000000", "30", "0.00000000",  "0",  "VERTEX", "10", "4.00000000",
+                   "20", "3.00000000", "30", "-3.00000000", "0",  "ENDSEC", "0",  "SECTION",
+                   "2",  "OBJECTS",    "0",  "X",           "11", "1.0",    "30", "3.0",
+                   "10", "9.0",        "0",  "ENDSEC",      "0",  "EOF"}},
         // A LINE without its second Z gets one after its second Y.
         ShiftCase{"line_without_end_z",
-                  {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1.0",
-                   "20", "2.0", "30", "3.0", "0", "LINE", "10", "4.0", "20", "5.0",
-                   "30", "6.0", "11", "7.0", "21", "8.0", "0", "ENDSEC", "0", "EOF"},
-                  {"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "0.00000000",
-                   "20", "0.00000000", "30", "0.00000000", "0", "LINE", "10", "3.00000000",
-                   "20", "3.00000000", "30", "3.00000000", "11", "6.00000000", "21", "6.00000000",
-                   "31", "-3.00000000", "0", "ENDSEC", "0", "EOF"}},
+                  {"0",  "SECTION", "2",  "ENTITIES", "0",  "POINT",  "10", "1.0", "20", "2.0",
+                   "30", "3.0",     "0",  "LINE",     "10", "4.0",    "20", "5.0", "30", "6.0",
+                   "11", "7.0",     "21", "8.0",      "0",  "ENDSEC", "0",  "EOF"},
+                  {"0",  "SECTION",     "2",  "ENTITIES",   "0",  "POINT",      "10", "0.00000000",
+                   "20", "0.00000000",  "30", "0.00000000", "0",  "LINE",       "10", "3.00000000",
+                   "20", "3.00000000",  "30", "3.00000000", "11", "6.00000000", "21", "6.00000000",
+                   "31", "-3.00000000", "0",  "ENDSEC",     "0",  "EOF"}},
         // INSERT and LWPOLYLINE move, the polyline's elevation 38 going in in front of its
         // first vertex.
         ShiftCase{"insert_and_lwpolyline",
-                  {"0", "SECTION", "2", "ENTITIES",
-                   "0", "INSERT", "2", "B1", "10", "2.0", "20", "1.0", "30", "1.0",
-                   "0", "LWPOLYLINE", "10", "5.0", "20", "5.0", "10", "6.0", "20", "6.0",
-                   "0", "POINT", "10", "1.0", "20", "1.0", "30", "1.0",
-                   "0", "ENDSEC", "0", "EOF"},
-                  {"0", "SECTION", "2", "ENTITIES",
-                   "0", "INSERT", "2", "B1", "10", "1.00000000", "20", "0.00000000",
-                   "30", "0.00000000",
-                   "0", "LWPOLYLINE", "38", "-1.00000000", "10", "4.00000000", "20", "4.00000000",
-                   "10", "5.00000000", "20", "5.00000000",
-                   "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
-                   "0", "ENDSEC", "0", "EOF"}}),
+                  {"0",  "SECTION", "2",  "ENTITIES", "0", "INSERT",     "2",  "B1",  "10", "2.0",
+                   "20", "1.0",     "30", "1.0",      "0", "LWPOLYLINE", "10", "5.0", "20", "5.0",
+                   "10", "6.0",     "20", "6.0",      "0", "POINT",      "10", "1.0", "20", "1.0",
+                   "30", "1.0",     "0",  "ENDSEC",   "0", "EOF"},
+                  {"0",  "SECTION",     "2",  "ENTITIES",   "0",  "INSERT",     "2",  "B1",
+                   "10", "1.00000000",  "20", "0.00000000", "30", "0.00000000", "0",  "LWPOLYLINE",
+                   "38", "-1.00000000", "10", "4.00000000", "20", "4.00000000", "10", "5.00000000",
+                   "20", "5.00000000",  "0",  "POINT",      "10", "0.00000000", "20", "0.00000000",
+                   "30", "0.00000000",  "0",  "ENDSEC",     "0",  "EOF"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, RecordsPutInShowYellowAndLaterColoursFollowThem) {
   // Reference Z 3: the CIRCLE and the INSERT without Z get one each (rows 5 and 11), and the rows
   // after them move on, the INSERT's block name (olive) too.
-  const Lines in = {"0", "SECTION", "2", "ENTITIES",
-                    "0", "CIRCLE", "10", "4.0", "20", "4.0", "40", "2.0",
-                    "0", "INSERT", "2", "B1", "10", "2.0", "20", "2.0",
-                    "0", "POINT", "10", "1.0", "20", "2.0", "30", "3.0",
-                    "0", "ENDSEC", "0", "EOF"};
-  const Lines out = {"0", "SECTION", "2", "ENTITIES",
-                     "0", "CIRCLE", "10", "3.00000000", "20", "2.00000000", "30", "-3.00000000",
-                     "40", "2.0",
-                     "0", "INSERT", "2", "B1", "10", "1.00000000", "20", "0.00000000",
-                     "30", "-3.00000000",
-                     "0", "POINT", "10", "0.00000000", "20", "0.00000000", "30", "0.00000000",
-                     "0", "ENDSEC", "0", "EOF"};
+  const Lines in = {"0",  "SECTION", "2",  "ENTITIES", "0", "CIRCLE", "10", "4.0",
+                    "20", "4.0",     "40", "2.0",      "0", "INSERT", "2",  "B1",
+                    "10", "2.0",     "20", "2.0",      "0", "POINT",  "10", "1.0",
+                    "20", "2.0",     "30", "3.0",      "0", "ENDSEC", "0",  "EOF"};
+  const Lines out = {"0",  "SECTION",    "2",  "ENTITIES",   "0",  "CIRCLE",
+                     "10", "3.00000000", "20", "2.00000000", "30", "-3.00000000",
+                     "40", "2.0",        "0",  "INSERT",     "2",  "B1",
+                     "10", "1.00000000", "20", "0.00000000", "30", "-3.00000000",
+                     "0",  "POINT",      "10", "0.00000000", "20", "0.00000000",
+                     "30", "0.00000000", "0",  "ENDSEC",     "0",  "EOF"};
   const std::string path = Write("teil.dxf", Crlf(in));
   Start({path});
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(ReadFile(path), Crlf(out));
   ExpectRows(out);
-  std::map<std::pair<int, int>, fw::TColor> colours = {
-      {{0, 1}, fw::clOlive}, {{0, 8}, fw::clOlive}, {{1, 1}, fw::clLime},
-      {{1, 16}, fw::clLime}, {{1, 12}, fw::clRed}};
-  for (int row : {3, 4, 5, 9, 10, 11, 13, 14, 15}) colours[{1, row}] = fw::clYellow;  // 5, 11: put in
+  std::map<std::pair<int, int>, fw::TColor> colours = {{{0, 1}, fw::clOlive},
+                                                       {{0, 8}, fw::clOlive},
+                                                       {{1, 1}, fw::clLime},
+                                                       {{1, 16}, fw::clLime},
+                                                       {{1, 12}, fw::clRed}};
+  for (int row : {3, 4, 5, 9, 10, 11, 13, 14, 15})
+    colours[{1, row}] = fw::clYellow;  // 5, 11: put in
   ExpectColours(colours);
 }
 

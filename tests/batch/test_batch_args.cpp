@@ -39,7 +39,11 @@ TEST_P(BatchArgsParsed, OptionsAndPaths) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchArgsParsed,
     testing::Values(
-        ParsedCase{"paths_in_order_default_jobs", {"b.dxf", "ordner", "a.dxf"}, 6, false, false,
+        ParsedCase{"paths_in_order_default_jobs",
+                   {"b.dxf", "ordner", "a.dxf"},
+                   6,
+                   false,
+                   false,
                    {"b.dxf", "ordner", "a.dxf"}},
         ParsedCase{"jobs_separate", {"-j", "3", "x"}, 3, false, false, {"x"}},
         ParsedCase{"jobs_joined", {"-j12", "x"}, 12, false, false, {"x"}},
@@ -51,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParsedCase{"help_short", {"x", "-h"}, 6, false, true, {"x"}},
         // Blanks around an argument go, as in the window program; an option stays an option.
         ParsedCase{"trimmed", {" --dry-run ", "  teil.dxf "}, 6, true, false, {"teil.dxf"}},
-        ParsedCase{"double_dash_ends_options", {"--", "-n", "--help"}, 6, false, false,
-                   {"-n", "--help"}}),
+        ParsedCase{
+            "double_dash_ends_options", {"--", "-n", "--help"}, 6, false, false, {"-n", "--help"}}),
     [](const testing::TestParamInfo<ParsedCase>& info) { return info.param.Name; });
 
 // getopt_long's forms: bundled short options, a value attached or following, long options
@@ -133,26 +137,34 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"unknown_in_bundle", {"-nx", "a.dxf"}, "unbekannte Option „-x“"},
         UsageCase{"unknown_long", {"--frei", "a.dxf"}, "unbekannte Option „--frei“"},
         UsageCase{"unknown_long_with_value", {"--frei=1", "a.dxf"}, "unbekannte Option „--frei“"},
-        UsageCase{"longer_than_the_option", {"--dry-runs", "a.dxf"},
-                  "unbekannte Option „--dry-runs“"},
-        UsageCase{"no_value_allowed", {"--quiet=ja", "a.dxf"},
+        UsageCase{
+            "longer_than_the_option", {"--dry-runs", "a.dxf"}, "unbekannte Option „--dry-runs“"},
+        UsageCase{"no_value_allowed",
+                  {"--quiet=ja", "a.dxf"},
                   "die Option „--quiet“ erlaubt keinen Wert"},
-        UsageCase{"no_value_allowed_abbreviated", {"--he=1"},
-                  "die Option „--help“ erlaubt keinen Wert"},
+        UsageCase{
+            "no_value_allowed_abbreviated", {"--he=1"}, "die Option „--help“ erlaubt keinen Wert"},
         UsageCase{"quiet_needs_a_path", {"-q"}, "keine Datei und kein Ordner angegeben"},
-        UsageCase{"jobs_value_in_bundle_bad", {"-nj4x", "a.dxf"},
+        UsageCase{"jobs_value_in_bundle_bad",
+                  {"-nj4x", "a.dxf"},
                   "ungültige Zahl gleichzeitiger Umwandlungen „4x“ (erlaubt: 1 bis 256)"},
-        UsageCase{"jobs_zero", {"-j", "0", "a"},
+        UsageCase{"jobs_zero",
+                  {"-j", "0", "a"},
                   "ungültige Zahl gleichzeitiger Umwandlungen „0“ (erlaubt: 1 bis 256)"},
-        UsageCase{"jobs_negative", {"-j-2", "a"},
+        UsageCase{"jobs_negative",
+                  {"-j-2", "a"},
                   "ungültige Zahl gleichzeitiger Umwandlungen „-2“ (erlaubt: 1 bis 256)"},
-        UsageCase{"jobs_too_many", {"--jobs=257", "a"},
+        UsageCase{"jobs_too_many",
+                  {"--jobs=257", "a"},
                   "ungültige Zahl gleichzeitiger Umwandlungen „257“ (erlaubt: 1 bis 256)"},
-        UsageCase{"jobs_not_a_number", {"-j", "vier", "a"},
+        UsageCase{"jobs_not_a_number",
+                  {"-j", "vier", "a"},
                   "ungültige Zahl gleichzeitiger Umwandlungen „vier“ (erlaubt: 1 bis 256)"},
-        UsageCase{"jobs_trailing_text", {"-j", "4x", "a"},
+        UsageCase{"jobs_trailing_text",
+                  {"-j", "4x", "a"},
                   "ungültige Zahl gleichzeitiger Umwandlungen „4x“ (erlaubt: 1 bis 256)"},
-        UsageCase{"jobs_empty", {"--jobs=", "a"},
+        UsageCase{"jobs_empty",
+                  {"--jobs=", "a"},
                   "ungültige Zahl gleichzeitiger Umwandlungen „“ (erlaubt: 1 bis 256)"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.Name; });
 

@@ -29,9 +29,9 @@ class BatchFiles : public testing::Test {
     ASSERT_EQ(::mkdir(dir.File("a/tief").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(dir.File("b").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(dir.File("a/ordner.dxf").c_str(), 0755), 0);
-    for (const char* name : {"a/eins.dxf", "a/ZWEI.DXF", "a/drei.Dxf", "a/tief/vier.dXf",
-                             "a/ordner.dxf/fuenf.dxf", "a/notiz.txt", "a/ohne_endung",
-                             "a/kein.dxf.bak", "b/sechs.dxf"})
+    for (const char* name :
+         {"a/eins.dxf", "a/ZWEI.DXF", "a/drei.Dxf", "a/tief/vier.dXf", "a/ordner.dxf/fuenf.dxf",
+          "a/notiz.txt", "a/ohne_endung", "a/kein.dxf.bak", "b/sechs.dxf"})
       WriteRaw(dir.File(name), "0\r\nEOF\r\n");
   }
   TTempDir dir;
@@ -57,14 +57,14 @@ TEST_F(BatchFiles, EachFileOnceHoweverItIsReached) {
   ASSERT_EQ(::symlink("../a/eins.dxf", dir.File("b/verweis.dxf").c_str()), 0);
   ASSERT_EQ(::link(dir.File("a/ZWEI.DXF").c_str(), dir.File("b/hart.dxf").c_str()), 0);
   ASSERT_EQ(::symlink("../a", dir.File("b/zu_a").c_str()), 0);
-  const TBatchFileList list = CollectBatchFiles(
-      {dir.File("a/eins.dxf"), dir.File("a/eins.dxf"), dir.Path() + "/a/../a/eins.dxf",
-       dir.File("a"), dir.File("a/tief"), dir.File("b"), dir.File("fehlt.dxf"),
-       dir.File("fehlt.dxf")});
-  EXPECT_EQ(Relative(list, dir.Path()),
-            (std::vector<std::string>{"a/eins.dxf", "a/ZWEI.DXF", "a/drei.Dxf",
-                                      "a/ordner.dxf/fuenf.dxf", "a/tief/vier.dXf",
-                                      "b/sechs.dxf", "fehlt.dxf"}));
+  const TBatchFileList list =
+      CollectBatchFiles({dir.File("a/eins.dxf"), dir.File("a/eins.dxf"),
+                         dir.Path() + "/a/../a/eins.dxf", dir.File("a"), dir.File("a/tief"),
+                         dir.File("b"), dir.File("fehlt.dxf"), dir.File("fehlt.dxf")});
+  EXPECT_EQ(
+      Relative(list, dir.Path()),
+      (std::vector<std::string>{"a/eins.dxf", "a/ZWEI.DXF", "a/drei.Dxf", "a/ordner.dxf/fuenf.dxf",
+                                "a/tief/vier.dXf", "b/sechs.dxf", "fehlt.dxf"}));
   // a/eins.dxf named twice more and met again in a, b/hart.dxf, b/verweis.dxf, the missing name
   // given again; folders reached again (a/tief, b/zu_a) are not walked and not counted.
   EXPECT_EQ(list.Duplicates, 6);

@@ -22,9 +22,10 @@ class BatchFilesWin : public testing::Test {
     root = dir.Path();
     for (const char* folder : {"\\a", "\\a\\tief", "\\b", "\\a\\ordner.dxf", "\\Größe €"})
       ASSERT_TRUE(::CreateDirectoryW(Wide(root + folder).c_str(), nullptr)) << folder;
-    for (const char* name : {"\\a\\eins.dxf", "\\a\\ZWEI.DXF", "\\a\\drei.Dxf", "\\a\\tief\\vier.dXf",
-                             "\\a\\ordner.dxf\\fuenf.dxf", "\\a\\notiz.txt", "\\a\\kein.dxf.bak",
-                             "\\b\\sechs.dxf", "\\Größe €\\Übersicht 日本.dxf"})
+    for (const char* name :
+         {"\\a\\eins.dxf", "\\a\\ZWEI.DXF", "\\a\\drei.Dxf", "\\a\\tief\\vier.dXf",
+          "\\a\\ordner.dxf\\fuenf.dxf", "\\a\\notiz.txt", "\\a\\kein.dxf.bak", "\\b\\sechs.dxf",
+          "\\Größe €\\Übersicht 日本.dxf"})
       WriteRaw(root + name, "0\r\nEOF\r\n");
   }
   std::vector<std::string> Relative(const TBatchFileList& list) const {
@@ -41,28 +42,34 @@ class BatchFilesWin : public testing::Test {
 
 TEST_F(BatchFilesWin, FolderGivesEveryDxfBelowItSortedByNameJoinedWithBackslashes) {
   const TBatchFileList list = CollectBatchFiles({root + "\\a", root + "\\Größe €\\"});
-  EXPECT_EQ(Relative(list), (std::vector<std::string>{"a\\ZWEI.DXF", "a\\drei.Dxf", "a\\eins.dxf",
-                                                      "a\\ordner.dxf\\fuenf.dxf", "a\\tief\\vier.dXf",
-                                                      "Größe €\\Übersicht 日本.dxf"}));
+  EXPECT_EQ(Relative(list),
+            (std::vector<std::string>{"a\\ZWEI.DXF", "a\\drei.Dxf", "a\\eins.dxf",
+                                      "a\\ordner.dxf\\fuenf.dxf", "a\\tief\\vier.dXf",
+                                      "Größe €\\Übersicht 日本.dxf"}));
   EXPECT_EQ(list.Duplicates, 0);
 }
 
 TEST_F(BatchFilesWin, EachFileOnceHoweverItIsNamed) {
-  ASSERT_TRUE(::CreateHardLinkW(Wide(root + "\\b\\hart.dxf").c_str(), Wide(root + "\\a\\ZWEI.DXF").c_str(), nullptr));
+  ASSERT_TRUE(::CreateHardLinkW(Wide(root + "\\b\\hart.dxf").c_str(),
+                                Wide(root + "\\a\\ZWEI.DXF").c_str(), nullptr));
   std::string slashed = root + "/a/eins.dxf";
-  const TBatchFileList list = CollectBatchFiles(
-      {root + "\\a\\eins.dxf", slashed, root + "\\a\\..\\a\\EINS.DXF", root + "\\a", root + "\\a\\tief",
-       root + "\\b", root + "\\fehlt.dxf", root + "\\fehlt.dxf", root + "\\a\\notiz.txt"});
-  EXPECT_EQ(Relative(list), (std::vector<std::string>{"a\\eins.dxf", "a\\ZWEI.DXF", "a\\drei.Dxf",
-                                                      "a\\ordner.dxf\\fuenf.dxf", "a\\tief\\vier.dXf",
-                                                      "b\\sechs.dxf", "fehlt.dxf", "a\\notiz.txt"}));
+  const TBatchFileList list =
+      CollectBatchFiles({root + "\\a\\eins.dxf", slashed, root + "\\a\\..\\a\\EINS.DXF",
+                         root + "\\a", root + "\\a\\tief", root + "\\b", root + "\\fehlt.dxf",
+                         root + "\\fehlt.dxf", root + "\\a\\notiz.txt"});
+  EXPECT_EQ(Relative(list),
+            (std::vector<std::string>{"a\\eins.dxf", "a\\ZWEI.DXF", "a\\drei.Dxf",
+                                      "a\\ordner.dxf\\fuenf.dxf", "a\\tief\\vier.dXf",
+                                      "b\\sechs.dxf", "fehlt.dxf", "a\\notiz.txt"}));
   // eins.dxf named twice more and met again in a, b\hart.dxf, the missing name given again; the
   // folder a\tief reached again is not walked and not counted.
   EXPECT_EQ(list.Duplicates, 5);
 }
 
 TEST_F(BatchFilesWin, FolderThatCannotBeListedIsReportedWithTheSystemsText) {
-  const std::string latin1 = root + "\\Gr\xF6\xDF" "e";
+  const std::string latin1 = root +
+                             "\\Gr\xF6\xDF"
+                             "e";
   const TBatchFileList list = CollectBatchFiles({latin1});
   ASSERT_EQ(list.Files.size(), 1u);
   EXPECT_EQ(list.Files[0].Path, latin1);  // not a folder: the run reports it as a missing file

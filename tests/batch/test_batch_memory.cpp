@@ -75,11 +75,9 @@ TEST(BatchMemory, DrawingsAfterOneThatFailedForMemoryStillConvert) {
   WriteRaw(many + "/b.dxf", large);
   for (const char* name : {"c.dxf", "d.dxf", "e.dxf"}) WriteRaw(many + "/" + name, drawing);
   const long long limit = fits + steps * step / 2;
-  EXPECT_EQ(Batch(many, limit), many + "/a.dxf: OK\n" +
-                                    many + "/b.dxf: Zu wenig Arbeitsspeicher\n" +
-                                    many + "/c.dxf: OK\n" +
-                                    many + "/d.dxf: OK\n" +
-                                    many + "/e.dxf: OK\n" +
+  EXPECT_EQ(Batch(many, limit), many + "/a.dxf: OK\n" + many +
+                                    "/b.dxf: Zu wenig Arbeitsspeicher\n" + many + "/c.dxf: OK\n" +
+                                    many + "/d.dxf: OK\n" + many + "/e.dxf: OK\n" +
                                     "5 Dateien: 4 umgewandelt, 1 nicht umgewandelt\n")
       << "limit " << limit << " bytes, one drawing alone converts from " << fits;
 }

@@ -34,11 +34,16 @@ TEST(BatchReport, TextsFromTheDrawingInOneReadableLine) {
     const char* name;
     std::string bytes, report;
   } cases[] = {
-      {"nullzeichen.dxf", std::string("0\nSECTION\n 1\0" "2\nENTITIES\n", 24),
+      {"nullzeichen.dxf",
+       std::string("0\nSECTION\n 1\0"
+                   "2\nENTITIES\n",
+                   24),
        "' 1\\x002' ist kein gültiger Integerwert"},
-      {"typ.dxf", "0\nSECTION\n2\nENTITIES\n0\n" + huge + "\n8\n0\n0\nPOINT\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n",
+      {"typ.dxf",
+       "0\nSECTION\n2\nENTITIES\n0\n" + huge + "\n8\n0\n0\nPOINT\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n",
        "Objekttyp " + first + "\xe2\x80\xa6 kann nicht verschoben werden"},
-      {"typ2.dxf", "0\nSECTION\n2\nENTITIES\n0\n" + odd + "\n8\n0\n0\nPOINT\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n",
+      {"typ2.dxf",
+       "0\nSECTION\n2\nENTITIES\n0\n" + odd + "\n8\n0\n0\nPOINT\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n",
        "Objekttyp x" + first.substr(0, 98) + "\xe2\x80\xa6 kann nicht verschoben werden"},
   };
   for (const Case& c : cases) {

@@ -23,23 +23,24 @@ std::string Crlf(std::initializer_list<const char*> lines) {
 }
 
 // A reference POINT at (5, 7, 0) and a LINE from (6, 7, 0) to (5, 9, 0).
-const std::string kGood = Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "8", "0", "10",
-                                "5.0", "20", "7.0", "30", "0.0", "0", "LINE", "8", "0", "10",
-                                "6.0", "20", "7.0", "30", "0.0", "11", "5.0", "21", "9.0", "31",
-                                "0.0", "0", "ENDSEC", "0", "EOF"});
+const std::string kGood = Crlf(
+    {"0",  "SECTION", "2",  "ENTITIES", "0",  "POINT", "8",  "0",      "10", "5.0", "20", "7.0",
+     "30", "0.0",     "0",  "LINE",     "8",  "0",     "10", "6.0",    "20", "7.0", "30", "0.0",
+     "11", "5.0",     "21", "9.0",      "31", "0.0",   "0",  "ENDSEC", "0",  "EOF"});
 const std::string kGoodOut =
-    Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "8", "0", "10", "0.00000000", "20",
-          "0.00000000", "30", "0.00000000", "0", "LINE", "8", "0", "10", "1.00000000", "20",
-          "0.00000000", "30", "0.00000000", "11", "0.00000000", "21", "2.00000000", "31",
-          "0.00000000", "0", "ENDSEC", "0", "EOF"});
+    Crlf({"0",  "SECTION",    "2",  "ENTITIES",   "0",  "POINT",      "8",  "0",
+          "10", "0.00000000", "20", "0.00000000", "30", "0.00000000", "0",  "LINE",
+          "8",  "0",          "10", "1.00000000", "20", "0.00000000", "30", "0.00000000",
+          "11", "0.00000000", "21", "2.00000000", "31", "0.00000000", "0",  "ENDSEC",
+          "0",  "EOF"});
 const std::string kNoPoint = Crlf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"});
 const std::string kNoEndSec =
     Crlf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "10", "1", "20", "2", "30", "3"});
 // 1e308 shifted by -1e308 is beyond a double.
 const std::string kOverflow =
-    Crlf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1e308", "20", "0", "30", "0", "11",
-          "0", "21", "0", "31", "0", "0", "POINT", "10", "-1e308", "20", "0", "30", "0", "0",
-          "ENDSEC", "0", "EOF"});
+    Crlf({"0",  "SECTION", "2",  "ENTITIES", "0",  "LINE", "10", "1e308",  "20", "0",
+          "30", "0",       "11", "0",        "21", "0",    "31", "0",      "0",  "POINT",
+          "10", "-1e308",  "20", "0",        "30", "0",    "0",  "ENDSEC", "0",  "EOF"});
 
 TBatchRunOptions Options(int jobs, bool dryRun, bool progress) {
   TBatchRunOptions o;
@@ -92,7 +93,8 @@ TEST_F(BatchRunTest, ReportInListOrderAndTheSameBytesForAnyNumberOfWorkers) {
   for (int jobs : {1, 3, 16}) {
     SetUp();  // fresh drawings for each round
     std::ostringstream out;
-    const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), Options(jobs, false, false), out);
+    const TBatchSummary s =
+        RunBatch(CollectBatchFiles({dir.Path()}), Options(jobs, false, false), out);
     EXPECT_EQ(out.str(), Expected(false)) << jobs << " workers";
     EXPECT_EQ(s.Converted, 2);
     EXPECT_EQ(s.Failed, 4);
@@ -151,8 +153,10 @@ TScreen Shown(const std::string& written) {
       screen.Pending.clear();
       column = 0;
     } else {
-      if (column < screen.Pending.size()) screen.Pending[column] = c;
-      else screen.Pending += c;
+      if (column < screen.Pending.size())
+        screen.Pending[column] = c;
+      else
+        screen.Pending += c;
       ++column;
     }
   }
@@ -189,8 +193,10 @@ TEST_F(BatchRunTest, ProgressOnItsOwnStreamAndQuietReport) {
     const std::string p = progress.str();
     EXPECT_EQ(p.find(lines ? "\r" : "\n"), std::string::npos) << p;
     EXPECT_EQ(Shown(p).Lines.rfind(lines ? "Fortschritt: 0 von 6 Dateien (0 %)\n" : "", 0), 0u);
-    if (lines) EXPECT_TRUE(p.ends_with("Fortschritt: 6 von 6 Dateien (100 %), 4 Fehler\n")) << p;
-    else EXPECT_EQ(Shown(p).Pending, "") << p;
+    if (lines)
+      EXPECT_TRUE(p.ends_with("Fortschritt: 6 von 6 Dateien (100 %), 4 Fehler\n")) << p;
+    else
+      EXPECT_EQ(Shown(p).Pending, "") << p;
   }
   std::ostringstream quiet;
   TBatchRunOptions o = Options(3, false, false);
@@ -263,7 +269,8 @@ TEST(BatchRunAlone, EachFolderIsListedOnceAndLeftoversStillGo) {
     SCOPED_TRACE(jobs);
     const std::size_t before = fw::LeftoverListings();
     std::ostringstream out;
-    const TBatchSummary s = RunBatch(CollectBatchFiles({dir.Path()}), Options(jobs, false, false), out);
+    const TBatchSummary s =
+        RunBatch(CollectBatchFiles({dir.Path()}), Options(jobs, false, false), out);
     EXPECT_EQ(s.Converted, kDrawings) << out.str();
     EXPECT_EQ(fw::LeftoverListings() - before, 2u);
     EXPECT_EQ(ReadRaw(leftover), "<missing>");
@@ -275,7 +282,10 @@ TEST(BatchRunAlone, EachFolderIsListedOnceAndLeftoversStillGo) {
 }
 
 TEST(BatchRunAlone, SafeLinesAndSummaries) {
-  EXPECT_EQ(LineSafe("a\nb.dxf: OK\r\tc\\d\x01\x7f" "ä"), "a\\nb.dxf: OK\\r\\tc\\\\d\\x01\\x7f" "ä");
+  EXPECT_EQ(LineSafe("a\nb.dxf: OK\r\tc\\d\x01\x7f"
+                     "ä"),
+            "a\\nb.dxf: OK\\r\\tc\\\\d\\x01\\x7f"
+            "ä");
   EXPECT_EQ(SummaryLine({1, 0, 0}, false), "1 Datei: 1 umgewandelt, 0 nicht umgewandelt");
   EXPECT_EQ(SummaryLine({0, 0, 0}, false), "0 Dateien: 0 umgewandelt, 0 nicht umgewandelt");
   EXPECT_EQ(SummaryLine({3, 1, 1}, false),
@@ -308,8 +318,9 @@ TEST(BatchRunAlone, FileNameCannotForgeAReportLine) {
   WriteRaw(name, "");
   std::ostringstream out;
   RunBatch(CollectBatchFiles({dir.Path()}), Options(1, false, false), out);
-  EXPECT_EQ(out.str(), LineSafe(name) + ": Fehlerhafte Datei\n"
-                       "1 Datei: 0 umgewandelt, 1 nicht umgewandelt\n");
+  EXPECT_EQ(out.str(), LineSafe(name) +
+                           ": Fehlerhafte Datei\n"
+                           "1 Datei: 0 umgewandelt, 1 nicht umgewandelt\n");
 }
 
 }  // namespace

@@ -30,13 +30,15 @@ inline QRect CheckIndicatorRect(QListWidget* list, int row) {
 
 inline void ClickCheckIndicator(fw::TCheckListBox& box, int row) {
   QListWidget* list = fw::ListWidget(box);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, CheckIndicatorRect(list, row).center());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    CheckIndicatorRect(list, row).center());
 }
 
 inline void ClickItemText(fw::TCheckListBox& box, int row) {
   QListWidget* list = fw::ListWidget(box);
   const QRect r = list->visualItemRect(list->item(row));
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.right() - 5, r.center().y()));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(r.right() - 5, r.center().y()));
 }
 
 inline void PressSpaceOn(fw::TCheckListBox& box, int row) {

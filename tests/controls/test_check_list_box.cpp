@@ -50,7 +50,8 @@ TEST_F(CheckListBoxTest, ItemsAreTheListWidgetsRowsAndStartUnchecked) {
   EXPECT_EQ(Box.Items().Add("Vier €"), 3);
   EXPECT_EQ(Box.Items().Texts(), (std::vector<std::string>{"Eins", "Zwei", "Drei", "Vier €"}));
   EXPECT_EQ(fw::ListWidget(Box)->item(3)->text(), QString::fromUtf8("Vier €"));
-  EXPECT_EQ(States(), (std::vector<TCheckBoxState>{cbUnchecked, cbUnchecked, cbUnchecked, cbUnchecked}));
+  EXPECT_EQ(States(),
+            (std::vector<TCheckBoxState>{cbUnchecked, cbUnchecked, cbUnchecked, cbUnchecked}));
   Box.SetState(1, cbGrayed);
   EXPECT_EQ(fw::ListWidget(Box)->item(1)->checkState(), Qt::PartiallyChecked);
   Box.Items().Clear();
@@ -62,7 +63,8 @@ TEST_F(CheckListBoxTest, ItemsAreTheListWidgetsRowsAndStartUnchecked) {
 TEST_F(CheckListBoxTest, IndexOutsideTheItemsRaisesListError) {
   const auto message = [](const std::function<void()>& f) { return ErrorText<fw::EListError>(f); };
   EXPECT_EQ(message([&] { Box.State(3); }), "Listenindex überschreitet das Maximum (3)");
-  EXPECT_EQ(message([&] { Box.SetState(-1, cbChecked); }), "Listenindex überschreitet das Maximum (-1)");
+  EXPECT_EQ(message([&] { Box.SetState(-1, cbChecked); }),
+            "Listenindex überschreitet das Maximum (-1)");
   EXPECT_EQ(message([&] { Box.SetChecked(7, true); }), "Listenindex überschreitet das Maximum (7)");
   EXPECT_EQ(message([&] { Box.Items().Strings(3); }), "Listenindex überschreitet das Maximum (3)");
 }
@@ -73,8 +75,9 @@ TEST_F(CheckListBoxTest, CheckedWritesChangeOnlyWhatReadsDifferentlyAndRedrawAtO
     bool write;
     TCheckBoxState after;
   } cases[] = {
-      {cbUnchecked, true, cbChecked},   {cbUnchecked, false, cbUnchecked}, {cbChecked, true, cbChecked},
-      {cbChecked, false, cbUnchecked},  {cbGrayed, true, cbChecked},       {cbGrayed, false, cbGrayed},
+      {cbUnchecked, true, cbChecked}, {cbUnchecked, false, cbUnchecked},
+      {cbChecked, true, cbChecked},   {cbChecked, false, cbUnchecked},
+      {cbGrayed, true, cbChecked},    {cbGrayed, false, cbGrayed},
   };
   PaintCounter paints(fw::ListWidget(Box)->viewport());
   for (const auto& c : cases) {
@@ -119,9 +122,10 @@ TEST_F(CheckListBoxTest, UserTogglesRaiseOnClickCheckInTheBoxsOrder) {
       Clicks = 0;
       toggle(Box, 2);
       EXPECT_EQ(Box.State(2), c.afterToggle);
-      EXPECT_EQ(fw::ListWidget(Box)->item(2)->checkState(), Box.State(2) == cbGrayed ? Qt::PartiallyChecked
-                                                        : Box.State(2) == cbChecked ? Qt::Checked
-                                                                                    : Qt::Unchecked);
+      EXPECT_EQ(fw::ListWidget(Box)->item(2)->checkState(),
+                Box.State(2) == cbGrayed    ? Qt::PartiallyChecked
+                : Box.State(2) == cbChecked ? Qt::Checked
+                                            : Qt::Unchecked);
       EXPECT_EQ(Clicks, 1);
       EXPECT_EQ(Box.State(1), cbUnchecked);
     }
@@ -169,7 +173,8 @@ TEST_F(CheckListBoxTest, ProgramWritesNeverRaiseOnClickCheck) {
 
 TEST_F(CheckListBoxTest, ErrorInOnClickCheckGoesToTheErrorBox) {
   std::string shown;
-  auto old = fw::Application->SetErrorBoxHandler([&](const std::string&, const std::string& text) { shown = text; });
+  auto old = fw::Application->SetErrorBoxHandler(
+      [&](const std::string&, const std::string& text) { shown = text; });
   Box.OnClickCheck = [](fw::TObject*) { throw fw::Exception("Fehler im Ereignis"); };
   ClickCheckIndicator(Box, 0);
   fw::Application->SetErrorBoxHandler(old);

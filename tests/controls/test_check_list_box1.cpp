@@ -80,8 +80,8 @@ TEST_F(CheckListBox1Test, WritingSetsEachItemFromItsBit) {
       {"x.x", 2, ".x."},
       {"x.x", 255, "xxx"},
       {"x.x", 0, "..."},
-      {".g.", 4, ".gx"},   // a 0 bit leaves a grayed item grayed
-      {".g.", 2, ".x."},   // a 1 bit checks it
+      {".g.", 4, ".gx"},  // a 0 bit leaves a grayed item grayed
+      {".g.", 2, ".x."},  // a 1 bit checks it
       {"....", 10, ".x.x"},
       {std::string(32, 'x'), INT32_MIN, std::string(31, '.') + "x"},
       {std::string(32, '.'), -1, std::string(32, 'x')},

@@ -27,7 +27,9 @@ std::vector<void*> Entries(const TList& list) {
 // Records every notification.
 class RecordingList : public TList {
  public:
-  void Notify(void* item, fw::untyped::TListNotification action) override { Seen.emplace_back(item, action); }
+  void Notify(void* item, fw::untyped::TListNotification action) override {
+    Seen.emplace_back(item, action);
+  }
   std::vector<std::pair<void*, fw::untyped::TListNotification>> Seen;
 };
 
@@ -66,31 +68,39 @@ TEST_P(PointerListBadIndex, RaisesTheListErrorAndChangesNothing) {
   list.Add(&a);
   list.Add(&b);
   const int capacity = list.Capacity();
-  EXPECT_EQ(ErrorText<fw::EListError>([&] { GetParam().op(list); }), GetParam().text) << GetParam().what;
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { GetParam().op(list); }), GetParam().text)
+      << GetParam().what;
   EXPECT_EQ(Entries(list), (std::vector<void*>{&a, &b}));
   EXPECT_EQ(list.Capacity(), capacity);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PointerListBadIndex,
-    ::testing::Values(
-        BadIndexCase{"Items(2)", [](TList& l) { l.Items(2); }, "Listenindex überschreitet das Maximum (2)"},
-        BadIndexCase{"Items(-1)", [](TList& l) { l.Items(-1); }, "Listenindex überschreitet das Maximum (-1)"},
-        BadIndexCase{"SetItems(2)", [](TList& l) { l.SetItems(2, &c); }, "Listenindex überschreitet das Maximum (2)"},
-        BadIndexCase{"Insert(3)", [](TList& l) { l.Insert(3, &c); }, "Listenindex überschreitet das Maximum (3)"},
-        BadIndexCase{"Insert(-1)", [](TList& l) { l.Insert(-1, &c); }, "Listenindex überschreitet das Maximum (-1)"},
-        BadIndexCase{"Delete(2)", [](TList& l) { l.Delete(2); }, "Listenindex überschreitet das Maximum (2)"},
-        BadIndexCase{"SetCapacity(1)", [](TList& l) { l.SetCapacity(1); },
-                     "Listenkapazität überschreitet das Maximum (1)"},
-        BadIndexCase{"SetCapacity(too big)", [](TList& l) { l.SetCapacity(TList::MaxListSize + 1); },
-                     "Listenkapazität überschreitet das Maximum (134217728)"}));
+    ::testing::Values(BadIndexCase{"Items(2)", [](TList& l) { l.Items(2); },
+                                   "Listenindex überschreitet das Maximum (2)"},
+                      BadIndexCase{"Items(-1)", [](TList& l) { l.Items(-1); },
+                                   "Listenindex überschreitet das Maximum (-1)"},
+                      BadIndexCase{"SetItems(2)", [](TList& l) { l.SetItems(2, &c); },
+                                   "Listenindex überschreitet das Maximum (2)"},
+                      BadIndexCase{"Insert(3)", [](TList& l) { l.Insert(3, &c); },
+                                   "Listenindex überschreitet das Maximum (3)"},
+                      BadIndexCase{"Insert(-1)", [](TList& l) { l.Insert(-1, &c); },
+                                   "Listenindex überschreitet das Maximum (-1)"},
+                      BadIndexCase{"Delete(2)", [](TList& l) { l.Delete(2); },
+                                   "Listenindex überschreitet das Maximum (2)"},
+                      BadIndexCase{"SetCapacity(1)", [](TList& l) { l.SetCapacity(1); },
+                                   "Listenkapazität überschreitet das Maximum (1)"},
+                      BadIndexCase{"SetCapacity(too big)",
+                                   [](TList& l) { l.SetCapacity(TList::MaxListSize + 1); },
+                                   "Listenkapazität überschreitet das Maximum (134217728)"}));
 
 TEST(PointerList, GrowsByFourThenSixteenThenAQuarter) {
   TList list;
   std::vector<int> capacities;
   for (int i = 0; i < 101; ++i) {
     list.Add(nullptr);
-    if (capacities.empty() || capacities.back() != list.Capacity()) capacities.push_back(list.Capacity());
+    if (capacities.empty() || capacities.back() != list.Capacity())
+      capacities.push_back(list.Capacity());
   }
   EXPECT_EQ(capacities, (std::vector<int>{4, 8, 12, 28, 44, 60, 76, 95, 118}));
 }
@@ -107,8 +117,8 @@ TEST(PointerList, NotifiesEveryNonNullPointerThatComesOrGoes) {
   list.Delete(1);        // &a
   list.Clear();          // &c, then &d: the last first
   const std::vector<std::pair<void*, fw::untyped::TListNotification>> expected{
-      {&a, lnAdded},   {&b, lnAdded},   {&c, lnAdded},   {&b, lnDeleted},
-      {&d, lnAdded},   {&a, lnDeleted}, {&c, lnDeleted}, {&d, lnDeleted}};
+      {&a, lnAdded}, {&b, lnAdded},   {&c, lnAdded},   {&b, lnDeleted},
+      {&d, lnAdded}, {&a, lnDeleted}, {&c, lnDeleted}, {&d, lnDeleted}};
   EXPECT_EQ(list.Seen, expected);
 }
 
@@ -146,7 +156,8 @@ TEST(PointerList, ErrorOverrideDecidesWhatIsRaisedButCannotLetABadIndexThrough) 
     long long Seen = 0;
   } returning;
   returning.Add(&a);
-  EXPECT_EQ(ErrorText<fw::EListError>([&] { returning.Items(7); }), "Listenindex überschreitet das Maximum (7)");
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { returning.Items(7); }),
+            "Listenindex überschreitet das Maximum (7)");
   EXPECT_EQ(returning.Seen, 7);
   EXPECT_EQ(returning.Count(), 1);
 }

@@ -20,8 +20,12 @@ TEST(Utf8Cut, EndsBeforeTheCharacterTheCutWouldSplit) {
       {"kurz", 10, 4, "kurz"},
       {"genau", 5, 5, "genau"},
       {"abcdef", 3, 3, "abc\xe2\x80\xa6"},
-      {"a\xc3\xa4" "b", 2, 1, "a\xe2\x80\xa6"},
-      {"a\xc3\xa4" "b", 3, 3, "a\xc3\xa4\xe2\x80\xa6"},
+      {"a\xc3\xa4"
+       "b",
+       2, 1, "a\xe2\x80\xa6"},
+      {"a\xc3\xa4"
+       "b",
+       3, 3, "a\xc3\xa4\xe2\x80\xa6"},
       {euro + euro, 4, 3, euro + "\xe2\x80\xa6"},
       {euro + euro, 5, 3, euro + "\xe2\x80\xa6"},
       {"x" + clef + "y", 4, 1, "x\xe2\x80\xa6"},
@@ -38,9 +42,14 @@ TEST(Utf8Cut, EndsBeforeTheCharacterTheCutWouldSplit) {
 }
 
 TEST(ErrorMessage, KeepsANulQuotedFromAFile) {
-  const std::string line(" 1\0" "2", 4);
+  const std::string line(
+      " 1\0"
+      "2",
+      4);
   EXPECT_EQ(fw::ErrorMessage(fw::EConvertError::InvalidInteger(line)),
-            std::string("' 1\0" "2' ist kein gültiger Integerwert", 37));
+            std::string("' 1\0"
+                        "2' ist kein gültiger Integerwert",
+                        37));
 }
 
 }  // namespace

@@ -51,13 +51,13 @@ TEST(Wildcards, ExpandedOnWindowsOnlyAndSortedWithoutHiddenNames) {
 #endif
   for (const char* name : {"teil.dxf", "Bär.DXF", "teil.dxf1", "notiz.txt", ".versteckt.dxf"})
     WriteRaw(folder + name, "0\r\nEOF\r\n");
-  const std::vector<std::string> given = {folder + "*.dxf", "-n", folder + "?eil.dxf",
-                                          folder + "nichts*.dxf", folder + ".*", "ohne"};
+  const std::vector<std::string> given = {
+      folder + "*.dxf", "-n", folder + "?eil.dxf", folder + "nichts*.dxf", folder + ".*", "ohne"};
 #ifdef _WIN32
-  EXPECT_EQ(fw::ExpandWildcards(given),
-            (std::vector<std::string>{folder + "Bär.DXF", folder + "teil.dxf", "-n",
-                                      folder + "teil.dxf", folder + "nichts*.dxf",
-                                      folder + ".versteckt.dxf", "ohne"}));
+  EXPECT_EQ(
+      fw::ExpandWildcards(given),
+      (std::vector<std::string>{folder + "Bär.DXF", folder + "teil.dxf", "-n", folder + "teil.dxf",
+                                folder + "nichts*.dxf", folder + ".versteckt.dxf", "ohne"}));
 #else
   EXPECT_EQ(fw::ExpandWildcards(given), given);
 #endif

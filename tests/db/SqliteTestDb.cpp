@@ -18,7 +18,8 @@ void RunSql(const std::string& path, const std::vector<std::string>& statements)
     {
       QSqlQuery q(db);
       for (const std::string& s : statements)
-        ASSERT_TRUE(q.exec(QString::fromStdString(s))) << s << ": " << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec(QString::fromStdString(s)))
+            << s << ": " << q.lastError().text().toStdString();
     }
     db.commit();
     db.close();
@@ -34,8 +35,8 @@ QString Quoted(const std::string& name) {
 
 }  // namespace
 
-void MakeTable(const std::string& path, const std::string& name, const std::vector<std::string>& columns,
-               int rows) {
+void MakeTable(const std::string& path, const std::string& name,
+               const std::vector<std::string>& columns, int rows) {
   static std::atomic<int> serial{0};
   const QString conn = QStringLiteral("test.MakeTable.%1").arg(++serial);
   {
@@ -58,7 +59,8 @@ void MakeTable(const std::string& path, const std::string& name, const std::vect
       for (int r = 1; r <= rows; ++r) {
         q.bindValue(0, r);
         for (std::size_t c = 0; c < columns.size(); ++c)
-          q.bindValue(static_cast<int>(c + 1), QString::fromStdString(columns[c]) + QString::number(r));
+          q.bindValue(static_cast<int>(c + 1),
+                      QString::fromStdString(columns[c]) + QString::number(r));
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
       }
     }

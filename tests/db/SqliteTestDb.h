@@ -11,5 +11,5 @@ void RunSql(const std::string& path, const std::vector<std::string>& statements)
 
 // A table `name` with the integer column id and the text columns of `columns`, holding `rows`
 // rows whose cells read "<column><row>" (row counted from 1, id = row).
-void MakeTable(const std::string& path, const std::string& name, const std::vector<std::string>& columns,
-               int rows);
+void MakeTable(const std::string& path, const std::string& name,
+               const std::vector<std::string>& columns, int rows);

@@ -128,7 +128,8 @@ TEST_F(DBGridTest, AssignCopiesEverySettingAndAScratchColumnHoldsOne) {
   EXPECT_EQ(Cell(0, 1), "Name1");
   EXPECT_EQ(Header(1), "A");
   EXPECT_EQ(grid->View()->horizontalHeader()->sectionSize(0), 90);
-  EXPECT_EQ(ErrorText<fw::EListError>([&] { grid->Columns().Items(2); }), "Listenindex überschreitet das Maximum (2)");
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { grid->Columns().Items(2); }),
+            "Listenindex überschreitet das Maximum (2)");
 }
 
 TEST_F(DBGridTest, ANegativeWidthReadsAsZero) {

@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string Text(const fw::TDataSet& ds, int rec, int field) { return ds.Value(rec, field).toString().toStdString(); }
+std::string Text(const fw::TDataSet& ds, int rec, int field) {
+  return ds.Value(rec, field).toString().toStdString();
+}
 
 }  // namespace
 
@@ -43,8 +45,10 @@ TEST(Table, OpensAndReadsEveryRecordThroughItsFields) {
   EXPECT_EQ(table.FindField("FARBE"), table.Fields(2));
   EXPECT_EQ(table.FieldByName("name"), table.Fields(1));
   EXPECT_EQ(table.FindField("Gewicht"), nullptr);
-  EXPECT_EQ(ErrorText<fw::EDatabaseError>([&] { table.FieldByName("Gewicht"); }), "Feld 'Gewicht' nicht gefunden");
-  EXPECT_EQ(ErrorText<fw::EListError>([&] { table.Fields(3); }), "Listenindex überschreitet das Maximum (3)");
+  EXPECT_EQ(ErrorText<fw::EDatabaseError>([&] { table.FieldByName("Gewicht"); }),
+            "Feld 'Gewicht' nicht gefunden");
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { table.Fields(3); }),
+            "Listenindex überschreitet das Maximum (3)");
 
   table.Close();
   EXPECT_EQ(table.FieldCount(), 0);
@@ -83,8 +87,9 @@ TEST(Table, FieldNamesCompareWithoutCaseOfEveryLetterAndOnlyOfLetters) {
   const struct {
     const char* Name;
     int Field;  // -1: none
-  } cases[] = {{"BEZEICHNUNG", 1}, {"Bezeichnung", 1}, {"zeit", 2}, {"Zeit", 2}, {"A{B", 3},
-               {"a[b", -1}, {"A[B", -1}, {"@`", 4}, {"`@", -1}, {"@@", -1}, {"zei", -1}, {"zeit ", -1}};
+  } cases[] = {{"BEZEICHNUNG", 1}, {"Bezeichnung", 1}, {"zeit", 2}, {"Zeit", 2},
+               {"A{B", 3},         {"a[b", -1},        {"A[B", -1}, {"@`", 4},
+               {"`@", -1},         {"@@", -1},         {"zei", -1}, {"zeit ", -1}};
   for (const auto& c : cases)
     EXPECT_EQ(table.FindField(c.Name), c.Field < 0 ? nullptr : table.Fields(c.Field)) << c.Name;
 }
@@ -115,8 +120,11 @@ TEST(Table, OpenRefusesWhatItCannotShowAndStaysClosed) {
   };
   const std::string missing = dir.File("missing.db");
   const Case cases[] = {
-      {missing, "T", "Datenbank \"" + missing + "\" kann nicht geöffnet werden. " + fw::SystemErrorText(ENOENT)},
-      {dir.Path(), "T", "Datenbank \"" + dir.Path() + "\" kann nicht geöffnet werden. " + fw::SystemErrorText(EISDIR)},
+      {missing, "T",
+       "Datenbank \"" + missing + "\" kann nicht geöffnet werden. " + fw::SystemErrorText(ENOENT)},
+      {dir.Path(), "T",
+       "Datenbank \"" + dir.Path() + "\" kann nicht geöffnet werden. " +
+           fw::SystemErrorText(EISDIR)},
       {db, "U", "Tabelle \"U\" nicht gefunden"},
       {db, "T\"; DROP TABLE T; --", "Tabelle \"T\"; DROP TABLE T; --\" nicht gefunden"},
       {db, "sqlite_master", "Tabelle \"sqlite_master\" nicht gefunden"},

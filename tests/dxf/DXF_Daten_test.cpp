@@ -68,7 +68,6 @@ Pairs PairsOf(const TDXFDaten& d) {
   return out;
 }
 
-
 class DXFDatenTest : public ::testing::Test {
  protected:
   // Writes bytes to a file and loads it into Daten; returns the load's error message or "".
@@ -99,11 +98,14 @@ TEST_F(DXFDatenTest, EveryLineEndFormLoadsTheSamePairs) {
   const Pairs expected = {{0, "SECTION"}, {2, "HEADER"}, {9, ""}, {10, "  1.5"}};
   for (const char* eol : {"\r\n", "\n", "\r"}) {
     std::string e = eol;
-    std::string body = "  0" + e + "SECTION" + e + "  2" + e + "HEADER" + e + "  9" + e + e +
-                       " 10" + e + "  1.5";
+    std::string body =
+        "  0" + e + "SECTION" + e + "  2" + e + "HEADER" + e + "  9" + e + e + " 10" + e + "  1.5";
     for (bool finalEnd : {false, true}) {
       ASSERT_EQ(Load(body + (finalEnd ? e : "")), "");
-      EXPECT_EQ(PairsOf(Daten), expected) << "line end " << (e == "\r" ? "CR" : e == "\n" ? "LF" : "CRLF");
+      EXPECT_EQ(PairsOf(Daten), expected) << "line end "
+                                          << (e == "\r"   ? "CR"
+                                              : e == "\n" ? "LF"
+                                                          : "CRLF");
     }
   }
   // LF CR is two line ends with an empty line between.
@@ -138,20 +140,39 @@ TEST_F(DXFDatenTest, ValueLinesComeBackByteForByte) {
 }
 
 TEST_F(DXFDatenTest, ByteOrderMarkBelongsToTheFirstLine) {
-  EXPECT_EQ(Load("\xef\xbb\xbf" "0\r\nEOF\r\n"), "'\xef\xbb\xbf" "0' ist kein gültiger Integerwert");
+  EXPECT_EQ(Load("\xef\xbb\xbf"
+                 "0\r\nEOF\r\n"),
+            "'\xef\xbb\xbf"
+            "0' ist kein gültiger Integerwert");
 }
 
 TEST_F(DXFDatenTest, CodeLinesFollowTheCodeLineRule) {
   const std::pair<const char*, int32_t> valid[] = {
-      {"  0", 0},         {" 10", 10},        {"+7", 7},          {"-1", -1},
-      {"007", 7},         {"0", 0},           {"2147483647", 2147483647},
-      {"-2147483648", -2147483647 - 1},       {"00000000000000000001", 1},
-      {"$FF", 255},       {"x1f", 31},        {"X1F", 31},        {"0x7fffffff", 2147483647},
-      {"0XFFFFFFFF", -1}, {"$80000000", -2147483647 - 1},         {"-$1", -1},
-      {" -0x10", -16},    {"+$a", 10},        {"$00000000FF", 255},
+      {"  0", 0},
+      {" 10", 10},
+      {"+7", 7},
+      {"-1", -1},
+      {"007", 7},
+      {"0", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"00000000000000000001", 1},
+      {"$FF", 255},
+      {"x1f", 31},
+      {"X1F", 31},
+      {"0x7fffffff", 2147483647},
+      {"0XFFFFFFFF", -1},
+      {"$80000000", -2147483647 - 1},
+      {"-$1", -1},
+      {" -0x10", -16},
+      {"+$a", 10},
+      {"$00000000FF", 255},
       {"-$80000000", -2147483647 - 1},  // negating the smallest value wraps around
       // Blanks after the code, as Inkscape's R12 export writes them ("0 ", "  8 ").
-      {"0 ", 0},          {"  8 ", 8},        {" 10   ", 10},     {"-1 ", -1},
+      {"0 ", 0},
+      {"  8 ", 8},
+      {" 10   ", 10},
+      {"-1 ", -1},
       {"$1F ", 31},
   };
   for (const auto& [line, code] : valid) {
@@ -159,11 +180,34 @@ TEST_F(DXFDatenTest, CodeLinesFollowTheCodeLineRule) {
     EXPECT_EQ(Daten.GetCode(0), code) << line;
     EXPECT_EQ(Saved(), std::to_string(code) + "\r\nV\r\n") << line;
   }
-  const char* invalid[] = {"",    "   ",         "10 \t", "\t10",  "10\t",       "2147483648",
-                           "-2147483649", "+",   "-",     "$",     "0x",         "x",
-                           "$1FFFFFFFF",  "1 0", "- 1",   "+-1",   "0x-1",       "1e3",
-                           "12a",         "$G",  "0b1",   "1.0",   "99999999999999999999",
-                           "+ ",          "$ ",  "0x ",   "10\xa0", "2147483648 "};
+  const char* invalid[] = {"",
+                           "   ",
+                           "10 \t",
+                           "\t10",
+                           "10\t",
+                           "2147483648",
+                           "-2147483649",
+                           "+",
+                           "-",
+                           "$",
+                           "0x",
+                           "x",
+                           "$1FFFFFFFF",
+                           "1 0",
+                           "- 1",
+                           "+-1",
+                           "0x-1",
+                           "1e3",
+                           "12a",
+                           "$G",
+                           "0b1",
+                           "1.0",
+                           "99999999999999999999",
+                           "+ ",
+                           "$ ",
+                           "0x ",
+                           "10\xa0",
+                           "2147483648 "};
   for (const char* line : invalid) {
     std::string expected = "'";
     expected.append(line).append("' ist kein gültiger Integerwert");
@@ -289,15 +333,15 @@ TEST_F(DXFDatenTest, GetCoordReadsOnlyCoordinateCodes) {
     const char* text;
     double expected;
   } cases[] = {
-      {10, "  1.5", 1.5}, {10, "1.5", 1.5}, {10, "1e3", 1000}, {10, "-.5", -0.5},
-      {10, "1,5", 0},     {10, "1.5 ", 0},  {10, "abc", 0},    {10, "", 0},
-      {11, "2", 2},       {20, "3", 3},     {21, "-4", -4},    {30, "5", 5},
-      {31, "6.25", 6.25}, {40, "2.5", 0},   {12, "2.5", 0},    {22, "2.5", 0},
-      {32, "2.5", 0},     {0, "1", 0},      {-10, "1", 0},     {9, "1", 0},
+      {10, "  1.5", 1.5}, {10, "1.5", 1.5}, {10, "1e3", 1000},  {10, "-.5", -0.5}, {10, "1,5", 0},
+      {10, "1.5 ", 0},    {10, "abc", 0},   {10, "", 0},        {11, "2", 2},      {20, "3", 3},
+      {21, "-4", -4},     {30, "5", 5},     {31, "6.25", 6.25}, {40, "2.5", 0},    {12, "2.5", 0},
+      {22, "2.5", 0},     {32, "2.5", 0},   {0, "1", 0},        {-10, "1", 0},     {9, "1", 0},
   };
   for (const Case& c : cases) Daten.AddPair(c.code, c.text);
   for (int i = 0; i < Daten.Count(); ++i)
-    EXPECT_EQ(Daten.GetCoord(i), cases[i].expected) << cases[i].code << " '" << cases[i].text << "'";
+    EXPECT_EQ(Daten.GetCoord(i), cases[i].expected)
+        << cases[i].code << " '" << cases[i].text << "'";
 
   Daten.AddPair(10, "1E400");
   EXPECT_EQ(ErrorText([&] { Daten.GetCoord(Daten.Count() - 1); }), "Gleitkommaüberlauf");
@@ -311,9 +355,14 @@ TEST_F(DXFDatenTest, SetCoordWritesEightDecimalsForCoordinateCodesOnly) {
     double value;
     const char* expected;
   } cases[] = {
-      {21, 2.5, "2.50000000"},       {10, 12.5, "12.50000000"},  {20, -1.0 / 3, "-0.33333333"},
-      {30, -0.000000001, "-0.00000000"}, {11, 9.999999999, "10.00000000"},
-      {31, 1e40, "1.0000000E+0040"}, {40, 2.5, "old"},           {12, 1, "old"},
+      {21, 2.5, "2.50000000"},
+      {10, 12.5, "12.50000000"},
+      {20, -1.0 / 3, "-0.33333333"},
+      {30, -0.000000001, "-0.00000000"},
+      {11, 9.999999999, "10.00000000"},
+      {31, 1e40, "1.0000000E+0040"},
+      {40, 2.5, "old"},
+      {12, 1, "old"},
       {0, 1, "old"},
   };
   for (const Case& c : cases) Daten.AddPair(c.code, "old");
@@ -346,7 +395,9 @@ TEST_F(DXFDatenTest, ReplacedTextsFitOrMoveWithoutTouchingNeighbours) {
   ASSERT_EQ(Load("1\r\naa\r\n2\r\nbb\r\n3\r\ncc\r\n"), "");
   Daten.SetText(1, "a text too long for the room of bb");
   Daten.SetText(0, "0123456789abcdefgh");
-  EXPECT_EQ(PairsOf(Daten), (Pairs{{1, "0123456789abcdefgh"}, {2, "a text too long for the room of bb"}, {3, "cc"}}));
+  EXPECT_EQ(
+      PairsOf(Daten),
+      (Pairs{{1, "0123456789abcdefgh"}, {2, "a text too long for the room of bb"}, {3, "cc"}}));
 
   // LF only and unpadded codes leave little room: every coordinate moves.
   ASSERT_EQ(Load("10\n1\n20\n2\n30\n3"), "");
@@ -361,12 +412,22 @@ TEST_F(DXFDatenTest, ReplacedTextsFitOrMoveWithoutTouchingNeighbours) {
 TEST_F(DXFDatenTest, LargeMixedFileMatchesAPlainByteByByteReading) {
   std::mt19937 rng(20261222);
   const char* eols[] = {"\r\n", "\n", "\r", "\n\r"};  // "\n\r" is two ends, so an empty line
-  const std::pair<const char*, int32_t> codes[] = {
-      {"0", 0},       {"5", 5},         {"10", 10},           {"20", 20},
-      {"31", 31},     {"999", 999},     {"1071", 1071},       {"1072", 1072},
-      {"+7", 7},      {"007", 7},       {"-1", -1},           {"1234567", 1234567},
-      {"12345678", 12345678},           {"2147483647", 2147483647},
-      {"0x1F", 31},   {"$7fffffff", 2147483647}};
+  const std::pair<const char*, int32_t> codes[] = {{"0", 0},
+                                                   {"5", 5},
+                                                   {"10", 10},
+                                                   {"20", 20},
+                                                   {"31", 31},
+                                                   {"999", 999},
+                                                   {"1071", 1071},
+                                                   {"1072", 1072},
+                                                   {"+7", 7},
+                                                   {"007", 7},
+                                                   {"-1", -1},
+                                                   {"1234567", 1234567},
+                                                   {"12345678", 12345678},
+                                                   {"2147483647", 2147483647},
+                                                   {"0x1F", 31},
+                                                   {"$7fffffff", 2147483647}};
   std::map<std::string, int32_t> codeValue;
   std::string file;
   for (int i = 0; i < 6000; ++i) {
@@ -411,7 +472,8 @@ TEST_F(DXFDatenTest, LargeMixedFileMatchesAPlainByteByByteReading) {
     expected[static_cast<std::size_t>(i)].second = text;
   }
   std::string written;
-  for (const auto& [code, text] : expected) written += std::to_string(code) + "\r\n" + text + "\r\n";
+  for (const auto& [code, text] : expected)
+    written += std::to_string(code) + "\r\n" + text + "\r\n";
   EXPECT_EQ(Saved(), written);
 }
 
@@ -516,8 +578,8 @@ TEST_F(DXFDatenTest, SplitLoadOfALargeFileMatchesOneThread) {
 // at the end of the list, come out as one thread writes them; so does the pair after each.
 TEST_F(DXFDatenTest, SplitSaveOfValueLinesLongerThanItsBufferMatchesOneThread) {
   const std::size_t buffer = std::size_t{64} << 10;
-  const std::size_t lengths[] = {buffer - 32, buffer - 31, buffer - 30, buffer - 1, buffer,
-                                 buffer + 1, 3 * buffer + 7};
+  const std::size_t lengths[] = {buffer - 32, buffer - 31, buffer - 30,   buffer - 1,
+                                 buffer,      buffer + 1,  3 * buffer + 7};
   const int32_t codes[] = {1, 1071, 1072, 100000, -2147483647 - 1};
   for (const int32_t code : codes) {
     for (int where = 0; where < 3; ++where) {
@@ -632,13 +694,14 @@ namespace {
 TEST_F(DXFDatenTest, InsertPairsPutsABatchInFrontOfTheRecordsNamed) {
   ASSERT_EQ(Load("0\r\nA\r\n10\r\n1.0\r\n20\r\n2.0\r\n0\r\nB\r\n"), "");
   // Two in front of record 0, one in front of 2, two at the end (Index == Count).
-  Daten.InsertPairs({{0, 999, "eins"}, {0, 999, "zwei"}, {2, 30, "-3.00000000"},
-                     {4, 0, "EOF"}, {4, 999, ""}});
-  const Pairs want = {{999, "eins"}, {999, "zwei"}, {0, "A"},  {10, "1.0"}, {30, "-3.00000000"},
+  Daten.InsertPairs(
+      {{0, 999, "eins"}, {0, 999, "zwei"}, {2, 30, "-3.00000000"}, {4, 0, "EOF"}, {4, 999, ""}});
+  const Pairs want = {{999, "eins"}, {999, "zwei"}, {0, "A"},   {10, "1.0"}, {30, "-3.00000000"},
                       {20, "2.0"},   {0, "B"},      {0, "EOF"}, {999, ""}};
   EXPECT_EQ(PairsOf(Daten), want);
-  EXPECT_EQ(Saved(), "999\r\neins\r\n999\r\nzwei\r\n0\r\nA\r\n10\r\n1.0\r\n30\r\n-3.00000000\r\n"
-                     "20\r\n2.0\r\n0\r\nB\r\n0\r\nEOF\r\n999\r\n\r\n");
+  EXPECT_EQ(Saved(),
+            "999\r\neins\r\n999\r\nzwei\r\n0\r\nA\r\n10\r\n1.0\r\n30\r\n-3.00000000\r\n"
+            "20\r\n2.0\r\n0\r\nB\r\n0\r\nEOF\r\n999\r\n\r\n");
   Daten.InsertPair(1, 5, "x");
   EXPECT_EQ(Daten.GetText(1), "x");
   EXPECT_EQ(Daten.GetText(2), "zwei");
@@ -664,17 +727,28 @@ TEST_F(DXFDatenTest, PlacedRecordsSharingATextStayApart) {
       Daten.PlaceRecord(2, 30, "-2.50000000"), Daten.PlaceRecord(4, 31, "-2.50000000"),
       Daten.PlaceRecord(4, 999, "-2.5000000"), Daten.PlaceRecord(4, 999, "-2.50000000")};
   Daten.InsertRecords(placed);
-  EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "1"}, {20, "2"}, {30, "-2.50000000"}, {11, "3"},
-                                   {21, "4"}, {31, "-2.50000000"}, {999, "-2.5000000"},
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "1"},
+                                   {20, "2"},
+                                   {30, "-2.50000000"},
+                                   {11, "3"},
+                                   {21, "4"},
+                                   {31, "-2.50000000"},
+                                   {999, "-2.5000000"},
                                    {999, "-2.50000000"}}));
-  Daten.SetText(2, "x");          // shorter: written in place were it not shared
-  Daten.SetCoord(5, 12.5);        // as long
+  Daten.SetText(2, "x");    // shorter: written in place were it not shared
+  Daten.SetCoord(5, 12.5);  // as long
   Daten.SetText(7, "-2.5000000y");
-  EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "1"}, {20, "2"}, {30, "x"}, {11, "3"}, {21, "4"},
-                                   {31, "12.50000000"}, {999, "-2.5000000"},
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "1"},
+                                   {20, "2"},
+                                   {30, "x"},
+                                   {11, "3"},
+                                   {21, "4"},
+                                   {31, "12.50000000"},
+                                   {999, "-2.5000000"},
                                    {999, "-2.5000000y"}}));
-  EXPECT_EQ(Saved(), "10\r\n1\r\n20\r\n2\r\n30\r\nx\r\n11\r\n3\r\n21\r\n4\r\n31\r\n"
-                     "12.50000000\r\n999\r\n-2.5000000\r\n999\r\n-2.5000000y\r\n");
+  EXPECT_EQ(Saved(),
+            "10\r\n1\r\n20\r\n2\r\n30\r\nx\r\n11\r\n3\r\n21\r\n4\r\n31\r\n"
+            "12.50000000\r\n999\r\n-2.5000000\r\n999\r\n-2.5000000y\r\n");
 }
 
 // A text that begins with the one placed last but is longer is no copy of it: what lies behind
@@ -700,7 +774,9 @@ TEST_F(DXFDatenTest, InsertOutsideTheListOrUnsortedChangesNothing) {
   ASSERT_EQ(Load("0\r\nA\r\n0\r\nB\r\n"), "");
   EXPECT_EQ(ErrorText([&] { Daten.InsertPair(3, 0, "C"); }),
             "Listenindex überschreitet das Maximum (3)");
-  EXPECT_EQ(ErrorText([&] { Daten.InsertPairs({{0, 0, "C"}, {-1, 0, "D"}}); }),
+  EXPECT_EQ(ErrorText([&] {
+              Daten.InsertPairs({{0, 0, "C"}, {-1, 0, "D"}});
+            }),
             "Listenindex überschreitet das Maximum (-1)");
   EXPECT_THROW(Daten.InsertPairs({{2, 0, "C"}, {1, 0, "D"}}), std::invalid_argument);
   const Pairs want = {{0, "A"}, {0, "B"}};

@@ -99,9 +99,7 @@ class TChild {
     FDown = down[1];
     FUp = up[0];
   }
-  ~TChild() {
-    Finish();
-  }
+  ~TChild() { Finish(); }
   bool Step() {
     char c = 'g';
     return ::write(FDown, &c, 1) == 1 && ::read(FUp, &c, 1) == 1;
@@ -146,7 +144,7 @@ testing::AssertionResult SameBytes(const std::string& got, const std::string& wa
 }
 
 struct stat StatOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
   return st;
 }
@@ -312,7 +310,8 @@ TEST(DrawingInUse, FileChangedAfterLoadIsNotReplaced) {
           arg, true);
       if (msg == "<no setuid>") GTEST_SKIP() << "cannot drop privileges here";
       EXPECT_EQ(msg, ChangedMeanwhile(path));
-      EXPECT_TRUE(SameBytes(ReadRaw(path), original + (std::string(change) == "append" ? "999\r\nx\r\n" : "")));
+      EXPECT_TRUE(SameBytes(ReadRaw(path),
+                            original + (std::string(change) == "append" ? "999\r\nx\r\n" : "")));
       EXPECT_EQ(dir.Listing(), "teil.dxf;");
     }
   }

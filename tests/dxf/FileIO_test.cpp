@@ -90,7 +90,8 @@ TEST(ReadWholeFile, ObserverSeesEveryByteOnceInOrder) {
   EXPECT_EQ(fw::ReadWholeFile(dir.File("big")), bytes);
   WriteRaw(dir.File("empty"), "");
   int calls = 0;
-  EXPECT_EQ(fw::ReadFileBuffer(dir.File("empty"), [&](const char*, std::size_t) { ++calls; }).Size(), 0u);
+  EXPECT_EQ(
+      fw::ReadFileBuffer(dir.File("empty"), [&](const char*, std::size_t) { ++calls; }).Size(), 0u);
   EXPECT_EQ(calls, 0);
 }
 
@@ -106,7 +107,8 @@ struct TRewriteOnFirstRead {
       if (!Done) {
         Done = true;
         const int w = ::open(Path.c_str(), O_WRONLY | O_TRUNC);
-        if (w < 0 || ::write(w, Content.data(), Content.size()) != static_cast<ssize_t>(Content.size()))
+        if (w < 0 ||
+            ::write(w, Content.data(), Content.size()) != static_cast<ssize_t>(Content.size()))
           ADD_FAILURE() << "could not rewrite " << Path;
         if (w >= 0) ::close(w);
       }
@@ -128,7 +130,8 @@ TEST(ReadWholeFile, FileChangedWhileReadInPartsIsReadAgainWhole) {
   const struct {
     const char* name;
     std::size_t after;
-  } cases[] = {{"shrinks", 20000}, {"shrinks to nothing", 0}, {"grows", 100000}, {"grows by a byte", 65537}};
+  } cases[] = {
+      {"shrinks", 20000}, {"shrinks to nothing", 0}, {"grows", 100000}, {"grows by a byte", 65537}};
   fw::TReadCalls& calls = fw::ReadCalls();
   const fw::TReadCalls plain = calls;
   for (const auto& c : cases) {
@@ -194,7 +197,7 @@ TEST(AtomicWrite, ReplacesTheFileASymlinkChainPointsTo) {
   TTempDir dir;
   std::filesystem::create_directory(dir.File("sub"));
   WriteRaw(dir.File("sub/real.dxf"), "old");
-  std::filesystem::create_symlink("sub/real.dxf", dir.File("inner"));  // relative
+  std::filesystem::create_symlink("sub/real.dxf", dir.File("inner"));     // relative
   std::filesystem::create_symlink(dir.File("inner"), dir.File("outer"));  // absolute
   fw::TAtomicFileWriter writer(dir.File("outer"));
   EXPECT_EQ(writer.TargetPath(), dir.File("sub/real.dxf"));
@@ -220,7 +223,8 @@ TEST(AtomicWrite, WriterWithoutCommitLeavesTargetAndNoTempFile) {
   {
     fw::TAtomicFileWriter writer(dir.File("f"));
     writer.Write("partial", 7);
-    EXPECT_EQ(dir.Listing(), ".f" + writer.TempPath().substr(writer.TempPath().rfind("/.f") + 3) + ";f;");
+    EXPECT_EQ(dir.Listing(),
+              ".f" + writer.TempPath().substr(writer.TempPath().rfind("/.f") + 3) + ";f;");
   }
   EXPECT_EQ(ReadRaw(dir.File("f")), "old");
   EXPECT_EQ(dir.Listing(), "f;");
@@ -297,7 +301,8 @@ TEST(AtomicWrite, WriteFailingPartWayKeepsOldContentAndLeavesNoTempFile) {
 // The disk is a small file system of its own, mounted where only the child sees it (root only),
 // and, for everyone, a flush that the disk refuses.
 void SaveOnFullDiskInChild(const std::string& folder) {
-  if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
     throw fw::Exception("<no mount>");
   const std::string path = folder + "/f.dxf";
@@ -330,7 +335,8 @@ TEST(AtomicWrite, FullDiskGivesTheReason) {
   WriteRaw(dir.File("f.dxf"), "old content");
   const fw::TDiskCalls saved = fw::DiskCalls();
   fw::DiskCalls().Sync = FullDiskSync;
-  const std::string flushed = ErrorText<fw::EWriteError>([&] { fw::WriteFileAtomically(dir.File("f.dxf"), "new"); });
+  const std::string flushed =
+      ErrorText<fw::EWriteError>([&] { fw::WriteFileAtomically(dir.File("f.dxf"), "new"); });
   fw::DiskCalls() = saved;
   EXPECT_EQ(flushed, "Stream-Schreibfehler. No space left on device");
   EXPECT_EQ(ReadRaw(dir.File("f.dxf")), "old content");
@@ -359,7 +365,8 @@ TEST(AtomicWrite, ReplacedFileIsLetGoAfterTheRename) {
     bool claimed;
   } cases[] = {{3, false}, {3, true}, {std::size_t{2} << 20, false}, {std::size_t{2} << 20, true}};
   for (const auto& [size, claimed] : cases) {
-    SCOPED_TRACE(testing::Message() << size << (claimed ? " bytes, claimed" : " bytes, not claimed"));
+    SCOPED_TRACE(testing::Message()
+                 << size << (claimed ? " bytes, claimed" : " bytes, not claimed"));
     WriteRaw(path, std::string(size, 'o'));
     fw::TFileClaim claim;
     if (claimed) fw::ReadFileBuffer(path, nullptr, &claim);
@@ -394,7 +401,8 @@ std::vector<TDiskEvent> gDiskEvents;
 int RecordingSync(int fd) {
   struct stat st;
   if (::fstat(fd, &st) == 0)
-    gDiskEvents.push_back({S_ISDIR(st.st_mode) ? "sync folder" : "sync file", st.st_ino, st.st_size});
+    gDiskEvents.push_back(
+        {S_ISDIR(st.st_mode) ? "sync folder" : "sync file", st.st_ino, st.st_size});
   return ::fsync(fd);
 }
 int RecordingRename(const char* from, const char* to) {
@@ -427,7 +435,8 @@ TEST(AtomicWrite, NewFileIsOnDiskBeforeTheRenameAndTheFolderAfter) {
     SCOPED_TRACE(testing::Message() << c.size << (c.exchange == NoExchange ? ", no swap" : ""));
     WriteRaw(dir.File("f.dxf"), "old");
     std::string content(c.size, 'n');
-    for (std::size_t i = 0; i < content.size(); i += 4096) content[i] = static_cast<char>('a' + i / 4096 % 26);
+    for (std::size_t i = 0; i < content.size(); i += 4096)
+      content[i] = static_cast<char>('a' + i / 4096 % 26);
     const fw::TDiskCalls saved = fw::DiskCalls();
     fw::DiskCalls() = {RecordingSync, RecordingRename, c.exchange};
     gDiskEvents.clear();
@@ -445,7 +454,8 @@ TEST(AtomicWrite, NewFileIsOnDiskBeforeTheRenameAndTheFolderAfter) {
     for (const TDiskEvent& e : gDiskEvents) {
       if (e.what == "sync folder") order += "folder;";
       if (e.inode != st.st_ino) continue;
-      if (e.what == "sync file") order += e.size == static_cast<off_t>(content.size()) ? "file;" : "part;";
+      if (e.what == "sync file")
+        order += e.size == static_cast<off_t>(content.size()) ? "file;" : "part;";
       if (e.what == "rename") order += "rename;";
     }
     EXPECT_EQ(order, "file;rename;folder;");
@@ -485,7 +495,8 @@ TEST(AtomicWrite, FailingLastStepsAreReportedAndLeaveTheOldFile) {
   } cases[] = {
       {"swap fails", {::fsync, ::rename, FailingExchange}, cannotCreate + "Input/output error"},
       {"rename fails", {::fsync, FailingRename, NoExchange}, cannotCreate + "Permission denied"},
-      {"close fails", {::fsync, ::rename, fw::ExchangeNames, FailingClose},
+      {"close fails",
+       {::fsync, ::rename, fw::ExchangeNames, FailingClose},
        "Stream-Schreibfehler. Input/output error"},
   };
   const fw::TDiskCalls saved = fw::DiskCalls();

@@ -65,7 +65,8 @@ TEST(ReadWholeFile, ReturnsEveryByteOfFilesNamedEveryWindowsWay) {
   TTempDir dir;
   const std::string bytes("a\0b\r\nc\n\r\xff\x1a", 10);
   const std::string names[] = {dir.File("plain.dxf"), Backslashed(dir.File("back.dxf")),
-                               dir.File("Zeichnung Größe €.dxf"), dir.File("\xE6\x97\xA5\xE6\x9C\xAC.dxf")};
+                               dir.File("Zeichnung Größe €.dxf"),
+                               dir.File("\xE6\x97\xA5\xE6\x9C\xAC.dxf")};
   for (const auto& name : names) {
     SCOPED_TRACE(name);
     WriteRaw(name, bytes);
@@ -95,20 +96,24 @@ TEST(ReadWholeFile, ObserverSeesEveryByteOnceInOrder) {
 
 TEST(ReadWholeFile, FailuresRaiseCannotOpenWithTheSystemsText) {
   TTempDir dir;
-  EXPECT_EQ(ReadMessage(dir.File("fehlt.dxf")), OpenMessage(dir.File("fehlt.dxf"), ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(ReadMessage(dir.File("fehlt.dxf")),
+            OpenMessage(dir.File("fehlt.dxf"), ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(ReadMessage(dir.File("kein\\ordner.dxf")),
             OpenMessage(dir.File("kein\\ordner.dxf"), ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(ReadMessage(dir.Path()), OpenMessage(dir.Path(), ERROR_ACCESS_DENIED));
   // A name that is not UTF-8 spells no file name; it must not be guessed at.
-  const std::string latin1 = dir.File("Gr\xF6\xDF" "e.dxf");
+  const std::string latin1 = dir.File(
+      "Gr\xF6\xDF"
+      "e.dxf");
   EXPECT_EQ(ReadMessage(latin1), OpenMessage(latin1, ERROR_NO_UNICODE_TRANSLATION));
 }
 
 TEST(ReadWholeFile, FileHeldOpenForWritingByAnotherProgramIsRead) {
   TTempDir dir;
   WriteRaw(dir.File("f.dxf"), "0\r\nEOF\r\n");
-  HANDLE other = ::CreateFileW(Wide(dir.File("f.dxf")).c_str(), GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE other =
+      ::CreateFileW(Wide(dir.File("f.dxf")).c_str(), GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
   EXPECT_EQ(fw::ReadWholeFile(dir.File("f.dxf")), "0\r\nEOF\r\n");
   ::CloseHandle(other);
@@ -188,7 +193,8 @@ TEST(WriteFileAtomically, PathsLongerThanMaxPathWork) {
   std::string folder = dir.Path();
   for (int i = 0; i < 3; ++i) {
     folder += "\\" + std::string(100, static_cast<char>('a' + i));
-    ASSERT_TRUE(::CreateDirectoryW(fw::win32::LongPathForm(Wide(folder)).c_str(), nullptr)) << folder;
+    ASSERT_TRUE(::CreateDirectoryW(fw::win32::LongPathForm(Wide(folder)).c_str(), nullptr))
+        << folder;
   }
   const std::string file = folder + "\\teil.dxf";
   ASSERT_GT(file.size(), static_cast<std::size_t>(MAX_PATH));
@@ -221,10 +227,13 @@ TEST(WriteFileAtomically, FailuresKeepTheOldFileAndRaiseCannotCreate) {
   ASSERT_TRUE(::SetFileAttributesW(Wide(name).c_str(), FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(ReadRaw(name), "old");
 
-  EXPECT_EQ(SaveMessage(dir.Path(), "new"), CreateMessage(dir.Path(), ERROR_ACCESS_DENIED)) << "a folder";
+  EXPECT_EQ(SaveMessage(dir.Path(), "new"), CreateMessage(dir.Path(), ERROR_ACCESS_DENIED))
+      << "a folder";
   const std::string noFolder = dir.File("kein\\teil.dxf");
   EXPECT_EQ(SaveMessage(noFolder, "new"), CreateMessage(noFolder, ERROR_PATH_NOT_FOUND));
-  const std::string latin1 = dir.File("Gr\xF6\xDF" "e.dxf");
+  const std::string latin1 = dir.File(
+      "Gr\xF6\xDF"
+      "e.dxf");
   EXPECT_EQ(SaveMessage(latin1, "new"), CreateMessage(latin1, ERROR_NO_UNICODE_TRANSLATION));
   EXPECT_EQ(SaveMessage("", "new"), CreateMessage("", ERROR_PATH_NOT_FOUND));
 
@@ -316,8 +325,9 @@ TEST(FileClaim, FileOpenForWritingElsewhereIsNotReadWithAClaim) {
   TTempDir dir;
   const std::string name = dir.File("teil.dxf");
   WriteRaw(name, "0\r\nEOF\r\n");
-  HANDLE writer = ::CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE writer =
+      ::CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   fw::TFileClaim claim;
   EXPECT_EQ(::ErrorText<fw::EFileInUseError>([&] { fw::ReadFileBuffer(name, nullptr, &claim); }),
@@ -353,7 +363,8 @@ TEST(FileClaim, ReplacingAFileChangedSinceTheReadIsRefusedAndTheChangeStays) {
   const Change changes[] = {
       {"written with the same length", [](const std::string& n) { WriteRaw(n, "other"); }},
       {"written longer", [](const std::string& n) { WriteRaw(n, "other, longer"); }},
-      {"replaced by another file", [](const std::string& n) {
+      {"replaced by another file",
+       [](const std::string& n) {
          WriteRaw(n + ".neu", "first");
          ::MoveFileExW(Wide(n + ".neu").c_str(), Wide(n).c_str(), MOVEFILE_REPLACE_EXISTING);
        }},
@@ -405,7 +416,8 @@ TEST(WriteFileAtomically, RemovesWhatDeadWritersLeftButNotALiveWritersFile) {
   EXPECT_EQ(ReadRaw(name), "new");
   const std::string livePath = live.TempPath();
   std::vector<std::string> expected = {".andere.dxf.4711.0.0000beef.tmp", ".teil.dxf.notes.tmp",
-                                       livePath.substr(livePath.find_last_of("\\/") + 1), "teil.dxf"};
+                                       livePath.substr(livePath.find_last_of("\\/") + 1),
+                                       "teil.dxf"};
   std::sort(expected.begin(), expected.end());
   std::string listing;
   for (const auto& e : expected) listing += e + ";";
@@ -453,7 +465,8 @@ TEST(WriteFileAtomically, FailingLastStepsAreReportedAndLeaveTheOldFile) {
   const fw::TDiskCalls real = fw::DiskCalls();
   const TCase cases[] = {
       {"replace fails", {real.Sync, DeniedReplace}, CreateMessage(name, ERROR_ACCESS_DENIED)},
-      {"close fails", {real.Sync, real.Rename, real.Exchange, FailingClose},
+      {"close fails",
+       {real.Sync, real.Rename, real.Exchange, FailingClose},
        "Stream-Schreibfehler. " + ErrorText(ERROR_NETNAME_DELETED)},
   };
   for (const TCase& c : cases) {
@@ -485,8 +498,8 @@ std::string AccessList(const std::string& name) {
     return "";
   LPWSTR text = nullptr;
   std::string result;
-  if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1,
-                                                             DACL_SECURITY_INFORMATION, &text, nullptr)) {
+  if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
     result = fw::win32::WideToUtf8(text);
     ::LocalFree(text);
   }
@@ -518,9 +531,10 @@ TEST(WriteFileAtomically, ReplacementKeepsTheOldFilesAccessListAndCreationTime) 
   BOOL present = FALSE, defaulted = FALSE;
   PACL dacl = nullptr;
   ASSERT_TRUE(::GetSecurityDescriptorDacl(wanted, &present, &dacl, &defaulted));
-  const DWORD set = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(Wide(name).c_str()), SE_FILE_OBJECT,
-                                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                            nullptr, nullptr, dacl, nullptr);
+  const DWORD set =
+      ::SetNamedSecurityInfoW(const_cast<wchar_t*>(Wide(name).c_str()), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, dacl, nullptr);
   ::LocalFree(wanted);
   ASSERT_EQ(set, static_cast<DWORD>(ERROR_SUCCESS));
   Backdate(name);
@@ -533,7 +547,8 @@ TEST(WriteFileAtomically, ReplacementKeepsTheOldFilesAccessListAndCreationTime) 
   const std::string before = AccessList(name);
   // Wine on a file system without extended attributes keeps no access lists: it shows one made
   // from the permission bits, the same for every file.
-  if (!before.starts_with("D:P")) GTEST_SKIP() << "the file system keeps no access list: " << before;
+  if (!before.starts_with("D:P"))
+    GTEST_SKIP() << "the file system keeps no access list: " << before;
   fw::WriteFileAtomically(name, "new");
   EXPECT_EQ(ReadRaw(name), "new");
   EXPECT_EQ(AccessList(name), before);

@@ -59,7 +59,8 @@ TEST(GenDrawing, WritesTheAskedEntitiesAroundOneReferencePoint) {
   EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
 
   // Same seed, same drawing.
-  ASSERT_EQ(Shell(std::string(GEN_DRAWING) + " --entities 500 --seed 7 " + dir.File("again.dxf")), 0);
+  ASSERT_EQ(Shell(std::string(GEN_DRAWING) + " --entities 500 --seed 7 " + dir.File("again.dxf")),
+            0);
   EXPECT_EQ(fw::ReadWholeFile(dir.File("again.dxf")), bytes);
 }
 

@@ -62,8 +62,10 @@ TEST(ProgramArguments, ComeFromTheUtf16CommandLineAsUtf8) {
       {"umlauts and a euro sign", L"\"C:\\Zeichnungen\\Gr\u00f6\u00dfe \u20ac.dxf\"",
        "C:\\Zeichnungen\\Größe €.dxf|"},
       {"beyond the ANSI code page", L"\u65e5\u672c.dxf \U0001F600.dxf", "日本.dxf|😀.dxf|"},
-      {"options with \"/\" and \"-\", an empty argument", L"/x -j 2 \"\" teil.dxf", "/x|-j|2||teil.dxf|"},
-      {"quotes and backslashes the Windows way", L"\"a \\\"b\\\"\" C:\\dir\\\\ \"\\\\server\\share\\t.dxf\"",
+      {"options with \"/\" and \"-\", an empty argument", L"/x -j 2 \"\" teil.dxf",
+       "/x|-j|2||teil.dxf|"},
+      {"quotes and backslashes the Windows way",
+       L"\"a \\\"b\\\"\" C:\\dir\\\\ \"\\\\server\\share\\t.dxf\"",
        "a \"b\"|C:\\dir\\\\|\\\\server\\share\\t.dxf|"},
   };
   for (const auto& c : cases) {
@@ -77,7 +79,8 @@ TEST(ProgramArguments, ComeFromTheUtf16CommandLineAsUtf8) {
 TEST(ProgramArguments, ElementZeroIsTheProgramAndTheRestFollowInOrder) {
   std::vector<char*> argv;
   for (auto& a : gArgv) argv.push_back(a.data());
-  const std::vector<std::string> args = fw::ProgramArguments(static_cast<int>(argv.size()), argv.data());
+  const std::vector<std::string> args =
+      fw::ProgramArguments(static_cast<int>(argv.size()), argv.data());
   // CTest's arguments are plain ASCII, which the ANSI argv carries unchanged.
   EXPECT_EQ(args, gArgv);
 #ifndef _WIN32

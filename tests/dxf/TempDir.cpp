@@ -69,7 +69,9 @@ std::string RunInChild(void (*fn)(const std::string&), const std::string& arg, b
       result = "<no setuid>";
     } else {
       if (fileSizeLimit >= 0) {
-        struct rlimit rl{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+        struct rlimit rl {
+          static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)
+        };
         ::setrlimit(RLIMIT_FSIZE, &rl);
       }
       try {
@@ -93,6 +95,7 @@ std::string RunInChild(void (*fn)(const std::string&), const std::string& arg, b
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) return "<child died with signal " + std::to_string(WTERMSIG(status)) + ">";
+  if (!WIFEXITED(status))
+    return "<child died with signal " + std::to_string(WTERMSIG(status)) + ">";
   return out;
 }

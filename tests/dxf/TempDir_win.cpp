@@ -18,9 +18,9 @@ TTempDir::TTempDir() {
   static std::atomic<unsigned> counter{0};
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path dir =
-        base / ("dxftest." + std::to_string(::GetCurrentProcessId()) + "." +
-                std::to_string(counter.fetch_add(1)) + "." + std::to_string(::GetTickCount64() % 100000));
+    const std::filesystem::path dir = base / ("dxftest." + std::to_string(::GetCurrentProcessId()) +
+                                              "." + std::to_string(counter.fetch_add(1)) + "." +
+                                              std::to_string(::GetTickCount64() % 100000));
     if (::CreateDirectoryW(dir.c_str(), nullptr)) {
       FPath = fw::win32::WideToUtf8(dir.native());
       return;
@@ -36,7 +36,8 @@ TTempDir::~TTempDir() {
 
 std::string TTempDir::Listing() const {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(*fw::win32::Utf8ToWide(FPath))))
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(*fw::win32::Utf8ToWide(FPath))))
     names.push_back(fw::win32::WideToUtf8(e.path().filename().native()));
   std::sort(names.begin(), names.end());
   std::string out;
@@ -45,7 +46,8 @@ std::string TTempDir::Listing() const {
 }
 
 void WriteRaw(const std::string& path, const std::string& bytes) {
-  std::ofstream f(std::filesystem::path(*fw::win32::Utf8ToWide(path)), std::ios::binary | std::ios::trunc);
+  std::ofstream f(std::filesystem::path(*fw::win32::Utf8ToWide(path)),
+                  std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!f) throw std::runtime_error("cannot write " + path);
 }

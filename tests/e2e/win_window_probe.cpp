@@ -30,17 +30,19 @@ std::wstring Wide(const char* s) {
 }
 
 std::string Utf8(const std::wstring& w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0,
+                              nullptr, nullptr);
   std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                      nullptr);
   return s;
 }
 
 std::wstring TextOf(HWND h) {
   wchar_t buf[4096];
   // WM_GETTEXT, not GetWindowText: the latter does not ask windows of other processes.
-  LRESULT n = SendMessageTimeoutW(h, WM_GETTEXT, std::size(buf), reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG,
-                                  2000, nullptr);
+  LRESULT n = SendMessageTimeoutW(h, WM_GETTEXT, std::size(buf), reinterpret_cast<LPARAM>(buf),
+                                  SMTO_ABORTIFHUNG, 2000, nullptr);
   return n ? std::wstring(buf, wcsnlen(buf, std::size(buf))) : std::wstring();
 }
 
@@ -114,7 +116,8 @@ bool TypeKey(const std::string& name) {
 std::string FocusedClass(HWND top) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus) return "";
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus)
+    return "";
   return Utf8(ClassOf(info.hwndFocus)) + (info.hwndFocus == top ? "(form)" : "");
 }
 
@@ -122,7 +125,9 @@ std::string FocusedClass(HWND top) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: win_window_probe texts|click|close|errorbox|keys|focus <caption> <ms> ...\n");
+    std::fprintf(
+        stderr,
+        "usage: win_window_probe texts|click|close|errorbox|keys|focus <caption> <ms> ...\n");
     return 2;
   }
   const std::string command = argv[1];
@@ -136,11 +141,12 @@ int main(int argc, char** argv) {
   if (command == "texts" || command == "errorbox") {
     RECT r;
     GetWindowRect(top, &r);
-    Print("window\t" + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
-          std::to_string(r.bottom) + "\n");
+    Print("window\t" + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+          std::to_string(r.right) + " " + std::to_string(r.bottom) + "\n");
     for (HWND h : Inside(top)) {
       // A message box's icon is a static control without text.
-      const bool icon = ClassOf(h) == L"Static" && (GetWindowLongW(h, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+      const bool icon =
+          ClassOf(h) == L"Static" && (GetWindowLongW(h, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
       Print(Utf8(ClassOf(h)) + (icon ? "(icon)" : "") + "\t" + Utf8(TextOf(h)) + "\n");
     }
     std::fflush(stdout);

@@ -48,8 +48,9 @@ static Window AwareAt(Window top, int rx, int ry) {
     int format;
     unsigned long n, rest;
     unsigned char* data = NULL;
-    if (XGetWindowProperty(dpy, w, A("XdndAware"), 0, 1, False, AnyPropertyType, &type, &format, &n, &rest,
-                           &data) == Success && data) {
+    if (XGetWindowProperty(dpy, w, A("XdndAware"), 0, 1, False, AnyPropertyType, &type, &format, &n,
+                           &rest, &data) == Success &&
+        data) {
       XFree(data);
       if (n > 0) return w;
     }
@@ -107,7 +108,8 @@ int main(int argc, char** argv) {
   }
   int rx = 0, ry = 0;
   Window child;
-  XTranslateCoordinates(dpy, top, DefaultRootWindow(dpy), atoi(argv[2]), atoi(argv[3]), &rx, &ry, &child);
+  XTranslateCoordinates(dpy, top, DefaultRootWindow(dpy), atoi(argv[2]), atoi(argv[3]), &rx, &ry,
+                        &child);
   const Window target = AwareAt(top, rx, ry);
   if (!target) {
     printf("refused (no window that takes drops)\n");
@@ -148,12 +150,13 @@ int main(int argc, char** argv) {
       reply.xselection.property = None;
       if (r->target == uriList) {
         const Atom property = r->property ? r->property : r->target;
-        XChangeProperty(dpy, r->requestor, property, uriList, 8, PropModeReplace, (unsigned char*)list,
-                        (int)strlen(list));
+        XChangeProperty(dpy, r->requestor, property, uriList, 8, PropModeReplace,
+                        (unsigned char*)list, (int)strlen(list));
         reply.xselection.property = property;
       } else if (r->target == A("TARGETS")) {
         Atom targets[] = {uriList, A("TARGETS")};
-        XChangeProperty(dpy, r->requestor, r->property, XA_ATOM, 32, PropModeReplace, (unsigned char*)targets, 2);
+        XChangeProperty(dpy, r->requestor, r->property, XA_ATOM, 32, PropModeReplace,
+                        (unsigned char*)targets, 2);
         reply.xselection.property = r->property;
       }
       XSendEvent(dpy, r->requestor, False, NoEventMask, &reply);

@@ -80,13 +80,13 @@ TEST_P(Drawing, ConvertsAsAReaderSeesItOrIsRefused) {
   }
 }
 
-const Lines kRefOut = {"0", "POINT", "8", "0", "10", "0.00000000", "20", "0.00000000",
-                       "30", "0.00000000"};
-const Lines kLine = {"0", "LINE", "8", "0", "10", "5", "20", "5", "30", "3",
-                     "11", "6", "21", "6", "31", "3"};
-const Lines kLineOut = {"0", "LINE", "8", "0", "10", "4.00000000", "20", "3.00000000",
-                        "30", "0.00000000", "11", "5.00000000", "21", "4.00000000",
-                        "31", "0.00000000"};
+const Lines kRefOut = {"0",          "POINT", "8",          "0",  "10",
+                       "0.00000000", "20",    "0.00000000", "30", "0.00000000"};
+const Lines kLine = {"0",  "LINE", "8",  "0", "10", "5", "20", "5",
+                     "30", "3",    "11", "6", "21", "6", "31", "3"};
+const Lines kLineOut = {"0",  "LINE",       "8",  "0",          "10", "4.00000000",
+                        "20", "3.00000000", "30", "0.00000000", "11", "5.00000000",
+                        "21", "4.00000000", "31", "0.00000000"};
 Lines Layer(const Lines& entity, const std::string& layer) {
   Lines out = entity;
   out[3] = layer;
@@ -99,48 +99,68 @@ INSTANTIATE_TEST_SUITE_P(
     SectionMarkers, Drawing,
     testing::Values(
         TCase{"text_reading_endsec_ends_no_span",
-              Cat({kHead, {"0", "TEXT", "8", "0", "10", "1", "20", "2", "30", "3", "1", "ENDSEC"},
-                   kLine, kRef, kTail}),
+              Cat({kHead,
+                   {"0", "TEXT", "8", "0", "10", "1", "20", "2", "30", "3", "1", "ENDSEC"},
+                   kLine,
+                   kRef,
+                   kTail}),
               "",
               Cat({kHead,
                    {"0", "TEXT", "8", "0", "10", "0.00000000", "20", "0.00000000", "30",
                     "0.00000000", "1", "ENDSEC"},
-                   kLineOut, kRefOut, kTail})},
-        TCase{"layer_named_endsec",
-              Cat({kHead, Layer(kLine, "ENDSEC"), kLine, kRef, kTail}), "",
+                   kLineOut,
+                   kRefOut,
+                   kTail})},
+        TCase{"layer_named_endsec", Cat({kHead, Layer(kLine, "ENDSEC"), kLine, kRef, kTail}), "",
               Cat({kHead, Layer(kLineOut, "ENDSEC"), kLineOut, kRefOut, kTail})},
         // ENTITIES as a dictionary key in OBJECTS, and as a block's name: the span is the
         // section.
         TCase{"dictionary_key_entities_after_the_span",
-              Cat({kHead, kLine, kRef,
+              Cat({kHead,
+                   kLine,
+                   kRef,
                    {"0", "ENDSEC", "0", "SECTION", "2", "OBJECTS", "0", "DICTIONARY", "3",
                     "ENTITIES", "350", "1F", "0", "ENDSEC", "0", "EOF"}}),
               "",
-              Cat({kHead, kLineOut, kRefOut,
+              Cat({kHead,
+                   kLineOut,
+                   kRefOut,
                    {"0", "ENDSEC", "0", "SECTION", "2", "OBJECTS", "0", "DICTIONARY", "3",
                     "ENTITIES", "350", "1F", "0", "ENDSEC", "0", "EOF"}})},
         TCase{"block_named_entities_opens_no_span",
               Cat({{"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "ENTITIES", "10", "0", "20",
                     "0", "30", "0"},
-                   kLine, {"0", "ENDBLK", "0", "ENDSEC"}, kHead, kLine, kRef, kTail}),
+                   kLine,
+                   {"0", "ENDBLK", "0", "ENDSEC"},
+                   kHead,
+                   kLine,
+                   kRef,
+                   kTail}),
               "",
               Cat({{"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "ENTITIES", "10", "0", "20",
                     "0", "30", "0"},
-                   kLine, {"0", "ENDBLK", "0", "ENDSEC"}, kHead, kLineOut, kRefOut, kTail})},
+                   kLine,
+                   {"0", "ENDBLK", "0", "ENDSEC"},
+                   kHead,
+                   kLineOut,
+                   kRefOut,
+                   kTail})},
         // A comment between the section's two records changes nothing.
         TCase{"comment_between_section_and_name",
               Cat({{"0", "SECTION", "999", "Teile", "2", "ENTITIES"}, kLine, kRef, kTail}), "",
               Cat({{"0", "SECTION", "999", "Teile", "2", "ENTITIES"}, kLineOut, kRefOut, kTail})},
         // "ENTITIES" without "0 SECTION" in front is no span; an ENTITIES section that the
         // next section opens before any ENDSEC is not closed.
-        TCase{"name_without_section_record",
-              Cat({{"0", "SECTION", "2", "HEADER", "9", "$X", "2", "ENTITIES"}, kLine, kRef,
-                   kTail}),
-              "Justierpunkt nicht gefunden", {}},
-        TCase{"span_not_closed_before_the_next_section",
-              Cat({kHead, kLine, kRef,
-                   {"0", "SECTION", "2", "OBJECTS", "0", "ENDSEC", "0", "EOF"}}),
-              "ENTITIES nicht gefunden", {}}),
+        TCase{
+            "name_without_section_record",
+            Cat({{"0", "SECTION", "2", "HEADER", "9", "$X", "2", "ENTITIES"}, kLine, kRef, kTail}),
+            "Justierpunkt nicht gefunden",
+            {}},
+        TCase{
+            "span_not_closed_before_the_next_section",
+            Cat({kHead, kLine, kRef, {"0", "SECTION", "2", "OBJECTS", "0", "ENDSEC", "0", "EOF"}}),
+            "ENTITIES nicht gefunden",
+            {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The reference is the last model-space POINT (67 absent or 0) of the one ENTITIES section; a
@@ -150,45 +170,59 @@ INSTANTIATE_TEST_SUITE_P(
     ReferencePoint, Drawing,
     testing::Values(
         TCase{"paper_space_point_after_the_reference",
-              Cat({kHead, kLine, kRef,
+              Cat({kHead,
+                   kLine,
+                   kRef,
                    {"0", "POINT", "67", "1", "8", "0", "10", "50", "20", "60", "30", "0"},
                    kTail}),
               "",
-              Cat({kHead, kLineOut, kRefOut,
+              Cat({kHead,
+                   kLineOut,
+                   kRefOut,
                    {"0", "POINT", "67", "1", "8", "0", "10", "50", "20", "60", "30", "0"},
                    kTail})},
         TCase{"model_space_said_with_67_zero",
-              Cat({kHead, kLine,
+              Cat({kHead,
+                   kLine,
                    {"0", "POINT", "67", "0", "8", "0", "10", "1.0", "20", "2.0", "30", "3.0"},
                    kTail}),
               "",
-              Cat({kHead, kLineOut,
-                   {"0", "POINT", "67", "0", "8", "0", "10", "0.00000000", "20", "0.00000000",
-                    "30", "0.00000000"},
+              Cat({kHead,
+                   kLineOut,
+                   {"0", "POINT", "67", "0", "8", "0", "10", "0.00000000", "20", "0.00000000", "30",
+                    "0.00000000"},
                    kTail})},
         TCase{"only_a_paper_space_point",
-              Cat({kHead, kLine,
+              Cat({kHead,
+                   kLine,
                    {"0", "POINT", "67", "1", "8", "0", "10", "50", "20", "60", "30", "0"},
                    kTail}),
-              "Justierpunkt nicht gefunden", {}},
+              "Justierpunkt nicht gefunden",
+              {}},
         // A 67 that is no number says no model space: taking such a POINT would move the whole
         // drawing by a point of a sheet.
         TCase{"point_whose_67_is_no_number",
-              Cat({kHead, kLine,
+              Cat({kHead,
+                   kLine,
                    {"0", "POINT", "67", "abc", "8", "0", "10", "50", "20", "60", "30", "0"},
                    kTail}),
-              "Justierpunkt nicht gefunden", {}},
+              "Justierpunkt nicht gefunden",
+              {}},
         TCase{"point_whose_67_is_empty",
-              Cat({kHead, kLine,
+              Cat({kHead,
+                   kLine,
                    {"0", "POINT", "67", "", "8", "0", "10", "50", "20", "60", "30", "0"},
                    kTail}),
-              "Justierpunkt nicht gefunden", {}},
+              "Justierpunkt nicht gefunden",
+              {}},
         TCase{"two_entities_sections_reference_in_the_first",
               Cat({kHead, kLine, kRef, {"0", "ENDSEC"}, kHead, kLine, kTail}),
-              "ENTITIES mehrfach vorhanden", {}},
+              "ENTITIES mehrfach vorhanden",
+              {}},
         TCase{"two_entities_sections_reference_in_the_second",
               Cat({kHead, kLine, {"0", "ENDSEC"}, kHead, kLine, kRef, kTail}),
-              "ENTITIES mehrfach vorhanden", {}}),
+              "ENTITIES mehrfach vorhanden",
+              {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A coordinate the run reads or rewrites that is no number would come out as minus the reference,
@@ -197,8 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Numbers, CoordinatesThatAreNoNumberRefuseTheDrawing) {
   // Line 2i + 2 of the file holds record i's value: the LINE's 10 below is record 3, line 8.
   auto lineAt = [](const std::string& x) {
-    return Cat({kHead, {"0", "LINE", "10", x, "20", "5", "30", "3", "11", "6", "21", "6", "31",
-                        "3"}, kRef, kTail});
+    return Cat({kHead,
+                {"0", "LINE", "10", x, "20", "5", "30", "3", "11", "6", "21", "6", "31", "3"},
+                kRef,
+                kTail});
   };
   TTempDir dir;
   for (const char* bad : {"12.5 ", "1,5", "nan", "abc", "", "0x10", "1d3", "inf", "-", "\t1"}) {
@@ -210,8 +246,8 @@ TEST(Numbers, CoordinatesThatAreNoNumberRefuseTheDrawing) {
     EXPECT_EQ(run.Written, in) << "'" << bad << "'";
   }
   const std::pair<const char*, const char*> numbers[] = {
-      {"  12.5", "11.50000000"}, {"+12.5", "11.50000000"}, {"1.25e1", "11.50000000"},
-      {"1.25E+01", "11.50000000"}, {"12.", "11.00000000"}, {".5", "-0.50000000"}};
+      {"  12.5", "11.50000000"},   {"+12.5", "11.50000000"}, {"1.25e1", "11.50000000"},
+      {"1.25E+01", "11.50000000"}, {"12.", "11.00000000"},   {".5", "-0.50000000"}};
   for (const auto& [good, moved] : numbers) {
     const TRun run = Convert(dir, Crlf(lineAt(good)));
     EXPECT_TRUE(run.Converted) << "'" << good << "' " << run.Result.Status;
@@ -231,23 +267,29 @@ TEST(Numbers, EveryRecordTheMoveReadsIsChecked) {
     Lines in;
     std::string status;  // "" when it converts
   } cases[] = {
-      {"reference_z", Cat({kHead, circle,
-                           {"0", "POINT", "8", "0", "10", "1", "20", "2", "30", "3,0"}, kTail}),
+      {"reference_z",
+       Cat({kHead, circle, {"0", "POINT", "8", "0", "10", "1", "20", "2", "30", "3,0"}, kTail}),
        "Koordinate in Zeile 26 ist keine Zahl"},
       {"extrusion", Cat({kHead, circle, {"210", "0", "220", "0", "230", "-1 "}, kRef, kTail}),
        "Koordinate in Zeile 22 ist keine Zahl"},
-      {"after_moved_entities", Cat({kHead, circle, circle, {"0", "POINT", "10", "1", "20", "x"},
-                                    kRef, kTail}),
+      {"after_moved_entities",
+       Cat({kHead, circle, circle, {"0", "POINT", "10", "1", "20", "x"}, kRef, kTail}),
        "Koordinate in Zeile 34 ist keine Zahl"},
       {"dimension_picture",
-       Cat({{"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "*D1", "10", "0", "20", "0", "30",
-             "0", "0", "LINE", "10", "1", "20", "zwei", "11", "5", "21", "2", "0", "ENDBLK", "0",
-             "ENDSEC"},
-            kHead, {"0", "DIMENSION", "2", "*D1", "10", "1", "20", "2", "30", "3"}, kRef, kTail}),
+       Cat({{"0",  "SECTION", "2",  "BLOCKS", "0", "BLOCK",  "2",  "*D1",   "10", "0",
+             "20", "0",       "30", "0",      "0", "LINE",   "10", "1",     "20", "zwei",
+             "11", "5",       "21", "2",      "0", "ENDBLK", "0",  "ENDSEC"},
+            kHead,
+            {"0", "DIMENSION", "2", "*D1", "10", "1", "20", "2", "30", "3"},
+            kRef,
+            kTail}),
        "Koordinate in Zeile 20 ist keine Zahl"},
-      {"text_string_and_sheet", Cat({kHead, {"0", "TEXT", "10", "1", "20", "2", "1", "nan"},
-                                     {"0", "CIRCLE", "67", "1", "10", "abc", "20", "5"}, kRef,
-                                     kTail}),
+      {"text_string_and_sheet",
+       Cat({kHead,
+            {"0", "TEXT", "10", "1", "20", "2", "1", "nan"},
+            {"0", "CIRCLE", "67", "1", "10", "abc", "20", "5"},
+            kRef,
+            kTail}),
        ""},
   };
   TTempDir dir;
@@ -266,8 +308,11 @@ TEST(Numbers, EveryRecordTheMoveReadsIsChecked) {
 // half moved, none put in.
 TEST(Numbers, RefusedDrawingLeavesThePairsAsLoaded) {
   TTempDir dir;
-  const Lines in = Cat({kHead, {"0", "CIRCLE", "10", "5", "20", "5", "40", "1"},
-                        {"0", "LINE", "10", "1", "20", "1", "11", "x", "21", "1"}, kRef, kTail});
+  const Lines in = Cat({kHead,
+                        {"0", "CIRCLE", "10", "5", "20", "5", "40", "1"},
+                        {"0", "LINE", "10", "1", "20", "1", "11", "x", "21", "1"},
+                        kRef,
+                        kTail});
   const std::string path = dir.File("teil.dxf");
   WriteRaw(path, Crlf(in));
   TDXFDaten daten;
@@ -286,8 +331,9 @@ TEST(OtherWriters, InkscapeR12ExportConverts) {
   const TRun run = Convert(dir, ReadRaw(INKSCAPE_R12_FIXTURE));
   ASSERT_TRUE(run.Converted) << run.Result.Status << run.Result.ErrorText;
   // The reference (10, 15.5): the first line's start, the header's extents stay.
-  EXPECT_TRUE(Contains(run.Written, "0\r\nLINE\r\n8\r\nEbene 1\r\n62\r\n256\r\n10\r\n2.70000000\r\n"
-                                    "20\r\n24.50000000\r\n"));
+  EXPECT_TRUE(Contains(run.Written,
+                       "0\r\nLINE\r\n8\r\nEbene 1\r\n62\r\n256\r\n10\r\n2.70000000\r\n"
+                       "20\r\n24.50000000\r\n"));
   EXPECT_TRUE(Contains(run.Written, "9\r\n$EXTMAX\r\n10\r\n210.0\r\n20\r\n297.0\r\n"));
   EXPECT_FALSE(Contains(run.Written, " \r\n")) << "codes are written plain";
 }

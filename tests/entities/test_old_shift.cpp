@@ -50,9 +50,12 @@ struct TOldShift {
     bool in = false;
     for (int i = 0; i < D.Count(); ++i) {
       const std::string_view t = D.TextView(i);
-      if (!in && t == "ENTITIES") in = true, entities = i;
-      else if (in && t == "ENDSEC") in = false, endSec = i;
-      else if (in && t == "POINT") ref = i;
+      if (!in && t == "ENTITIES")
+        in = true, entities = i;
+      else if (in && t == "ENDSEC")
+        in = false, endSec = i;
+      else if (in && t == "POINT")
+        ref = i;
     }
     if (ref <= 0 || entities <= 0 || endSec <= entities) return false;
     RecIndex = ref;
@@ -110,8 +113,8 @@ class TSixTypes {
   }
 
  private:
-  static constexpr const char* kLayers[] = {"0", "LINE", "ARC", "CIRCLE", "INSERT", "VERTEX",
-                                            "POINT", "KONTUR"};
+  static constexpr const char* kLayers[] = {"0",      "LINE",   "ARC",   "CIRCLE",
+                                            "INSERT", "VERTEX", "POINT", "KONTUR"};
 
   int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(FRng); }
   void Pair(int code, const std::string& value) {
@@ -124,11 +127,15 @@ class TSixTypes {
   }
   std::string Number() {
     switch (Int(0, 12)) {
-      case 0: return "0.0";
-      case 1: return "  " + std::to_string(Int(-500, 500)) + ".5";
-      case 2: return std::to_string(Int(-9, 9)) + "e2";
+      case 0:
+        return "0.0";
+      case 1:
+        return "  " + std::to_string(Int(-500, 500)) + ".5";
+      case 2:
+        return std::to_string(Int(-9, 9)) + "e2";
       // A text that is no number read as 0 then; such drawings are refused now (test_drawing_checks).
-      case 3: return "+.25E+1";
+      case 3:
+        return "+.25E+1";
       default: {
         char buf[40];
         std::snprintf(buf, sizeof buf, "%.4f", Int(-500000, 500000) / 1000.0);
@@ -197,8 +204,8 @@ TEST(OldShift, GenDrawingMovesAsBeforeBesidesTextAndLwPolyline) {
   TTempDir dir;
   for (int seed : {3, 4}) {
     const std::string oldPath = dir.File("alt.dxf"), newPath = dir.File("neu.dxf");
-    ASSERT_EQ(Shell(std::string(GEN_DRAWING) + " --entities 4000 --seed " +
-                    std::to_string(seed) + " " + oldPath),
+    ASSERT_EQ(Shell(std::string(GEN_DRAWING) + " --entities 4000 --seed " + std::to_string(seed) +
+                    " " + oldPath),
               0);
     WriteRaw(newPath, ReadRaw(oldPath));
     TDXFDaten old;
@@ -227,8 +234,7 @@ TEST(OldShift, GenDrawingMovesAsBeforeBesidesTextAndLwPolyline) {
       }
       // Only the now-moved types differ, and only in their coordinates.
       ASSERT_TRUE(type == "TEXT" || type == "LWPOLYLINE") << i << " in " << type;
-      ASSERT_TRUE(code == 10 || code == 20 || code == 30 || code == 11 || code == 21 ||
-                  code == 31)
+      ASSERT_TRUE(code == 10 || code == 20 || code == 30 || code == 11 || code == 21 || code == 31)
           << i;
       ++moved;
     }

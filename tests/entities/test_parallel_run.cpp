@@ -75,11 +75,14 @@ class TMixedDrawing {
   }
   void Extrusion() {
     if (Chance(80)) return;
-    if (Chance(50)) Pair(210, "0"), Pair(220, "0"), Pair(230, "-1");
-    else Pair(210, "0.6"), Pair(220, "0"), Pair(230, "0.8");
+    if (Chance(50))
+      Pair(210, "0"), Pair(220, "0"), Pair(230, "-1");
+    else
+      Pair(210, "0.6"), Pair(220, "0"), Pair(230, "0.8");
   }
   void Head(std::string_view type) {
-    Pair(0, std::string(type)), Pair(5, std::to_string(++FHandle)), Pair(8, Chance(10) ? "LINE" : "0");
+    Pair(0, std::string(type)), Pair(5, std::to_string(++FHandle)),
+        Pair(8, Chance(10) ? "LINE" : "0");
     if (Chance(8)) Pair(67, "1");
   }
 
@@ -91,11 +94,16 @@ class TMixedDrawing {
 
   void Entity(const TEntityRule& rule) {
     switch (rule.Kind) {
-      case TShiftKind::Polyline: return Polyline();
-      case TShiftKind::LwPolyline: return LwPolyline();
-      case TShiftKind::Hatch: return Hatch();
-      case TShiftKind::MultiLeader: return MultiLeader(rule.Type);
-      default: break;
+      case TShiftKind::Polyline:
+        return Polyline();
+      case TShiftKind::LwPolyline:
+        return LwPolyline();
+      case TShiftKind::Hatch:
+        return Hatch();
+      case TShiftKind::MultiLeader:
+        return MultiLeader(rule.Type);
+      default:
+        break;
     }
     Head(rule.Type);
     for (int k = 0; k < 9; ++k)
@@ -110,7 +118,8 @@ class TMixedDrawing {
       Point(10), Point(11);
     }
     Extrusion();
-    if (Chance(10)) Pair(1001, "APP"), Pair(1011, Number()), Pair(1021, Number()), Pair(1031, Number());
+    if (Chance(10))
+      Pair(1001, "APP"), Pair(1011, Number()), Pair(1021, Number()), Pair(1031, Number());
   }
 
   void Polyline() {
@@ -176,12 +185,11 @@ class TMixedDrawing {
 struct TRun {
   bool Converted = false;
   TConversionResult Result;
-  std::string File;  // the drawing's bytes afterwards
+  std::string File;                  // the drawing's bytes afterwards
   std::vector<std::string> Records;  // the list afterwards, as a window shows it
 };
 
-TRun RunOn(const std::string& path, const std::string& drawing, int threads,
-          bool dryRun = false) {
+TRun RunOn(const std::string& path, const std::string& drawing, int threads, bool dryRun = false) {
   WriteRaw(path, drawing);
   TRun run;
   TDXFDaten daten;
@@ -275,7 +283,8 @@ TEST(ParallelRun, TheEntityAfterAPointEndsItInTheSplitScan) {
     std::string drawing = "0\nSECTION\n2\nENTITIES\n";
     for (int n = 0; n < pad; ++n) drawing += "999\npad\n";
     for (int n = 0; n < 4; ++n)
-      drawing += "0\nPOINT\n8\n0\n10\n" + std::to_string(n) + "\n20\n2\n30\n3\n"
+      drawing += "0\nPOINT\n8\n0\n10\n" + std::to_string(n) +
+                 "\n20\n2\n30\n3\n"
                  "0\nLINE\n67\n1\n8\n0\n10\n1\n20\n1\n30\n0\n11\n2\n21\n2\n31\n0\n";
     drawing += "0\nENDSEC\n0\nEOF\n";
     const TRun one = RunOn(path, drawing, 1, /*dryRun=*/true);
@@ -307,8 +316,10 @@ TEST(ParallelRun, AnUnmovableEntityRefusesTheSplitRunAsOnOneThread) {
       ASSERT_EQ(one.Result.Status, "Objekttyp " + type + " kann nicht verschoben werden");
       for (int threads = 2; threads <= 6; ++threads) {
         const TRun split = RunOn(path, drawing, threads, /*dryRun=*/true);
-        EXPECT_FALSE(split.Converted) << type << " behind LINE " << at << ", " << threads << " threads";
-        EXPECT_EQ(split.Result.Status, one.Result.Status) << type << " behind LINE " << at << ", " << threads;
+        EXPECT_FALSE(split.Converted)
+            << type << " behind LINE " << at << ", " << threads << " threads";
+        EXPECT_EQ(split.Result.Status, one.Result.Status)
+            << type << " behind LINE " << at << ", " << threads;
       }
     }
   }
@@ -321,8 +332,8 @@ TEST(ParallelRun, CorpusAndSampleComeOutAsOnOneThread) {
   TTempDir dir;
   namespace fs = std::filesystem;
   std::vector<fs::path> files{fs::path(PELKO_SOURCE_DIR) / "examples" / "teil.dxf"};
-  for (const auto& e : fs::directory_iterator(fs::path(PELKO_SOURCE_DIR) / "fuzz" / "corpus" /
-                                              "conversion_run"))
+  for (const auto& e :
+       fs::directory_iterator(fs::path(PELKO_SOURCE_DIR) / "fuzz" / "corpus" / "conversion_run"))
     files.push_back(e.path());
   std::sort(files.begin(), files.end());
   ASSERT_GT(files.size(), 10u);

@@ -56,8 +56,8 @@ TEST(RunMemory, RecordsPutInKeepThePeakWithinThreeTimesTheFile) {
   ASSERT_GT(peak, 0) << "the conversion failed";
   const double ratio = static_cast<double>(peak - idle) / fileSize;
   RecordProperty("peak_per_file_size", std::to_string(ratio));
-  EXPECT_LE(ratio, 3.0) << "peak " << peak << " bytes, the process alone " << idle
-                        << ", file " << st.st_size;
+  EXPECT_LE(ratio, 3.0) << "peak " << peak << " bytes, the process alone " << idle << ", file "
+                        << st.st_size;
 }
 
 std::string Outcome(const TConversionResult& r) {
@@ -73,17 +73,18 @@ std::string Outcome(const TConversionResult& r) {
 TEST(RunMemory, RunDoneAgainOnOneThreadFitsWhereTheDrawingFits) {
   TTempDir dir;
   const std::string good = dir.File("gut.dxf");
-  ASSERT_EQ(std::system((std::string(GEN_DRAWING) + " --size-mb 12 --seed 7 " + good +
-                         " >/dev/null")
-                            .c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(
+          (std::string(GEN_DRAWING) + " --size-mb 12 --seed 7 " + good + " >/dev/null").c_str()),
+      0);
   std::string bytes = ReadRaw(good);
   // The value line of the last X coordinate in front of the last tenth of the file.
   const std::size_t code = bytes.rfind("\n 10\r\n", bytes.size() * 9 / 10);
   ASSERT_NE(code, std::string::npos);
   const std::size_t value = code + 6, valueEnd = bytes.find('\r', value);
   bytes.replace(value, valueEnd - value, "abc");
-  const long long line = std::count(bytes.begin(), bytes.begin() + static_cast<long>(value), '\n') + 1;
+  const long long line =
+      std::count(bytes.begin(), bytes.begin() + static_cast<long>(value), '\n') + 1;
   const std::string bad = dir.File("falsch.dxf");
   WriteRaw(bad, bytes);
 
@@ -93,7 +94,8 @@ TEST(RunMemory, RunDoneAgainOnOneThreadFitsWhereTheDrawingFits) {
   const std::string original = ReadRaw(good);
   auto convert = [&](const std::string& path, long long limit) {
     WriteRaw(copy, path == good ? original : bytes);  // each try on the drawing as it was
-    return addresslimit::RunLimited(limit, 1, [&] { return Outcome(ConvertDxfFile(copy, options)); });
+    return addresslimit::RunLimited(limit, 1,
+                                    [&] { return Outcome(ConvertDxfFile(copy, options)); });
   };
   const long long now = addresslimit::MappedNow();
   ASSERT_GT(now, 0);

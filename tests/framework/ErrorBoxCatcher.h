@@ -14,7 +14,9 @@ class ErrorBoxCatcher {
  public:
   ErrorBoxCatcher() {
     FOld = fw::Application->SetErrorBoxHandler(
-        [this](const std::string& title, const std::string& text) { Boxes.emplace_back(title, text); });
+        [this](const std::string& title, const std::string& text) {
+          Boxes.emplace_back(title, text);
+        });
   }
   ~ErrorBoxCatcher() { fw::Application->SetErrorBoxHandler(std::move(FOld)); }
 

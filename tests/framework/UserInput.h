@@ -29,9 +29,9 @@ void Later(std::function<void()> f);
 bool IsShown(const fw::TForm& form);
 bool IsMaximizedOnScreen(const fw::TForm& form);
 
-void ClickCheck(fw::TCheckListBox& box, int row);      // on the item's check box
-void ClickItemText(fw::TCheckListBox& box, int row);   // on its text, beside the check box
-void PressSpace(fw::TCheckListBox& box, int row);      // the item made current, then space
+void ClickCheck(fw::TCheckListBox& box, int row);     // on the item's check box
+void ClickItemText(fw::TCheckListBox& box, int row);  // on its text, beside the check box
+void PressSpace(fw::TCheckListBox& box, int row);     // the item made current, then space
 void Click(fw::TCheckBox& box);
 void ClickButton(fw::TRadioGroup& group, int index);
 // A radio group's buttons as the user sees them, top to bottom: how many there are, and a mark a

@@ -47,7 +47,9 @@ int ButtonCount(fw::TRadioGroup& group) {
 std::string ButtonText(fw::TRadioGroup& group, int index) {
   return fw::RadioButton(group, index)->text().toStdString();
 }
-void MarkButton(fw::TRadioGroup& group, int index) { fw::RadioButton(group, index)->setProperty("ui-mark", true); }
+void MarkButton(fw::TRadioGroup& group, int index) {
+  fw::RadioButton(group, index)->setProperty("ui-mark", true);
+}
 bool IsMarked(fw::TRadioGroup& group, int index) {
   return fw::RadioButton(group, index)->property("ui-mark").toBool();
 }
@@ -60,7 +62,8 @@ void ClickTab(fw::TPageControl& pages, int index) {
 bool DropFiles(fw::TForm& form, const std::vector<std::string>& paths) {
   QList<QUrl> urls;
   for (const std::string& p : paths)
-    urls.push_back(QUrl::fromLocalFile(QFile::decodeName(QByteArray(p.data(), static_cast<qsizetype>(p.size())))));
+    urls.push_back(QUrl::fromLocalFile(
+        QFile::decodeName(QByteArray(p.data(), static_cast<qsizetype>(p.size())))));
   QMimeData data;
   data.setUrls(urls);
   QWidget* window = form.Widget().get();

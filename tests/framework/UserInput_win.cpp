@@ -21,7 +21,8 @@ BOOL CALLBACK Collect(HWND h, LPARAM l) {
 
 RECT ItemRect(fw::TCheckListBox& box, int row) {
   RECT r{};
-  SendMessageW(fw::HandleOf(box), LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+  SendMessageW(fw::HandleOf(box), LB_GETITEMRECT, static_cast<WPARAM>(row),
+               reinterpret_cast<LPARAM>(&r));
   return r;
 }
 
@@ -116,7 +117,8 @@ std::string ButtonText(fw::TRadioGroup& group, int index) {
   return fw::WindowText(ButtonsOf(group).at(static_cast<std::size_t>(index)));
 }
 void MarkButton(fw::TRadioGroup& group, int index) {
-  SetPropW(ButtonsOf(group).at(static_cast<std::size_t>(index)), L"ui-mark", reinterpret_cast<HANDLE>(1));
+  SetPropW(ButtonsOf(group).at(static_cast<std::size_t>(index)), L"ui-mark",
+           reinterpret_cast<HANDLE>(1));
 }
 bool IsMarked(fw::TRadioGroup& group, int index) {
   return GetPropW(ButtonsOf(group).at(static_cast<std::size_t>(index)), L"ui-mark") != nullptr;
@@ -124,7 +126,8 @@ bool IsMarked(fw::TRadioGroup& group, int index) {
 
 void ClickTab(fw::TPageControl& pages, int index) {
   RECT r{};
-  SendMessageW(fw::HandleOf(pages), TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  SendMessageW(fw::HandleOf(pages), TCM_GETITEMRECT, static_cast<WPARAM>(index),
+               reinterpret_cast<LPARAM>(&r));
   fw::ClickAt(fw::HandleOf(pages), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
   ProcessEvents();
 }

@@ -101,7 +101,8 @@ TEST(ErrorBox, ModalBoxHasTitleIconOkAndCopiesItsText) {
   EXPECT_EQ(icon, QMessageBox::Critical);
   EXPECT_TRUE(hadOk);
   EXPECT_TRUE(copied.contains(QString::fromUtf8("Pelko_dxf_umwandlung\n"))) << copied.toStdString();
-  EXPECT_TRUE(copied.contains(QString::fromUtf8("\nDatei nicht gefunden.\n"))) << copied.toStdString();
+  EXPECT_TRUE(copied.contains(QString::fromUtf8("\nDatei nicht gefunden.\n")))
+      << copied.toStdString();
 }
 
 // A message with a megabyte-long line (a bad code line quotes its whole text) once kept the
@@ -128,8 +129,12 @@ TEST(ShownText, CutsAtCharacterBoundariesWithAnEllipsis) {
       {"genau", 5, QStringLiteral("genau")},
       {"abcdef", 3, QStringLiteral("abc") + ellipsis},
       // "ä" is two bytes: a cut through it drops the whole character.
-      {"a\xc3\xa4" "b", 2, QStringLiteral("a") + ellipsis},
-      {"a\xc3\xa4" "b", 3, QString::fromUtf8("a\xc3\xa4") + ellipsis},
+      {"a\xc3\xa4"
+       "b",
+       2, QStringLiteral("a") + ellipsis},
+      {"a\xc3\xa4"
+       "b",
+       3, QString::fromUtf8("a\xc3\xa4") + ellipsis},
       {"\xe2\x82\xac\xe2\x82\xac", 4, QString::fromUtf8("\xe2\x82\xac") + ellipsis},
   };
   for (const Case& c : cases) EXPECT_EQ(fw::ShownText(c.text, c.max), c.shown) << c.text;

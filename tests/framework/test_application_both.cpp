@@ -62,23 +62,28 @@ class ApplicationTest : public ::testing::Test {
 };
 
 TEST(ApplicationRules, FullStopAppendedAfterCharactersAboveTheDot) {
-  struct Case { std::string message, shown; };
+  struct Case {
+    std::string message, shown;
+  };
   const std::vector<Case> cases = {
       {"Listenindex überschreitet das Maximum (5)", "Listenindex überschreitet das Maximum (5)"},
       {"Datei nicht gefunden", "Datei nicht gefunden."},
       {"Schon mit Punkt.", "Schon mit Punkt."},
-      {"Endet mit Strich-", "Endet mit Strich-"},      // '-' is below '.'
+      {"Endet mit Strich-", "Endet mit Strich-"},               // '-' is below '.'
       {"Endet mit Schrägstrich/", "Endet mit Schrägstrich/."},  // '/' is just above
       {"Endet mit Ziffer 0", "Endet mit Ziffer 0."},
-      {"Größe", "Größe."},                         // last byte of a multi-byte letter counts as unsigned
+      {"Größe", "Größe."},  // last byte of a multi-byte letter counts as unsigned
       {"'x' ist kein gültiger Integerwert", "'x' ist kein gültiger Integerwert."},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(fw::TApplication::ErrorBoxText(c.message), c.shown) << c.message;
+  for (const Case& c : cases)
+    EXPECT_EQ(fw::TApplication::ErrorBoxText(c.message), c.shown) << c.message;
 }
 
 TEST(ApplicationRules, TitleIsFileNameUpToFirstDotLowerCasedAfterFirstCharacter) {
-  struct Case { std::string path, title; };
+  struct Case {
+    std::string path, title;
+  };
   const std::vector<Case> cases = {
       {"/usr/local/bin/Pelko_DXF_Umwandlung", "Pelko_dxf_umwandlung"},
       {"Pelko_DXF_Umwandlung.exe", "Pelko_dxf_umwandlung"},

@@ -79,14 +79,16 @@ TEST_F(ButtonTest, FacePaintedInItsOwnColourWithTheGlyph) {
   int matched = 0;
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
-      QColor expected = qAlpha(picture.pixel(x, y)) == 0 ? QColor(144, 200, 255) : picture.pixelColor(x, y);
+      QColor expected =
+          qAlpha(picture.pixel(x, y)) == 0 ? QColor(144, 200, 255) : picture.pixelColor(x, y);
       if (shot.pixelColor(gx + x, gy + y) == expected) ++matched;
     }
   }
   EXPECT_EQ(matched, 256);
 
   button->SetColor(fw::clRed);
-  EXPECT_EQ(button->Widget()->grab().toImage().pixelColor(4, button->Height() / 2), QColor(255, 0, 0));
+  EXPECT_EQ(button->Widget()->grab().toImage().pixelColor(4, button->Height() / 2),
+            QColor(255, 0, 0));
 }
 
 TEST_F(ButtonTest, DisabledButtonShowsTheGreyedPicture) {

@@ -129,12 +129,15 @@ TEST(Control, HintShownOnlyWithShowHint) {
 }
 
 TEST(Control, MulDivRoundsHalfAwayFromZero) {
-  struct Case { int n, m, d, expected; };
+  struct Case {
+    int n, m, d, expected;
+  };
   const Case cases[] = {
       {415, 96, 120, 332}, {49, 96, 120, 39}, {102, 96, 120, 82}, {297, 96, 120, 238},
-      {5, 1, 2, 3}, {-5, 1, 2, -3}, {7, 2, 0, 7}, {3, -1, 2, -2},
+      {5, 1, 2, 3},        {-5, 1, 2, -3},    {7, 2, 0, 7},       {3, -1, 2, -2},
   };
-  for (const Case& c : cases) EXPECT_EQ(fw::MulDiv(c.n, c.m, c.d), c.expected) << c.n << "*" << c.m << "/" << c.d;
+  for (const Case& c : cases)
+    EXPECT_EQ(fw::MulDiv(c.n, c.m, c.d), c.expected) << c.n << "*" << c.m << "/" << c.d;
 }
 
 }  // namespace

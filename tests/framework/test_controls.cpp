@@ -44,7 +44,8 @@ std::string Q(const QString& s) { return s.toStdString(); }
 
 Texts ComboTexts(const fw::TCustomComboBox& box) {
   Texts out;
-  for (int i = 0; i < fw::ComboWidget(box)->count(); ++i) out.push_back(Q(fw::ComboWidget(box)->itemText(i)));
+  for (int i = 0; i < fw::ComboWidget(box)->count(); ++i)
+    out.push_back(Q(fw::ComboWidget(box)->itemText(i)));
   return out;
 }
 
@@ -80,9 +81,12 @@ TEST(StringList, IndexedTextsAndTheirErrors) {
   EXPECT_EQ(list.IndexOf("C"), -1);
   list.Delete(1);
   EXPECT_EQ(list.Texts(), (Texts{"a", "c"}));
-  EXPECT_EQ(ErrorText<fw::EListError>([&] { list.Strings(2); }), "Listenindex überschreitet das Maximum (2)");
-  EXPECT_EQ(ErrorText<fw::EListError>([&] { list.Insert(3, "x"); }), "Listenindex überschreitet das Maximum (3)");
-  EXPECT_EQ(ErrorText<fw::EListError>([&] { list.Delete(-1); }), "Listenindex überschreitet das Maximum (-1)");
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { list.Strings(2); }),
+            "Listenindex überschreitet das Maximum (2)");
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { list.Insert(3, "x"); }),
+            "Listenindex überschreitet das Maximum (3)");
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { list.Delete(-1); }),
+            "Listenindex überschreitet das Maximum (-1)");
   EXPECT_EQ(list.Count(), 2);
   fw::TStringList other({"x", "y", "z"});
   list.Assign(other);
@@ -111,7 +115,8 @@ TEST_F(ControlsTest, CheckBoxShowsItsMarkAndReadsTheUsersClick) {
   box->SetChecked(true);
   EXPECT_TRUE(fw::CheckBoxWidget(*box)->isChecked());
   Show();
-  QTest::mouseClick(fw::CheckBoxWidget(*box), Qt::LeftButton, {}, QPoint(6, fw::CheckBoxWidget(*box)->height() / 2));
+  QTest::mouseClick(fw::CheckBoxWidget(*box), Qt::LeftButton, {},
+                    QPoint(6, fw::CheckBoxWidget(*box)->height() / 2));
   EXPECT_FALSE(fw::CheckBoxWidget(*box)->isChecked());
   EXPECT_FALSE(box->Checked());
 }
@@ -125,7 +130,8 @@ struct ItemsChange {
   int SelectedAfter;
 };
 
-class ComboItemsTable : public ::testing::TestWithParam<std::tuple<fw::TComboBoxStyle, ItemsChange>> {};
+class ComboItemsTable
+    : public ::testing::TestWithParam<std::tuple<fw::TComboBoxStyle, ItemsChange>> {};
 
 // Test names and failure messages show the case's name, not its bytes.
 void PrintTo(const ItemsChange& c, std::ostream* os) { *os << c.Name; }
@@ -152,21 +158,40 @@ TEST_P(ComboItemsTable, ListShowsTheChangeAndSelectionFollows) {
 const ItemsChange kItemsChanges[] = {
     {"AddToNothingSelected", -1, [](fw::TStrings& s) { s.Add("d"); }, {"a", "b", "c", "d"}, -1},
     {"AddKeepsSelection", 1, [](fw::TStrings& s) { s.Add("d"); }, {"a", "b", "c", "d"}, 1},
-    {"InsertBeforeMovesSelection", 1, [](fw::TStrings& s) { s.Insert(0, "z"); }, {"z", "a", "b", "c"}, 2},
+    {"InsertBeforeMovesSelection",
+     1,
+     [](fw::TStrings& s) { s.Insert(0, "z"); },
+     {"z", "a", "b", "c"},
+     2},
     {"DeleteBeforeMovesSelection", 2, [](fw::TStrings& s) { s.Delete(0); }, {"b", "c"}, 1},
     {"DeleteSelectedSelectsNothing", 1, [](fw::TStrings& s) { s.Delete(1); }, {"a", "c"}, -1},
     {"ClearSelectsNothing", 2, [](fw::TStrings& s) { s.Clear(); }, {}, -1},
-    {"AssignSelectsNothing", 0, [](fw::TStrings& s) { s.Assign(Texts{"x", "y"}); }, {"x", "y"}, -1},
-    {"ClearThenAddSelectsNothing", 0, [](fw::TStrings& s) { s.Clear(); s.Add("n"); }, {"n"}, -1},
+    {"AssignSelectsNothing",
+     0,
+     [](fw::TStrings& s) {
+       s.Assign(Texts{"x", "y"});
+     },
+     {"x", "y"},
+     -1},
+    {"ClearThenAddSelectsNothing",
+     0,
+     [](fw::TStrings& s) {
+       s.Clear();
+       s.Add("n");
+     },
+     {"n"},
+     -1},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Styles, ComboItemsTable,
-    ::testing::Combine(::testing::Values(fw::csDropDown, fw::csDropDownList), ::testing::ValuesIn(kItemsChanges)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param) == fw::csDropDown ? "DropDown_" : "DropDownList_") +
-             std::get<1>(info.param).Name;
-    });
+INSTANTIATE_TEST_SUITE_P(Styles, ComboItemsTable,
+                         ::testing::Combine(::testing::Values(fw::csDropDown, fw::csDropDownList),
+                                            ::testing::ValuesIn(kItemsChanges)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == fw::csDropDown
+                                                  ? "DropDown_"
+                                                  : "DropDownList_") +
+                                  std::get<1>(info.param).Name;
+                         });
 
 TEST_F(ControlsTest, ComboItemIndexOutsideTheListSelectsNothing) {
   auto* box = Put<fw::TComboBox>();
@@ -186,8 +211,8 @@ TEST_F(ControlsTest, ExactTextSearchTakesTheWholeTextWithoutRegardToCase) {
   struct {
     const char* Text;
     int Found;
-  } const cases[] = {{"Beta", 1}, {"BETA", 1}, {"beta", 1}, {"Bet", -1}, {"Beta ", -1},
-                     {"äPFEL", 3}, {"be", 4}, {"", 5}, {"Gamma", -1}};
+  } const cases[] = {{"Beta", 1},  {"BETA", 1}, {"beta", 1}, {"Bet", -1},  {"Beta ", -1},
+                     {"äPFEL", 3}, {"be", 4},   {"", 5},     {"Gamma", -1}};
   for (const auto& c : cases) EXPECT_EQ(box->FindStringExact(c.Text), c.Found) << c.Text;
 }
 
@@ -203,7 +228,8 @@ TEST_F(ControlsTest, ComboTextByStyle) {
   EXPECT_EQ(box->Text(), "frei");
   EXPECT_EQ(box->ItemIndex(), 1);
   // A list without edit field selects the item of that text, whatever its case, or keeps its own.
-  for (fw::TComboBoxStyle style : {fw::csDropDownList, fw::csOwnerDrawFixed, fw::csOwnerDrawVariable}) {
+  for (fw::TComboBoxStyle style :
+       {fw::csDropDownList, fw::csOwnerDrawFixed, fw::csOwnerDrawVariable}) {
     box->SetStyle(style);
     EXPECT_FALSE(fw::ComboWidget(*box)->isEditable());
     box->SetItemIndex(-1);
@@ -244,15 +270,19 @@ TEST(DriveComboBox, MountTableGivesLettersInMountPointOrder) {
       "kaputt\n";
   std::vector<fw::TDriveEntry> drives = fw::TDriveComboBox::DrivesFromMounts(mounts);
   ASSERT_EQ(drives.size(), 5u);
-  const std::pair<char, std::string> want[] = {
-      {'c', "/"}, {'d', "/boot"}, {'e', "/home"}, {'f', "/media/anna/USB Stick"}, {'g', "/mnt/netz"}};
+  const std::pair<char, std::string> want[] = {{'c', "/"},
+                                               {'d', "/boot"},
+                                               {'e', "/home"},
+                                               {'f', "/media/anna/USB Stick"},
+                                               {'g', "/mnt/netz"}};
   for (std::size_t i = 0; i < drives.size(); ++i) {
     EXPECT_EQ(drives[i].Letter, want[i].first) << i;
     EXPECT_EQ(drives[i].Root, want[i].second) << i;
   }
   // No more letters than the alphabet has.
   std::string many;
-  for (int i = 0; i < 40; ++i) many += "/dev/sdx" + std::to_string(i) + " /m" + std::to_string(100 + i) + " ext4 rw 0 0\n";
+  for (int i = 0; i < 40; ++i)
+    many += "/dev/sdx" + std::to_string(i) + " /m" + std::to_string(100 + i) + " ext4 rw 0 0\n";
   drives = fw::TDriveComboBox::DrivesFromMounts(many);
   EXPECT_EQ(drives.size(), 24u);
   EXPECT_EQ(drives.back().Letter, 'z');
@@ -348,7 +378,8 @@ TEST_F(ControlsTest, PageControlChoosesPagesByIndex) {
     pages->SetActivePageIndex(index);
     EXPECT_EQ(pages->ActivePageIndex(), 2) << index;
   }
-  EXPECT_EQ(ErrorText<fw::EListError>([&] { pages->Pages(3); }), "Listenindex überschreitet das Maximum (3)");
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { pages->Pages(3); }),
+            "Listenindex überschreitet das Maximum (3)");
   // The user's click on a tab.
   Show();
   QTabBar* bar = tabs->tabBar();
@@ -374,14 +405,15 @@ TEST_F(ControlsTest, PageControlSheetsGoInEitherOrder) {
   EXPECT_EQ(pages->PageCount(), 2);
   delete second;  // the owner lets go of it
   EXPECT_EQ(pages->PageCount(), 1);
-  delete pages;   // a sheet that outlives its page control is left without one
+  delete pages;  // a sheet that outlives its page control is left without one
   EXPECT_EQ(first->PageControl(), nullptr);
   EXPECT_EQ(first->PageIndex(), -1);
 }
 
 std::vector<std::string> ButtonTexts(const fw::TRadioGroup& group) {
   std::vector<std::string> out;
-  for (QRadioButton* b : fw::GroupBox(group)->findChildren<QRadioButton*>()) out.push_back(Q(b->text()));
+  for (QRadioButton* b : fw::GroupBox(group)->findChildren<QRadioButton*>())
+    out.push_back(Q(b->text()));
   return out;
 }
 
@@ -396,17 +428,20 @@ TEST_F(ControlsTest, RadioGroupHasOneButtonPerItem) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(fw::RadioButton(*group, i)->isVisible()) << i;
     if (i > 0) {
-      EXPECT_GT(fw::RadioButton(*group, i)->y(), fw::RadioButton(*group, i - 1)->y()) << "one below the other";
+      EXPECT_GT(fw::RadioButton(*group, i)->y(), fw::RadioButton(*group, i - 1)->y())
+          << "one below the other";
     }
   }
   group->SetItemIndex(1);
   EXPECT_TRUE(fw::RadioButton(*group, 1)->isChecked());
   EXPECT_FALSE(fw::RadioButton(*group, 0)->isChecked());
-  QTest::mouseClick(fw::RadioButton(*group, 2), Qt::LeftButton, {}, QPoint(6, fw::RadioButton(*group, 2)->height() / 2));
+  QTest::mouseClick(fw::RadioButton(*group, 2), Qt::LeftButton, {},
+                    QPoint(6, fw::RadioButton(*group, 2)->height() / 2));
   EXPECT_EQ(group->ItemIndex(), 2);
   EXPECT_FALSE(fw::RadioButton(*group, 1)->isChecked());
   group->SetItemIndex(-1);
-  for (QRadioButton* b : fw::GroupBox(*group)->findChildren<QRadioButton*>()) EXPECT_FALSE(b->isChecked());
+  for (QRadioButton* b : fw::GroupBox(*group)->findChildren<QRadioButton*>())
+    EXPECT_FALSE(b->isChecked());
   EXPECT_EQ(group->ItemIndex(), -1);
   // A button added later shows at once, right below the others: the buttons keep to the top of a
   // group taller than they need, the room left over goes below the last one.
@@ -428,7 +463,8 @@ class ChildCounter : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(e)->child()->isWidgetType()) ++Added;
+    if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(e)->child()->isWidgetType())
+      ++Added;
     return false;
   }
 };
@@ -440,7 +476,8 @@ TEST_F(ControlsTest, RadioGroupMakesOneButtonPerItemAddedAndKeepsTheOthers) {
   Show();
   bool firstGone = false;
   QObject listening;  // the connection ends with the test, before the form frees its buttons
-  QObject::connect(fw::RadioButton(*group, 0), &QObject::destroyed, &listening, [&] { firstGone = true; });
+  QObject::connect(fw::RadioButton(*group, 0), &QObject::destroyed, &listening,
+                   [&] { firstGone = true; });
   ChildCounter counter;
   fw::GroupBox(*group)->installEventFilter(&counter);
   Texts want{"a", "b"};

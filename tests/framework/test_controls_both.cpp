@@ -84,21 +84,37 @@ TEST_P(ComboItems, SelectionFollowsTheSelectedItem) {
 const ItemsChange kItemsChanges[] = {
     {"AddToNothingSelected", -1, [](fw::TStrings& s) { s.Add("d"); }, {"a", "b", "c", "d"}, -1},
     {"AddKeepsSelection", 1, [](fw::TStrings& s) { s.Add("d"); }, {"a", "b", "c", "d"}, 1},
-    {"InsertBeforeMovesSelection", 1, [](fw::TStrings& s) { s.Insert(0, "z"); }, {"z", "a", "b", "c"}, 2},
-    {"InsertAfterKeepsSelection", 1, [](fw::TStrings& s) { s.Insert(2, "z"); }, {"a", "b", "z", "c"}, 1},
+    {"InsertBeforeMovesSelection",
+     1,
+     [](fw::TStrings& s) { s.Insert(0, "z"); },
+     {"z", "a", "b", "c"},
+     2},
+    {"InsertAfterKeepsSelection",
+     1,
+     [](fw::TStrings& s) { s.Insert(2, "z"); },
+     {"a", "b", "z", "c"},
+     1},
     {"DeleteBeforeMovesSelection", 2, [](fw::TStrings& s) { s.Delete(0); }, {"b", "c"}, 1},
     {"DeleteSelectedSelectsNothing", 1, [](fw::TStrings& s) { s.Delete(1); }, {"a", "c"}, -1},
     {"ClearSelectsNothing", 2, [](fw::TStrings& s) { s.Clear(); }, {}, -1},
-    {"AssignSelectsNothing", 0, [](fw::TStrings& s) { s.Assign(Texts{"x", "y"}); }, {"x", "y"}, -1},
+    {"AssignSelectsNothing",
+     0,
+     [](fw::TStrings& s) {
+       s.Assign(Texts{"x", "y"});
+     },
+     {"x", "y"},
+     -1},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Styles, ComboItems,
-    ::testing::Combine(::testing::Values(fw::csDropDown, fw::csDropDownList), ::testing::ValuesIn(kItemsChanges)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param) == fw::csDropDown ? "DropDown_" : "DropDownList_") +
-             std::get<1>(info.param).Name;
-    });
+INSTANTIATE_TEST_SUITE_P(Styles, ComboItems,
+                         ::testing::Combine(::testing::Values(fw::csDropDown, fw::csDropDownList),
+                                            ::testing::ValuesIn(kItemsChanges)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == fw::csDropDown
+                                                  ? "DropDown_"
+                                                  : "DropDownList_") +
+                                  std::get<1>(info.param).Name;
+                         });
 
 TEST_F(BothSystems, ComboIndexOutsideTheListSelectsNothingAndListErrorsName) {
   auto* box = Put<fw::TComboBox>();
@@ -108,8 +124,10 @@ TEST_F(BothSystems, ComboIndexOutsideTheListSelectsNothingAndListErrorsName) {
     box->SetItemIndex(index);
     EXPECT_EQ(box->ItemIndex(), index >= 0 && index < 2 ? index : -1) << index;
   }
-  EXPECT_EQ(ErrorText<fw::EListError>([&] { box->Items().Strings(2); }), "Listenindex überschreitet das Maximum (2)");
-  EXPECT_EQ(ErrorText<fw::EListError>([&] { box->Items().Insert(3, "x"); }), "Listenindex überschreitet das Maximum (3)");
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { box->Items().Strings(2); }),
+            "Listenindex überschreitet das Maximum (2)");
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { box->Items().Insert(3, "x"); }),
+            "Listenindex überschreitet das Maximum (3)");
   EXPECT_EQ(box->Items().Count(), 2);
 }
 
@@ -119,8 +137,8 @@ TEST_F(BothSystems, ExactTextSearchTakesTheWholeTextWithoutRegardToCase) {
   const struct {
     const char* Text;
     int Found;
-  } cases[] = {{"Beta", 1}, {"BETA", 1}, {"beta", 1}, {"Bet", -1}, {"Beta ", -1},
-               {"äPFEL", 3}, {"be", 4}, {"", 5}, {"Gamma", -1}};
+  } cases[] = {{"Beta", 1},  {"BETA", 1}, {"beta", 1}, {"Bet", -1},  {"Beta ", -1},
+               {"äPFEL", 3}, {"be", 4},   {"", 5},     {"Gamma", -1}};
   for (const auto& c : cases) EXPECT_EQ(box->FindStringExact(c.Text), c.Found) << c.Text;
 }
 
@@ -132,7 +150,8 @@ TEST_F(BothSystems, ComboTextByStyleAndItemsKeptAcrossStyles) {
   box->SetText("frei €");  // an edit field shows any text, and the selection stays
   EXPECT_EQ(box->Text(), "frei €");
   EXPECT_EQ(box->ItemIndex(), 1);
-  for (fw::TComboBoxStyle style : {fw::csDropDownList, fw::csOwnerDrawFixed, fw::csOwnerDrawVariable}) {
+  for (fw::TComboBoxStyle style :
+       {fw::csDropDownList, fw::csOwnerDrawFixed, fw::csOwnerDrawVariable}) {
     box->SetStyle(style);
     EXPECT_EQ(box->Items().Texts(), (Texts{"eins", "zwei"})) << style;
     box->SetItemIndex(-1);
@@ -179,7 +198,8 @@ TEST_F(BothSystems, EditAndCheckBoxKeepWhatTheyAreGiven) {
   auto* edit = Put<fw::TEdit>();
   for (const std::string& text : Texts{"Zeichnung Ä1 €", "", std::string(20000, 'x'), "日本"}) {
     edit->SetText(text);
-    EXPECT_TRUE(edit->Text() == text) << text.size() << " bytes given, " << edit->Text().size() << " read";
+    EXPECT_TRUE(edit->Text() == text)
+        << text.size() << " bytes given, " << edit->Text().size() << " read";
   }
   auto* box = Put<fw::TCheckBox>();
   box->SetCaption("Sichern ä");
@@ -215,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Calendar, PickerValues,
                                            PickerCase{"DayZero", {1899, 12, 30, 0, 0, 0, 0}},
                                            PickerCase{"BeforeDayZero", {1899, 12, 29, 6, 0, 0, 0}},
                                            PickerCase{"FirstDay", {1, 1, 1, 0, 0, 0, 0}},
-                                           PickerCase{"LastMoment", {9999, 12, 31, 23, 59, 59, 999}}),
+                                           PickerCase{"LastMoment",
+                                                      {9999, 12, 31, 23, 59, 59, 999}}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(BothSystems, PickerSetsDateAndTimeApartAndRefusesWhatIsNoDate) {
@@ -256,7 +277,8 @@ TEST_F(BothSystems, PageControlChoosesPagesByIndex) {
     pages->SetActivePageIndex(index);
     EXPECT_EQ(pages->ActivePageIndex(), 2) << index;
   }
-  EXPECT_EQ(ErrorText<fw::EListError>([&] { pages->Pages(3); }), "Listenindex überschreitet das Maximum (3)");
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { pages->Pages(3); }),
+            "Listenindex überschreitet das Maximum (3)");
   Show();
   ui::ClickTab(*pages, 1);
   EXPECT_EQ(pages->ActivePage(), sheets[1]) << "the user's click on a tab";
@@ -290,7 +312,8 @@ TEST_F(BothSystems, RadioGroupKeepsItsButtonsWhenItemsAreAdded) {
   group->Items().Insert(0, "vorn");
   group->Items().Delete(2);
   EXPECT_EQ(ui::ButtonCount(*group), 302);
-  const Texts shown{ui::ButtonText(*group, 0), ui::ButtonText(*group, 1), ui::ButtonText(*group, 2)};
+  const Texts shown{ui::ButtonText(*group, 0), ui::ButtonText(*group, 1),
+                    ui::ButtonText(*group, 2)};
   EXPECT_EQ(shown, (Texts{"vorn", "a", "n0"}));
   EXPECT_EQ(group->ItemIndex(), 1);
   ui::ClickButton(*group, 301);
@@ -304,9 +327,7 @@ TEST_F(BothSystems, RadioGroupIndexStaysInRangeAndFollowsTheUser) {
   EXPECT_EQ(group->Caption(), "Einheit");
   group->Items().Assign(Texts{"a", "b", "c"});
   EXPECT_EQ(group->ItemIndex(), -1);
-  const struct {
-    int Set, Got;
-  } cases[] = {{0, 0}, {2, 2}, {3, 2}, {99, 2}, {-1, -1}, {-7, -1}};
+  const struct { int Set, Got; } cases[] = {{0, 0}, {2, 2}, {3, 2}, {99, 2}, {-1, -1}, {-7, -1}};
   for (const auto& c : cases) {
     group->SetItemIndex(c.Set);
     EXPECT_EQ(group->ItemIndex(), c.Got) << c.Set;
@@ -354,7 +375,8 @@ TEST_F(CheckListBoth, ProgramWritesNeverRaiseOnClickCheck) {
   EXPECT_EQ(box->State(3), fw::cbUnchecked);
   ui::ProcessEvents();
   EXPECT_EQ(clicks, 0);
-  EXPECT_EQ(ErrorText<fw::EListError>([&] { box->State(4); }), "Listenindex überschreitet das Maximum (4)");
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { box->State(4); }),
+            "Listenindex überschreitet das Maximum (4)");
   EXPECT_EQ(ErrorText<fw::EListError>([&] { box->SetState(-1, fw::cbChecked); }),
             "Listenindex überschreitet das Maximum (-1)");
 }
@@ -371,8 +393,8 @@ TEST_F(CheckListBoth, UserTogglesRaiseOnClickCheckInTheBoxsOrder) {
       {"checked, grayed allowed", true, fw::cbChecked, fw::cbGrayed},
       {"grayed, grayed allowed", true, fw::cbGrayed, fw::cbUnchecked},
   };
-  const std::pair<const char*, void (*)(fw::TCheckListBox&, int)> inputs[] = {{"mouse", ui::ClickCheck},
-                                                                              {"space", ui::PressSpace}};
+  const std::pair<const char*, void (*)(fw::TCheckListBox&, int)> inputs[] = {
+      {"mouse", ui::ClickCheck}, {"space", ui::PressSpace}};
   for (const auto& [how, toggle] : inputs)
     for (const auto& c : cases) {
       SCOPED_TRACE(::testing::Message() << how << ": " << c.Label);
@@ -427,7 +449,8 @@ TEST_F(BothSystems, GridCellsColoursAndSource) {
   EXPECT_EQ(grid->Cells(1, 0), "ENTITIES");
   EXPECT_EQ(grid->ColorCell(1, 0), fw::clLime);
   EXPECT_EQ(grid->ColorCell(0, 0), fw::clNone);
-  EXPECT_EQ(ErrorText<fw::EListError>([&] { grid->Cells(2, 0); }), "Listenindex überschreitet das Maximum (2)");
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { grid->Cells(2, 0); }),
+            "Listenindex überschreitet das Maximum (2)");
   EXPECT_EQ(ErrorText<fw::EListError>([&] { grid->SetColorCell(0, 2000000, fw::clRed); }),
             "Listenindex überschreitet das Maximum (2000000)");
   Show();

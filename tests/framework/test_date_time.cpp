@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Calendar, DateTable,
                                            DateCase{1899, 12, 29, -1}, DateCase{1800, 1, 1, -36522},
                                            DateCase{1, 1, 1, -693593}, DateCase{1900, 1, 1, 2},
                                            DateCase{1900, 3, 1, 61}, DateCase{2000, 2, 29, 36585},
-                                           DateCase{2000, 3, 1, 36586}, DateCase{2024, 2, 29, 45351},
+                                           DateCase{2000, 3, 1, 36586},
+                                           DateCase{2024, 2, 29, 45351},
                                            DateCase{9999, 12, 31, 2958465}));
 
 TEST(DateTime, DaysThatDoNotExistAreRejected) {

@@ -215,7 +215,8 @@ TEST_F(FormTest, MaximisedByTheWindowManagerSizeFirstThenMinimisedComesBackToIts
   QWidget* w = form->Widget();
   w->setGeometry(w->screen()->availableGeometry());  // the new size, still in the normal state
   QCoreApplication::processEvents();
-  w->setWindowState(Qt::WindowMaximized);  // then the new state, and the window system's notice of it
+  w->setWindowState(
+      Qt::WindowMaximized);  // then the new state, and the window system's notice of it
   QWindowStateChangeEvent stateCame(Qt::WindowNoState);
   // As the window system delivers it (sendEvent would mark it the program's own).
   QSpontaneKeyEvent::setSpontaneous(&stateCame);
@@ -249,7 +250,8 @@ TEST_F(FormTest, LabelSizesItselfToItsText) {
   // Markup in a caption stays text.
   form->Label1->SetCaption("<b>fett</b>");
   EXPECT_EQ(label->textFormat(), Qt::PlainText);
-  EXPECT_GE(form->Label1->Width(), label->fontMetrics().horizontalAdvance(QString::fromUtf8("<b>fett</b>")));
+  EXPECT_GE(form->Label1->Width(),
+            label->fontMetrics().horizontalAdvance(QString::fromUtf8("<b>fett</b>")));
 }
 
 TEST_F(FormTest, LabelHasNoBackgroundOfItsOwn) {
@@ -263,8 +265,10 @@ TEST_F(FormTest, LabelHasNoBackgroundOfItsOwn) {
     for (int x = r.left(); x <= r.right(); ++x) {
       QColor c = shot.pixelColor(x, y);
       ++total;
-      if (c == panel) ++panelPixels;
-      else if (c.lightness() < 128) ++ink;
+      if (c == panel)
+        ++panelPixels;
+      else if (c.lightness() < 128)
+        ++ink;
     }
   }
   EXPECT_GT(panelPixels, total / 2);  // the panel shows through around the letters

@@ -110,7 +110,8 @@ TEST_F(FormUnderWindowManager, MaximisedVisibleFormReportsAndReturnsToItsNormalP
   EXPECT_EQ(Of(*form), normal);
   // And where the window manager really puts the window.
   EXPECT_EQ(Settled(*form), normal);
-  EXPECT_EQ(form->Widget()->frameGeometry(), QRect(normal.Left, normal.Top, normal.Width, normal.Height));
+  EXPECT_EQ(form->Widget()->frameGeometry(),
+            QRect(normal.Left, normal.Top, normal.Width, normal.Height));
 }
 
 TEST_F(FormUnderWindowManager, FormMaximisedByTheWindowManagerAndHiddenKeepsItsNormalPlacement) {
@@ -140,7 +141,8 @@ TEST_F(FormUnderWindowManager, FormMinimisedByTheWindowManagerAndHiddenKeepsItsN
 TEST_F(FormUnderWindowManager, FormMovedByTheUserThenMinimisedComesBackWhereTheUserPutIt) {
   // The window manager moves the window, as a drag of its title bar does: the placement the
   // program set last is no longer the normal one when the program minimises the window.
-  std::string command = "xdotool windowmove " + std::to_string(form->Widget()->winId()) + " 260 170";
+  std::string command =
+      "xdotool windowmove " + std::to_string(form->Widget()->winId()) + " 260 170";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   ASSERT_TRUE(WaitFor([&] { return Of(*form).Left != normal.Left; }));
   const Bounds moved = Settled(*form);
@@ -237,12 +239,14 @@ TEST_P(FormPlacementLimits, AWindowOnScreenWithinWhatTheScreenAndThePlatformAllo
 constexpr int kMaxInt = std::numeric_limits<int>::max();
 constexpr int kMinInt = std::numeric_limits<int>::min();
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FormPlacementLimits,
-    ::testing::Values(LimitCase{"Tiny", 100, 100, 2, 20}, LimitCase{"Zero", 100, 100, 0, 0},
-                      LimitCase{"Negative", 100, 100, -300, -5}, LimitCase{"Huge", 100, 100, kMaxInt, kMaxInt},
-                      LimitCase{"FarAway", kMaxInt, kMaxInt, 300, 200}, LimitCase{"FarBack", kMinInt, kMinInt, 300, 200}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FormPlacementLimits,
+                         ::testing::Values(LimitCase{"Tiny", 100, 100, 2, 20},
+                                           LimitCase{"Zero", 100, 100, 0, 0},
+                                           LimitCase{"Negative", 100, 100, -300, -5},
+                                           LimitCase{"Huge", 100, 100, kMaxInt, kMaxInt},
+                                           LimitCase{"FarAway", kMaxInt, kMaxInt, 300, 200},
+                                           LimitCase{"FarBack", kMinInt, kMinInt, 300, 200}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(FormAsLargeAsTheScreen, KeepsItsOuterSize) {
   // Run after run the stored outer size comes back as the outer size, frame included.
@@ -272,13 +276,15 @@ TEST(FormFirstShownMinimised, HiddenWhileMinimisedReportsItsNormalPlacement) {
   form.SetBounds(150, 120, 380, 300);
   form.SetWindowState(fw::wsMinimized);
   form.Show();
-  ASSERT_TRUE(WaitFor([&] { return form.Widget()->windowHandle() && form.WindowState() == fw::wsMinimized; }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return form.Widget()->windowHandle() && form.WindowState() == fw::wsMinimized; }));
   QTest::qWait(500);
   form.Hide();
   EXPECT_EQ(form.WindowState(), fw::wsMinimized);
   form.SetWindowState(fw::wsNormal);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  EXPECT_EQ(Of(form), (Bounds{screen.x() + (screen.width() - 380) / 2, screen.y() + (screen.height() - 300) / 2, 380, 300}));
+  EXPECT_EQ(Of(form), (Bounds{screen.x() + (screen.width() - 380) / 2,
+                              screen.y() + (screen.height() - 300) / 2, 380, 300}));
 }
 
 }  // namespace

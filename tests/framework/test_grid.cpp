@@ -78,14 +78,16 @@ TEST(GridFixedCells, PaintedAsButtonFaceAndNotSelectable) {
   QRect fixedCell = fw::CellQRect(*grid, 0, 0), plainCell = fw::CellQRect(*grid, 2, 2);
   EXPECT_EQ(shot.pixelColor(fixedCell.center()), fw::ColorToQColor(fw::clBtnFace));
   EXPECT_NE(shot.pixelColor(plainCell.center()), fw::ColorToQColor(fw::clBtnFace));
-  QTest::mouseClick(fw::GridWidget(*grid)->viewport(), Qt::LeftButton, {}, fw::CellQRect(*grid, 0, 3).center());
+  QTest::mouseClick(fw::GridWidget(*grid)->viewport(), Qt::LeftButton, {},
+                    fw::CellQRect(*grid, 0, 3).center());
   EXPECT_EQ(grid->Col(), 1);  // the fixed column cannot take the selection
   QTest::mouseClick(fw::GridWidget(*grid)->viewport(), Qt::LeftButton, {}, plainCell.center());
   EXPECT_EQ(grid->Col(), 2);
   EXPECT_EQ(grid->Row(), 2);
   // Its own colour wins over the fixed look too.
   grid->SetColorCell(0, 0, fw::clRed);
-  EXPECT_EQ(fw::GridWidget(*grid)->viewport()->grab().toImage().pixelColor(fixedCell.topLeft() + QPoint(2, 2)),
+  EXPECT_EQ(fw::GridWidget(*grid)->viewport()->grab().toImage().pixelColor(fixedCell.topLeft() +
+                                                                           QPoint(2, 2)),
             QColor(255, 0, 0));
 }
 
@@ -110,9 +112,17 @@ TEST_F(GridTest, RowCountIsExactAndAddedRowsAreEmpty) {
 }
 
 TEST_F(GridTest, SetCellIntWritesPlainDecimal) {
-  struct Case { int value; const char* text; };
-  const Case cases[] = {{0, "0"}, {2, "2"}, {-5, "-5"}, {100, "100"}, {1071, "1071"},
-                        {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
+  struct Case {
+    int value;
+    const char* text;
+  };
+  const Case cases[] = {{0, "0"},
+                        {2, "2"},
+                        {-5, "-5"},
+                        {100, "100"},
+                        {1071, "1071"},
+                        {INT_MAX, "2147483647"},
+                        {INT_MIN, "-2147483648"}};
   grid->SetRowCount(1);
   for (const Case& c : cases) {
     grid->SetCellInt(0, 0, c.value);
@@ -122,8 +132,16 @@ TEST_F(GridTest, SetCellIntWritesPlainDecimal) {
 
 TEST_F(GridTest, CellTextsOfEveryLengthReplaceEachOther) {
   // Short texts live in the slot, long ones in the arena; replacing must never mix them up.
-  const std::string texts[] = {"", "ENTITIES", "1.00000000", "0", "1234567", "12345678",
-                               std::string(300000, 'x'), "LINE", std::string(40, 'y'), ""};
+  const std::string texts[] = {"",
+                               "ENTITIES",
+                               "1.00000000",
+                               "0",
+                               "1234567",
+                               "12345678",
+                               std::string(300000, 'x'),
+                               "LINE",
+                               std::string(40, 'y'),
+                               ""};
   grid->SetRowCount(2);
   grid->SetCells(1, 1, "neighbour stays");
   for (const std::string& t : texts) {
@@ -142,7 +160,8 @@ TEST_F(GridTest, CellTextsOfEveryLengthReplaceEachOther) {
 
 TEST_F(GridTest, ShortTextsSurviveTheirColumnGrowingWider) {
   // A column of short texts is kept in 4-byte cells until a longer text arrives.
-  const std::string texts[] = {"", "0", "10", "100", "1071", "-5", "f\xC3\xBCr", std::string("ab\0d", 4)};
+  const std::string texts[] = {"",     "0",  "10",         "100",
+                               "1071", "-5", "f\xC3\xBCr", std::string("ab\0d", 4)};
   grid->SetRowCount(12);
   for (int r = 0; r < 8; ++r) grid->SetCells(0, r, texts[r]);
   std::size_t narrow = grid->StorageBytes();
@@ -198,7 +217,7 @@ TEST_F(GridTest, ColouredCellIsPaintedInItsColourWhateverItsText) {
   EXPECT_EQ(PixelIn(1, 1), QColor(255, 0, 0));
   EXPECT_EQ(PixelIn(0, 2), QColor(128, 128, 0));
   EXPECT_EQ(PixelIn(1, 3), QColor(0, 255, 0));
-  EXPECT_EQ(PixelIn(0, 1), plain);  // its neighbour keeps the plain background
+  EXPECT_EQ(PixelIn(0, 1), plain);     // its neighbour keeps the plain background
   grid->SetCells(1, 1, "1.00000000");  // a new text keeps the colour
   EXPECT_EQ(PixelIn(1, 1), QColor(255, 0, 0));
   grid->SetColorCell(1, 1, fw::clYellow);
@@ -216,8 +235,10 @@ TEST_F(GridTest, LongTextStaysInsideItsCell) {
   QColor background = shot.pixelColor(fw::CellQRect(*grid, 1, 0).center());
   int ink = 0, spill = 0;
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
-    for (int x = inside.left(); x <= inside.right(); ++x) ink += shot.pixelColor(x, y) != background;
-    for (int x = neighbour.left(); x <= neighbour.right(); ++x) spill += shot.pixelColor(x, y) != background;
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      ink += shot.pixelColor(x, y) != background;
+    for (int x = neighbour.left(); x <= neighbour.right(); ++x)
+      spill += shot.pixelColor(x, y) != background;
   }
   EXPECT_GT(ink, 0);
   EXPECT_EQ(spill, 0);
@@ -236,7 +257,8 @@ TEST_F(GridTest, HugeCellTextIsPaintedCutShortAndKeptWhole) {
   QColor background = shot.pixelColor(fw::CellQRect(*grid, 0, 1).center());
   int ink = 0;
   for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x) ink += shot.pixelColor(x, y) != background;
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      ink += shot.pixelColor(x, y) != background;
   EXPECT_GT(ink, 0);
   QRect wide = fw::CellQRect(*grid, 1, 3);
   ASSERT_EQ(wide.size(), inside.size());

@@ -53,6 +53,7 @@ std::vector<std::filesystem::path> HiveTest::AsideFiles() const {
   const auto dir = std::filesystem::path(HivePath()).parent_path();
   if (!std::filesystem::exists(dir)) return found;
   for (const auto& e : std::filesystem::directory_iterator(dir))
-    if (e.path().filename().string().starts_with("HKEY_CURRENT_USER.reg.unlesbar-")) found.push_back(e.path());
+    if (e.path().filename().string().starts_with("HKEY_CURRENT_USER.reg.unlesbar-"))
+      found.push_back(e.path());
   return found;
 }

@@ -14,11 +14,12 @@ void HiveTest::SetUp() {
              std::to_wstring(counter.fetch_add(1)) + L"-" + *fw::win32::Utf8ToWide(name);
   HKEY key = nullptr;
   DWORD disposition = 0;
-  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, FKeyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &key, &disposition),
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, FKeyPath.c_str(), 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &disposition),
             ERROR_SUCCESS);
   FKey = key;
-  ASSERT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY)) << "the test's key existed already";
+  ASSERT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY))
+      << "the test's key existed already";
   ASSERT_EQ(::RegOverridePredefKey(HKEY_CURRENT_USER, key), ERROR_SUCCESS);
 }
 

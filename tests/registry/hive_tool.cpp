@@ -59,8 +59,8 @@ void Dump(fw::THive& hive, const TKeyPath& key, std::vector<std::string>& lines)
   for (const auto& name : hive.ValueNames(key)) {
     const auto value = hive.QueryValue(key, name);
     if (!value) continue;
-    lines.push_back(Joined(key) + "|" + name + "|" + std::to_string(static_cast<uint32_t>(value->Type)) +
-                    "|" + Hex(value->Data));
+    lines.push_back(Joined(key) + "|" + name + "|" +
+                    std::to_string(static_cast<uint32_t>(value->Type)) + "|" + Hex(value->Data));
   }
   for (const auto& sub : hive.SubKeyNames(key)) {
     TKeyPath child = key;

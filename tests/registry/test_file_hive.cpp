@@ -63,7 +63,8 @@ TEST_F(FileHiveTest, ConcurrentWritersKeepEveryValue) {
         // A fresh wrapper each time, as the program's short-lived stores do.
         fw::TRegIniFile reg("Nimo-Programme\\Pelko_DXF");
         reg.WriteInteger("Shared", Name("w", w, i), i);
-        reg.WriteString("Writer" + std::to_string(w) + "\\Sub" + std::to_string(i), "T", std::to_string(w * 1000 + i));
+        reg.WriteString("Writer" + std::to_string(w) + "\\Sub" + std::to_string(i), "T",
+                        std::to_string(w * 1000 + i));
       }
     }));
   }
@@ -129,7 +130,8 @@ TEST_F(FileHiveTest, WriterKilledPartWayLeavesAFileThatParses) {
   fw::TRegIniFile reg("Base");
   reg.WriteInteger("Sec", "after", 1);
   EXPECT_EQ(reg.ReadInteger("Sec", "after", 0), 1);
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(HivePath()).parent_path()))
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(HivePath()).parent_path()))
     EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
@@ -204,7 +206,9 @@ TEST_F(FileHiveTest, NothingIsCachedBetweenOperations) {
   EXPECT_EQ(first.ReadInteger("", "N", 0), 3);
 }
 
-fw::TRegValue Sz(const std::string& text) { return {fw::TRegType::Sz, text + std::string(1, '\0')}; }
+fw::TRegValue Sz(const std::string& text) {
+  return {fw::TRegType::Sz, text + std::string(1, '\0')};
+}
 
 // An update is stored once, at the end of the outermost one, and by a hive destroyed while it is
 // open (however deep); until then the file holds none of it, though reads see it.
@@ -227,7 +231,7 @@ TEST_F(FileHiveTest, UpdatesNestAndAHiveDestroyedInOneStoresIt) {
     EXPECT_TRUE(hive.EndUpdate());  // one too many: nothing to store
     hive.BeginUpdate();
     EXPECT_FALSE(hive.SetValue({"Base", "Fehlt"}, "A", Sz("1")));  // as outside an update
-    ASSERT_TRUE(hive.CreateKey({"Base", "Leer"}));  // a key alone, no value in it
+    ASSERT_TRUE(hive.CreateKey({"Base", "Leer"}));                 // a key alone, no value in it
     EXPECT_TRUE(hive.EndUpdate());
     EXPECT_TRUE(TestHive().KeyExists({"Base", "Leer"}));
     EXPECT_FALSE(TestHive().KeyExists({"Base", "Fehlt"}));
@@ -284,8 +288,16 @@ TEST_F(FileHiveTest, ChangesThatChangeNothingLeaveTheFileAlone) {
          EXPECT_TRUE(h.EndUpdate());
        },
        false},
-      {"value set to what it is", [](TTestHive& h) { ASSERT_TRUE(h.SetValue({"Base", "Sub"}, "A", Sz("1"))); }, false},
-      {"key made that exists", [](TTestHive& h) { ASSERT_TRUE(h.CreateKey({"BASE", "sub"})); }, false},
+      {"value set to what it is",
+       [](TTestHive& h) {
+         ASSERT_TRUE(h.SetValue({"Base", "Sub"}, "A", Sz("1")));
+       },
+       false},
+      {"key made that exists",
+       [](TTestHive& h) {
+         ASSERT_TRUE(h.CreateKey({"BASE", "sub"}));
+       },
+       false},
       {"update of a new value",
        [](TTestHive& h) {
          h.BeginUpdate();
@@ -298,7 +310,8 @@ TEST_F(FileHiveTest, ChangesThatChangeNothingLeaveTheFileAlone) {
     SCOPED_TRACE(c.name);
     TTestHive hive = TestHive();
     ASSERT_TRUE(hive.QueryValue({"Base", "Sub"}, "A"));  // the tree read once, as a restore does
-    struct stat before{}, after{};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(::stat(HivePath().c_str(), &before), 0);
     const uint64_t parses = fw::TFileHive::ParseCount();
     c.change(hive);
@@ -316,11 +329,13 @@ TEST_F(FileHiveTest, ChangesThatChangeNothingLeaveTheFileAlone) {
 }
 
 TEST_F(FileHiveTest, HiveLivesInTheXdgConfigFolder) {
-  EXPECT_EQ(fw::TFileHive::DefaultPath(), (FConfigDir / "registry" / "HKEY_CURRENT_USER.reg").string());
+  EXPECT_EQ(fw::TFileHive::DefaultPath(),
+            (FConfigDir / "registry" / "HKEY_CURRENT_USER.reg").string());
   ::setenv("XDG_CONFIG_HOME", "relative/path", 1);
   const char* home = std::getenv("HOME");
   ASSERT_NE(home, nullptr);
-  EXPECT_EQ(fw::TFileHive::DefaultPath(), std::string(home) + "/.config/registry/HKEY_CURRENT_USER.reg");
+  EXPECT_EQ(fw::TFileHive::DefaultPath(),
+            std::string(home) + "/.config/registry/HKEY_CURRENT_USER.reg");
 }
 
 }  // namespace

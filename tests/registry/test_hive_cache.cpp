@@ -24,7 +24,8 @@ namespace {
 class HiveCacheTest : public HiveTest {};
 
 std::string HiveWith(const std::string& v) {
-  return "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Base]\r\n\"V\"=\"" + v + "\"\r\n\r\n";
+  return "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Base]\r\n\"V\"=\"" + v +
+         "\"\r\n\r\n";
 }
 
 std::optional<std::string> ReadV(fw::TFileHive& hive) {
@@ -73,9 +74,10 @@ struct Change {
 
 TEST_F(HiveCacheTest, RepeatedReadsDoNotParseAgainAndEveryChangeIsSeen) {
   const std::vector<Change> changes = {
-      {"in place, same size and time", [](const std::string& p) { RewriteInPlace(p, HiveWith("2222")); }, "2222"},
-      {"renamed into place, same size and time", [](const std::string& p) { ReplaceByRename(p, HiveWith("3333")); },
-       "3333"},
+      {"in place, same size and time",
+       [](const std::string& p) { RewriteInPlace(p, HiveWith("2222")); }, "2222"},
+      {"renamed into place, same size and time",
+       [](const std::string& p) { ReplaceByRename(p, HiveWith("3333")); }, "3333"},
       {"removed", [](const std::string& p) { ASSERT_EQ(::unlink(p.c_str()), 0); }, std::nullopt},
   };
   // Just written (the change falls into the same time step as the file's last one), and settled
@@ -83,7 +85,8 @@ TEST_F(HiveCacheTest, RepeatedReadsDoNotParseAgainAndEveryChangeIsSeen) {
   for (const bool settled : {false, true}) {
     std::vector<std::string> paths;
     for (size_t i = 0; i < changes.size(); ++i) {
-      paths.push_back((FConfigDir / ("hive" + std::to_string(i) + (settled ? "-alt.reg" : ".reg"))).string());
+      paths.push_back(
+          (FConfigDir / ("hive" + std::to_string(i) + (settled ? "-alt.reg" : ".reg"))).string());
       WriteFileBytes(paths.back(), HiveWith("1111"));
     }
     if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(2100));

@@ -40,7 +40,9 @@ std::string DeepKeyFile(size_t depth, const std::string& name = "k") {
   return text;
 }
 
-fw::TKeyPath DeepPath(size_t depth, const std::string& name = "k") { return fw::TKeyPath(depth, name); }
+fw::TKeyPath DeepPath(size_t depth, const std::string& name = "k") {
+  return fw::TKeyPath(depth, name);
+}
 
 std::string Numbered(const char* stem, size_t i) {
   std::string s = stem;
@@ -69,7 +71,8 @@ TEST_F(HiveLimitsTest, KeyAsDeepAsTheRegistryAllowsReadsAndSurvivesAWrite) {
   WriteHiveText(DeepKeyFile(512, longName));
   fw::TFileHive hive(HivePath());
   const auto deepest = DeepPath(512, longName);
-  EXPECT_EQ(hive.QueryValue(deepest, "V"), (fw::TRegValue{fw::TRegType::Sz, std::string("tief\0", 5)}));
+  EXPECT_EQ(hive.QueryValue(deepest, "V"),
+            (fw::TRegValue{fw::TRegType::Sz, std::string("tief\0", 5)}));
   ASSERT_TRUE(hive.SetValue(deepest, "W", {fw::TRegType::Dword, std::string(4, '\1')}));
   EXPECT_TRUE(AsideFiles().empty());
   const fw::TRegKey tree = ParsedHive();
@@ -105,9 +108,11 @@ TEST_F(HiveLimitsTest, NamesLongerThanTheRegistryAllowsAreRefused) {
   WriteHiveText(key + std::string(255, 'k') + "]\r\n\"" + std::string(16383, 'v') + "\"=\"x\"\r\n");
   fw::TFileHive hive(HivePath());
   EXPECT_TRUE(hive.KeyExists({"Base", std::string(255, 'k')}));
-  EXPECT_TRUE(hive.QueryValue({"Base", std::string(255, 'k')}, std::string(16383, 'v')).has_value());
+  EXPECT_TRUE(
+      hive.QueryValue({"Base", std::string(255, 'k')}, std::string(16383, 'v')).has_value());
   EXPECT_FALSE(hive.CreateKey({"Base", std::string(256, 'k')}));
-  EXPECT_FALSE(hive.SetValue({"Base"}, std::string(16384, 'v'), {fw::TRegType::Sz, std::string("x\0", 2)}));
+  EXPECT_FALSE(
+      hive.SetValue({"Base"}, std::string(16384, 'v'), {fw::TRegType::Sz, std::string("x\0", 2)}));
   EXPECT_TRUE(AsideFiles().empty());
 }
 
@@ -147,7 +152,8 @@ TEST_F(HiveLimitsTest, ManyValuesInOneKeyReadAndWrite) {
 TEST_F(HiveLimitsTest, ManySubkeysInOneKeyReadAndWrite) {
   constexpr size_t kKeys = 100000;
   std::string text = kHead;
-  for (size_t i = 0; i < kKeys; ++i) text += "[HKEY_CURRENT_USER\\Base\\" + Numbered("Sub", i) + "]\r\n\r\n";
+  for (size_t i = 0; i < kKeys; ++i)
+    text += "[HKEY_CURRENT_USER\\Base\\" + Numbered("Sub", i) + "]\r\n\r\n";
   // A later line for a key already there, in another case, adds to that key.
   text += "[HKEY_CURRENT_USER\\base\\SUB99999]\r\n\"V\"=\"x\"\r\n";
   WriteHiveText(text);

@@ -53,7 +53,9 @@ const std::vector<Stored>& EveryKind() {
       {{"Other"}, "none", {TRegType::None, Bytes({9})}},
       {{"Other"}, "link", {TRegType::Link, Bytes({1})}},
       {{"Other"}, "odd type", {static_cast<TRegType>(0xFFFF0011u), Bytes({0, 1, 2})}},
-      {{"Key with spaces and ] bracket", "Größe.Unterschlüssel"}, "v", {TRegType::Sz, std::string("x\0", 2)}},
+      {{"Key with spaces and ] bracket", "Größe.Unterschlüssel"},
+       "v",
+       {TRegType::Sz, std::string("x\0", 2)}},
   };
   return values;
 }
@@ -152,8 +154,10 @@ TEST_F(RegFileFormatTest, ReadsWhatAPersonOrTheRegistryEditorWrote) {
     EXPECT_EQ(reg.ReadString("Pelko_DXF_Main", "", ""), "d");
     fw::TFileHive hive(HivePath());
     const TKeyPath main = {"Nimo-Programme", "Pelko_DXF", "Pelko_DXF_Main"};
-    EXPECT_EQ(hive.QueryValue(main, "Bin"), std::optional<TRegValue>(TRegValue{TRegType::Binary, Bytes({1, 2, 3, 4, 5})}));
-    EXPECT_EQ(hive.QueryValue(main, "Dw"), std::optional<TRegValue>(TRegValue{TRegType::Dword, Bytes({0x10, 0, 0, 0})}));
+    EXPECT_EQ(hive.QueryValue(main, "Bin"),
+              std::optional<TRegValue>(TRegValue{TRegType::Binary, Bytes({1, 2, 3, 4, 5})}));
+    EXPECT_EQ(hive.QueryValue(main, "Dw"),
+              std::optional<TRegValue>(TRegValue{TRegType::Dword, Bytes({0x10, 0, 0, 0})}));
     EXPECT_EQ(hive.SubKeyNames({"Nimo-Programme", "Pelko_DXF"}).size(), 1u);
     EXPECT_TRUE(AsideFiles().empty());
   }
@@ -176,9 +180,9 @@ TEST_F(RegFileFormatTest, RefusesWhatItCannotTakeInExactly) {
       head + "\"a\"=dword:xyz\r\n",
       head + "\"a\"=hex:1,2,zz\r\n",
       head + "\"a\"=hex:100\r\n",
-      head + "\"a\"=hex(2):41,00,42\r\n",          // odd UTF-16 length
-      head + "\"a\"=hex(1):00,d8,41,00\r\n",       // lone surrogate
-      head + "\"a\"=\"\xF6\"\r\n",                 // Latin-1, not UTF-8
+      head + "\"a\"=hex(2):41,00,42\r\n",     // odd UTF-16 length
+      head + "\"a\"=hex(1):00,d8,41,00\r\n",  // lone surrogate
+      head + "\"a\"=\"\xF6\"\r\n",            // Latin-1, not UTF-8
       head + "a=\"b\"\r\n",
       head + "\"a\" \"b\"\r\n",
       head + "\\\r\n",

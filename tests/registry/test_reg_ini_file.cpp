@@ -34,7 +34,6 @@ std::string LittleEndian(uint64_t v, int bytes) {
   return s;
 }
 
-
 class RegIniFileTest : public HiveTest {
  protected:
   TTestHive Hive() const { return TestHive(); }
@@ -70,23 +69,41 @@ TEST_F(RegIniFileTest, WritesLandInTheResolvedKeyWithTheirEncoding) {
       {"negative integer", "Nimo-Programme\\Pelko_DXF",
        [](TRegIniFile& r) { r.WriteInteger("Pelko_DXF_Main", "Y", -1); }, kMain, "Y", Sz("-1")},
       {"smallest integer", "Nimo-Programme\\Pelko_DXF",
-       [](TRegIniFile& r) { r.WriteInteger("Pelko_DXF_Main", "Z", INT32_MIN); }, kMain, "Z", Sz("-2147483648")},
+       [](TRegIniFile& r) { r.WriteInteger("Pelko_DXF_Main", "Z", INT32_MIN); }, kMain, "Z",
+       Sz("-2147483648")},
       {"flag true", "Nimo-Programme\\Pelko_DXF",
-       [](TRegIniFile& r) { r.WriteBool("Pelko_DXF_Main", "Visible", true); }, kMain, "Visible", Sz("1")},
+       [](TRegIniFile& r) { r.WriteBool("Pelko_DXF_Main", "Visible", true); }, kMain, "Visible",
+       Sz("1")},
       {"flag false", "Nimo-Programme\\Pelko_DXF",
-       [](TRegIniFile& r) { r.WriteBool("Pelko_DXF_Main", "Visible", false); }, kMain, "Visible", Sz("0")},
-      {"text in the base key itself", "\\Software\\Vardel\\Prog",
-       [](TRegIniFile& r) { r.WriteString("", "T", "a\\b \"c\""); }, {"Software", "Vardel", "Prog"}, "T",
+       [](TRegIniFile& r) { r.WriteBool("Pelko_DXF_Main", "Visible", false); }, kMain, "Visible",
+       Sz("0")},
+      {"text in the base key itself",
+       "\\Software\\Vardel\\Prog",
+       [](TRegIniFile& r) { r.WriteString("", "T", "a\\b \"c\""); },
+       {"Software", "Vardel", "Prog"},
+       "T",
        Sz("a\\b \"c\"")},
-      {"nested section, dot inside a key name", "Nimo-Programme\\Pelko_DXF",
-       [](TRegIniFile& r) { r.WriteInteger("Pelko_DXF_Main\\Pelko_DXF_Main.RadioGroup1", "Index", 2); },
-       {"Nimo-Programme", "Pelko_DXF", "Pelko_DXF_Main", "Pelko_DXF_Main.RadioGroup1"}, "Index", Sz("2")},
-      {"absolute section ignores the base", "Nimo-Programme\\Pelko_DXF",
-       [](TRegIniFile& r) { r.WriteString("\\Other\\Place", "T", "x"); }, {"Other", "Place"}, "T", Sz("x")},
+      {"nested section, dot inside a key name",
+       "Nimo-Programme\\Pelko_DXF",
+       [](TRegIniFile& r) {
+         r.WriteInteger("Pelko_DXF_Main\\Pelko_DXF_Main.RadioGroup1", "Index", 2);
+       },
+       {"Nimo-Programme", "Pelko_DXF", "Pelko_DXF_Main", "Pelko_DXF_Main.RadioGroup1"},
+       "Index",
+       Sz("2")},
+      {"absolute section ignores the base",
+       "Nimo-Programme\\Pelko_DXF",
+       [](TRegIniFile& r) { r.WriteString("\\Other\\Place", "T", "x"); },
+       {"Other", "Place"},
+       "T",
+       Sz("x")},
       {"default value", "Nimo-Programme\\Pelko_DXF",
        [](TRegIniFile& r) { r.WriteString("Pelko_DXF_Main", "", "d"); }, kMain, "", Sz("d")},
-      {"float into the open key", "Nimo-Programme\\Pelko_DXF",
-       [](TRegIniFile& r) { r.WriteFloat("F", 1.0); }, {"Nimo-Programme", "Pelko_DXF"}, "F",
+      {"float into the open key",
+       "Nimo-Programme\\Pelko_DXF",
+       [](TRegIniFile& r) { r.WriteFloat("F", 1.0); },
+       {"Nimo-Programme", "Pelko_DXF"},
+       "F",
        {TRegType::Binary, std::string("\0\0\0\0\0\0\xf0\x3f", 8)}},
   };
   for (const auto& c : cases) {
@@ -113,10 +130,12 @@ TEST_F(RegIniFileTest, WritingAnotherKindReplacesValueAndType) {
   reg.WriteFloat("V", 2.5);
   reg.WriteInteger("", "V", 7);
   EXPECT_EQ(Stored({"Base"}, "V"), std::optional<TRegValue>(Sz("7")));
-  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadFloat("V"); }), "Ungültiger Datentyp für 'V'");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadFloat("V"); }),
+            "Ungültiger Datentyp für 'V'");
   reg.WriteFloat("V", 2.5);
   EXPECT_EQ(reg.ReadFloat("V"), 2.5);
-  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadString("", "V", ""); }), "Ungültiger Datentyp für 'V'");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadString("", "V", ""); }),
+            "Ungültiger Datentyp für 'V'");
 }
 
 // ---- reads: defaults, conversions and types ----
@@ -133,7 +152,9 @@ TEST_F(RegIniFileTest, ReadsGiveStoredValueDefaultOrError) {
     return [def](TRegIniFile& r) { return std::to_string(r.ReadInteger("Sec", "V", def)); };
   };
   const auto flag = [](bool def) {
-    return [def](TRegIniFile& r) { return std::string(r.ReadBool("Sec", "V", def) ? "true" : "false"); };
+    return [def](TRegIniFile& r) {
+      return std::string(r.ReadBool("Sec", "V", def) ? "true" : "false");
+    };
   };
   const auto text = [](TRegIniFile& r) { return r.ReadString("Sec", "V", "<default>"); };
   const ReadCase cases[] = {
@@ -142,8 +163,10 @@ TEST_F(RegIniFileTest, ReadsGiveStoredValueDefaultOrError) {
       {"empty text is not the default", Sz(""), text, ""},
       {"zero-length value reads empty", TRegValue{TRegType::Sz, ""}, text, ""},
       {"text ends at its NUL", Sz(std::string("ab\0cd", 5)), text, "ab"},
-      {"expandable text", TRegValue{TRegType::ExpandSz, std::string("%HOME%\0", 7)}, text, "%HOME%"},
-      {"text stored as dword", TRegValue{TRegType::Dword, LittleEndian(5, 4)}, text, "Ungültiger Datentyp für 'V'"},
+      {"expandable text", TRegValue{TRegType::ExpandSz, std::string("%HOME%\0", 7)}, text,
+       "%HOME%"},
+      {"text stored as dword", TRegValue{TRegType::Dword, LittleEndian(5, 4)}, text,
+       "Ungültiger Datentyp für 'V'"},
       {"missing integer", std::nullopt, integer(42), "42"},
       {"integer", Sz("5"), integer(42), "5"},
       {"negative integer", Sz("-1"), integer(42), "-1"},
@@ -157,7 +180,8 @@ TEST_F(RegIniFileTest, ReadsGiveStoredValueDefaultOrError) {
       {"empty integer", Sz(""), integer(42), "42"},
       {"integer stored as dword", TRegValue{TRegType::Dword, LittleEndian(5, 4)}, integer(42),
        "Ungültiger Datentyp für 'V'"},
-      {"integer stored as binary", TRegValue{TRegType::Binary, "5"}, integer(42), "Ungültiger Datentyp für 'V'"},
+      {"integer stored as binary", TRegValue{TRegType::Binary, "5"}, integer(42),
+       "Ungültiger Datentyp für 'V'"},
       {"flag 1", Sz("1"), flag(false), "true"},
       {"flag 7 is true", Sz("7"), flag(false), "true"},
       {"flag -1 is true", Sz("-1"), flag(false), "true"},
@@ -214,14 +238,16 @@ TEST_F(RegIniFileTest, OpenKeyMovesTheOpenKeyOnlyOnSuccess) {
   EXPECT_EQ(reg.CurrentPath(), "Nimo-Programme\\Pelko_DXF\\Sub\\Deeper");
   // Sections are now relative to the new open key.
   reg.WriteInteger("Sec", "N", 1);
-  EXPECT_EQ(Stored({"Nimo-Programme", "Pelko_DXF", "Sub", "Deeper", "Sec"}, "N"), std::optional<TRegValue>(Sz("1")));
+  EXPECT_EQ(Stored({"Nimo-Programme", "Pelko_DXF", "Sub", "Deeper", "Sec"}, "N"),
+            std::optional<TRegValue>(Sz("1")));
   reg.WriteFloat("F", -0.5);
 
   ASSERT_TRUE(reg.OpenKey("", false));
   EXPECT_EQ(reg.CurrentPath(), "Nimo-Programme\\Pelko_DXF\\Sub\\Deeper");
   ASSERT_TRUE(reg.OpenKey("\\Nimo-Programme\\Pelko_DXF", false));
   EXPECT_EQ(reg.CurrentPath(), "Nimo-Programme\\Pelko_DXF");
-  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadFloat("F"); }), "Fehler beim Holen der Daten für 'F'");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadFloat("F"); }),
+            "Fehler beim Holen der Daten für 'F'");
   ASSERT_TRUE(reg.OpenKey("Sub\\Deeper", false));
   EXPECT_EQ(reg.ReadFloat("F"), -0.5);
 
@@ -241,15 +267,24 @@ TEST_F(RegIniFileTest, BaseKeyThatCannotBeCreatedLeavesNoOpenKeyAndNoError) {
   EXPECT_EQ(Stored({"Top"}, "N"), std::optional<TRegValue>(Sz("3")));
   EXPECT_EQ(reg.ReadInteger("Top", "N", 0), 3);
   // Floats need an open key.
-  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteFloat("F", 1); }), "Fehler beim Setzen der Daten für 'F'");
-  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadFloat("F"); }), "Fehler beim Holen der Daten für 'F'");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteFloat("F", 1); }),
+            "Fehler beim Setzen der Daten für 'F'");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.ReadFloat("F"); }),
+            "Fehler beim Holen der Daten für 'F'");
 }
 
 // ---- floats ----
 
 TEST_F(RegIniFileTest, FloatsRoundTripBitForBit) {
-  const double values[] = {0.0, -0.0, 1.0, -2.5, 45281.75, 1e308, std::numeric_limits<double>::denorm_min(),
-                           std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           -2.5,
+                           45281.75,
+                           1e308,
+                           std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
   TRegIniFile reg("Base");
   for (double v : values) {
     reg.WriteFloat("F", v);
@@ -269,12 +304,15 @@ TEST_F(RegIniFileTest, ReadFloatErrors) {
   };
   const Case cases[] = {
       {"missing", std::nullopt, "Fehler beim Holen der Daten für 'F'"},
-      {"nine bytes", TRegValue{TRegType::Binary, std::string(9, '\1')}, "Fehler beim Holen der Daten für 'F'"},
+      {"nine bytes", TRegValue{TRegType::Binary, std::string(9, '\1')},
+       "Fehler beim Holen der Daten für 'F'"},
       {"long text", Sz("0123456789"), "Fehler beim Holen der Daten für 'F'"},
-      {"four bytes", TRegValue{TRegType::Binary, std::string(4, '\1')}, "Ungültiger Datentyp für 'F'"},
+      {"four bytes", TRegValue{TRegType::Binary, std::string(4, '\1')},
+       "Ungültiger Datentyp für 'F'"},
       {"empty binary", TRegValue{TRegType::Binary, ""}, "Ungültiger Datentyp für 'F'"},
       {"eight bytes of text", Sz("1234567"), "Ungültiger Datentyp für 'F'"},
-      {"eight bytes as qword", TRegValue{TRegType::Qword, std::string(8, '\1')}, "Ungültiger Datentyp für 'F'"},
+      {"eight bytes as qword", TRegValue{TRegType::Qword, std::string(8, '\1')},
+       "Ungültiger Datentyp für 'F'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -292,7 +330,8 @@ TEST_F(RegIniFileTest, SectionThatCannotBeCreatedRaisesWithTheSectionPath) {
   const std::string longSection = "Sub\\" + std::string(300, 's');
   EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteString(longSection, "V", "x"); }),
             "Erzeugung von Schlüssel " + longSection + " misslungen");
-  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteInteger("a\\\\b", "V", 1); }), "Erzeugung von Schlüssel a\\\\b misslungen");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteInteger("a\\\\b", "V", 1); }),
+            "Erzeugung von Schlüssel a\\\\b misslungen");
 #ifndef _WIN32
   EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteBool("Line\nBreak", "V", true); }),
             "Erzeugung von Schlüssel Line\nBreak misslungen");
@@ -320,10 +359,15 @@ TEST_F(RegIniFileTest, ValueThatCannotBeStoredRaisesWithTheValueName) {
             "Fehler beim Setzen der Daten für 'two\nlines'");
 #endif
   // Not UTF-8: the file could not carry it.
-  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteString("Sec", "Name", "Gr\xF6\xDF" "e"); }),
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] {
+              reg.WriteString("Sec", "Name",
+                              "Gr\xF6\xDF"
+                              "e");
+            }),
             "Fehler beim Setzen der Daten für 'Name'");
 #ifndef _WIN32
-  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteFloat("bad\rname", 1.0); }), "Fehler beim Setzen der Daten für 'bad\rname'");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteFloat("bad\rname", 1.0); }),
+            "Fehler beim Setzen der Daten für 'bad\rname'");
 #endif
   // The key was made, nothing was written into it.
   EXPECT_TRUE(Hive().KeyExists({"Base", "Sec"}));
@@ -351,10 +395,16 @@ TEST_F(RegIniFileTest, GroupedWritesAreSeenAtOnceAndStoredTogether) {
   reg.EndUpdate();
   EXPECT_EQ(Stored({"Base", "Sec"}, "A"), std::optional<TRegValue>(Sz("1")));
   EXPECT_EQ(Stored({"Base", "Sec", "Tiefer"}, "B"), std::optional<TRegValue>(Sz("zwei")));
-  EXPECT_EQ(Stored({"Base", "Floats"}, "F"), std::optional<TRegValue>(TRegValue{TRegType::Binary, LittleEndian(std::bit_cast<uint64_t>(2.5), 8)}));
+  EXPECT_EQ(Stored({"Base", "Floats"}, "F"),
+            std::optional<TRegValue>(
+                TRegValue{TRegType::Binary, LittleEndian(std::bit_cast<uint64_t>(2.5), 8)}));
   // A write refused at once raises at once, and the update goes on.
   reg.BeginUpdate();
-  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { reg.WriteString("Sec", "Name", "Gr\xF6\xDF" "e"); }),
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] {
+              reg.WriteString("Sec", "Name",
+                              "Gr\xF6\xDF"
+                              "e");
+            }),
             "Fehler beim Setzen der Daten für 'Name'");
   reg.WriteInteger("Sec", "A", 3);
   {
@@ -390,7 +440,8 @@ TEST_F(RegIniFileTest, GroupedWritesThatCannotBeStoredRaiseWhatTheFirstWouldHave
   const struct {
     const char* Section;
     const char* Error;
-  } cases[] = {{"Neu", "Erzeugung von Schlüssel Neu misslungen"}, {"Alt", "Fehler beim Setzen der Daten für 'X'"}};
+  } cases[] = {{"Neu", "Erzeugung von Schlüssel Neu misslungen"},
+               {"Alt", "Fehler beim Setzen der Daten für 'X'"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Section);
     TRegIniFile reg("Base");
@@ -425,7 +476,8 @@ TEST_F(RegIniFileTest, NamesIgnoreAsciiCaseAndKeepTheirFirstCase) {
 
   auto hive = Hive();
   EXPECT_EQ(hive.SubKeyNames({}), std::vector<std::string>{"Nimo-Programme"});
-  EXPECT_EQ(hive.SubKeyNames({"nimo-programme", "PELKO_DXF"}), std::vector<std::string>{"Pelko_DXF_Main"});
+  EXPECT_EQ(hive.SubKeyNames({"nimo-programme", "PELKO_DXF"}),
+            std::vector<std::string>{"Pelko_DXF_Main"});
   EXPECT_EQ(hive.ValueNames(kMain), std::vector<std::string>{"Width"});
 
   reg.WriteString("\\Umlaut", "Größe", "klein");

@@ -48,30 +48,44 @@ std::string Utf16(const std::wstring& w) {
 
 struct TypeCase {
   const char* label;
-  TRegValue value;      // as THive hands it over
-  TRegValue inRegistry; // as the registry keeps it
+  TRegValue value;       // as THive hands it over
+  TRegValue inRegistry;  // as the registry keeps it
 };
 
 TEST_F(Win32HiveTest, EveryTypeIsStoredAsTheRegistryKeepsItAndReadsBackTheSame) {
   const TypeCase cases[] = {
-      {"text with umlauts", {TRegType::Sz, std::string("Größe €\0", 12)},
+      {"text with umlauts",
+       {TRegType::Sz, std::string("Größe €\0", 12)},
        {TRegType::Sz, Utf16(std::wstring(L"Gr\u00f6\u00dfe \u20ac\0", 8))}},
       {"empty text without its NUL", {TRegType::Sz, ""}, {TRegType::Sz, ""}},
-      {"text with a NUL inside", {TRegType::Sz, std::string("ab\0cd\0", 6)},
+      {"text with a NUL inside",
+       {TRegType::Sz, std::string("ab\0cd\0", 6)},
        {TRegType::Sz, Utf16(std::wstring(L"ab\0cd\0", 6))}},
-      {"expandable text", {TRegType::ExpandSz, std::string("%TEMP%\\x\0", 9)},
+      {"expandable text",
+       {TRegType::ExpandSz, std::string("%TEMP%\\x\0", 9)},
        {TRegType::ExpandSz, Utf16(std::wstring(L"%TEMP%\\x\0", 9))}},
-      {"multi-string", {TRegType::MultiSz, std::string("eins\0zwei\0\0", 11)},
+      {"multi-string",
+       {TRegType::MultiSz, std::string("eins\0zwei\0\0", 11)},
        {TRegType::MultiSz, Utf16(std::wstring(L"eins\0zwei\0\0", 11))}},
-      {"text beyond the basic plane", {TRegType::Sz, std::string("\xF0\x9F\x98\x80\0", 5)},
+      {"text beyond the basic plane",
+       {TRegType::Sz, std::string("\xF0\x9F\x98\x80\0", 5)},
        {TRegType::Sz, Utf16(std::wstring(L"\xD83D\xDE00\0", 3))}},
-      {"dword", {TRegType::Dword, std::string("\x2a\0\0\0", 4)}, {TRegType::Dword, std::string("\x2a\0\0\0", 4)}},
-      {"qword", {TRegType::Qword, std::string(8, '\x7f')}, {TRegType::Qword, std::string(8, '\x7f')}},
-      {"binary, not UTF-8", {TRegType::Binary, std::string("\xff\0\xfe", 3)},
+      {"dword",
+       {TRegType::Dword, std::string("\x2a\0\0\0", 4)},
+       {TRegType::Dword, std::string("\x2a\0\0\0", 4)}},
+      {"qword",
+       {TRegType::Qword, std::string(8, '\x7f')},
+       {TRegType::Qword, std::string(8, '\x7f')}},
+      {"binary, not UTF-8",
+       {TRegType::Binary, std::string("\xff\0\xfe", 3)},
        {TRegType::Binary, std::string("\xff\0\xfe", 3)}},
       {"empty binary", {TRegType::Binary, ""}, {TRegType::Binary, ""}},
-      {"a type of its own", {static_cast<TRegType>(0x1234), "raw"}, {static_cast<TRegType>(0x1234), "raw"}},
-      {"large binary", {TRegType::Binary, std::string(100000, '\x5a')}, {TRegType::Binary, std::string(100000, '\x5a')}},
+      {"a type of its own",
+       {static_cast<TRegType>(0x1234), "raw"},
+       {static_cast<TRegType>(0x1234), "raw"}},
+      {"large binary",
+       {TRegType::Binary, std::string(100000, '\x5a')},
+       {TRegType::Binary, std::string(100000, '\x5a')}},
   };
   ASSERT_TRUE(FHive.CreateKey({"Sec"}));
   for (const auto& c : cases) {
@@ -89,12 +103,14 @@ TEST_F(Win32HiveTest, KeysAreCreatedWithTheirParentsAndListedByTheirNames) {
   ASSERT_TRUE(FHive.CreateKey({"Nimo-Programme", "Übersicht"}));
   EXPECT_TRUE(FHive.KeyExists({"nimo-programme", "PELKO_DXF"}));
   EXPECT_EQ(FHive.SubKeyNames({}), std::vector<std::string>{"Nimo-Programme"});
-  EXPECT_EQ(FHive.SubKeyNames({"Nimo-Programme"}), (std::vector<std::string>{"Pelko_DXF", "Übersicht"}));
+  EXPECT_EQ(FHive.SubKeyNames({"Nimo-Programme"}),
+            (std::vector<std::string>{"Pelko_DXF", "Übersicht"}));
   EXPECT_EQ(FHive.SubKeyNames({"Missing"}), std::vector<std::string>{});
 
   // The names reach the registry as UTF-16.
   HKEY k = nullptr;
-  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Nimo-Programme\\\u00dcbersicht", 0, KEY_READ, &k), ERROR_SUCCESS);
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Nimo-Programme\\\u00dcbersicht", 0, KEY_READ, &k),
+            ERROR_SUCCESS);
   ::RegCloseKey(k);
 
   ASSERT_TRUE(FHive.SetValue({"Nimo-Programme"}, "", {TRegType::Sz, std::string("d\0", 2)}));
@@ -108,8 +124,16 @@ TEST_F(Win32HiveTest, WhatCannotBeNamedOrStoredIsRefusedAndNothingChanges) {
   const TRegValue text{TRegType::Sz, std::string("x\0", 2)};
   EXPECT_FALSE(FHive.SetValue({"Missing"}, "V", text));
   EXPECT_FALSE(FHive.KeyExists({"Missing"}));
-  EXPECT_FALSE(FHive.SetValue({"Sec"}, "Gr\xF6\xDF" "e", text)) << "a name that is not UTF-8";
-  EXPECT_FALSE(FHive.SetValue({"Sec"}, "V", {TRegType::Sz, "Gr\xF6\xDF" "e"})) << "a text that is not UTF-8";
+  EXPECT_FALSE(FHive.SetValue({"Sec"},
+                              "Gr\xF6\xDF"
+                              "e",
+                              text))
+      << "a name that is not UTF-8";
+  EXPECT_FALSE(FHive.SetValue({"Sec"}, "V",
+                              {TRegType::Sz,
+                               "Gr\xF6\xDF"
+                               "e"}))
+      << "a text that is not UTF-8";
   EXPECT_TRUE(FHive.ValueNames({"Sec"}).empty());
   EXPECT_FALSE(FHive.CreateKey({"a\\b"})) << "a name that would be a nested key";
   EXPECT_FALSE(FHive.CreateKey({"a", "", "b"}));
@@ -137,7 +161,10 @@ TEST_F(Win32HiveTest, ValuesOtherProgramsStoredReadAsTheyAre) {
   ASSERT_TRUE(noNul);
   EXPECT_TRUE(noNul->Data == "abc" || noNul->Data == std::string("abc\0", 4)) << noNul->Data.size();
   EXPECT_EQ(FHive.QueryValue({"Sec"}, "Odd"), (std::optional<TRegValue>({TRegType::Sz, "ab"})));
-  EXPECT_EQ(FHive.QueryValue({"Sec"}, "Lone"), (std::optional<TRegValue>({TRegType::Sz, std::string("a\xEF\xBF\xBD" "b\0", 6)})));
+  EXPECT_EQ(FHive.QueryValue({"Sec"}, "Lone"),
+            (std::optional<TRegValue>({TRegType::Sz, std::string("a\xEF\xBF\xBD"
+                                                                 "b\0",
+                                                                 6)})));
 }
 
 // The registry takes what the export file cannot carry in its quoted form, and folds the case of
@@ -165,7 +192,8 @@ TEST_F(Win32HiveTest, WrapperReachesTheRealCurrentUserRegistry) {
   const std::wstring main = RealKeyPath() + L"\\Nimo-Programme\\Pelko_DXF\\Pelko_DXF_Main";
   wchar_t text[16] = {};
   DWORD size = sizeof text;
-  const LSTATUS rc = ::RegGetValueW(HKEY_CURRENT_USER, main.c_str(), L"Width", RRF_RT_REG_SZ, nullptr, text, &size);
+  const LSTATUS rc = ::RegGetValueW(HKEY_CURRENT_USER, main.c_str(), L"Width", RRF_RT_REG_SZ,
+                                    nullptr, text, &size);
   EXPECT_EQ(rc, ERROR_SUCCESS);
   EXPECT_EQ(std::wstring(text), L"415");
   EXPECT_EQ(Raw(RealKeyPath() + L"\\Nimo-Programme\\Pelko_DXF", L"F"),

@@ -22,8 +22,9 @@ std::string ReadFile(const fs::path& p) {
 class RunFaults : public testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(testing::TempDir()) /
-          ("pelko_run_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir =
+        fs::path(testing::TempDir()) /
+        ("pelko_run_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -116,7 +116,8 @@ TEST(RunPaths, DriveLetterPathsAndARefusedReplacementOnWindows) {
   TTempDir dir;
   // The temporary folder as a full path with its drive letter ("C:\users\...").
   wchar_t full[MAX_PATH];
-  const DWORD n = ::GetFullPathNameW(fw::win32::Utf8ToWide(dir.File("teil.dxf"))->c_str(), MAX_PATH, full, nullptr);
+  const DWORD n = ::GetFullPathNameW(fw::win32::Utf8ToWide(dir.File("teil.dxf"))->c_str(), MAX_PATH,
+                                     full, nullptr);
   ASSERT_GT(n, 2u);
   ASSERT_EQ(full[1], L':');
   const std::string name = fw::win32::WideToUtf8(std::wstring_view(full, n));

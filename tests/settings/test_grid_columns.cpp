@@ -30,7 +30,9 @@ struct Col {
   bool operator==(const Col&) const = default;
 };
 
-void PrintTo(const Col& c, std::ostream* os) { *os << "{" << c.field << ", " << c.width << ", " << c.caption << "}"; }
+void PrintTo(const Col& c, std::ostream* os) {
+  *os << "{" << c.field << ", " << c.width << ", " << c.caption << "}";
+}
 
 class GridColumnsTest : public HiveTest {
  protected:
@@ -130,7 +132,8 @@ TEST_F(GridColumnsTest, ByFieldSavesEveryColumnUnderItsFieldAndRestoresWidthsTit
   Put("Main\\Grid1\\Menge", "Width", 55);
   Design({{"Name", 10, "a"}, {"Farbe", 10, "b"}, {"Menge", 10, "c"}});
   Restore();
-  EXPECT_EQ(Columns(), (std::vector<Col>{{"Farbe", 90, "Farbe"}, {"Menge", 55, "M"}, {"Name", 80, "N"}}));
+  EXPECT_EQ(Columns(),
+            (std::vector<Col>{{"Farbe", 90, "Farbe"}, {"Menge", 55, "M"}, {"Name", 80, "N"}}));
 }
 
 TEST_F(GridColumnsTest, ByFieldAColumnWithoutStoredStateKeepsItsSettingsAndSortsBehind) {
@@ -138,7 +141,9 @@ TEST_F(GridColumnsTest, ByFieldAColumnWithoutStoredStateKeepsItsSettingsAndSorts
   // A designed column on a field that has no key: it keeps width and caption and gets "No" 4.
   Design({{"id", 33, "Nr"}, {"Menge", 1, "x"}, {"Name", 1, "y"}, {"Farbe", 1, "z"}});
   Restore();
-  EXPECT_EQ(Columns(), (std::vector<Col>{{"Name", 80, "N"}, {"Farbe", 90, "Farbe"}, {"Menge", 70, "M"}, {"id", 33, "Nr"}}));
+  EXPECT_EQ(Columns(),
+            (std::vector<Col>{
+                {"Name", 80, "N"}, {"Farbe", 90, "Farbe"}, {"Menge", 70, "M"}, {"id", 33, "Nr"}}));
 
   // Columns of equal "No" are not swapped with each other, yet the sort is not stable: a column
   // with stored state swapped past two without changes their order.
@@ -167,7 +172,9 @@ TEST_F(GridColumnsTest, ByFieldTwoColumnsOnOneFieldShareAKeyAndTheLaterWins) {
   EXPECT_EQ(Int("Main\\Grid1\\Name", "No"), 2);
   Restore();
   // Both read the same key: same width and title, and "No" 2 puts them behind Farbe.
-  EXPECT_EQ(Columns(), (std::vector<Col>{{"Farbe", 90, "Farbe"}, {"Name", 60, "zweite"}, {"Name", 60, "zweite"}}));
+  EXPECT_EQ(
+      Columns(),
+      (std::vector<Col>{{"Farbe", 90, "Farbe"}, {"Name", 60, "zweite"}, {"Name", 60, "zweite"}}));
 }
 
 TEST_F(GridColumnsTest, ByPositionRebuildsTheColumnsInStoredOrder) {
@@ -186,7 +193,8 @@ TEST_F(GridColumnsTest, ByPositionRebuildsTheColumnsInStoredOrder) {
   Put("Main\\Grid1\\2", "Width", 100);
   fw::TRegIniFile(kBase).WriteString("Main\\Grid1\\2", "Fieldname", "Farbe");
   Restore();
-  EXPECT_EQ(Columns(), (std::vector<Col>{{"Menge", 70, "M"}, {"Name", 80, "N"}, {"Farbe", 100, ""}}));
+  EXPECT_EQ(Columns(),
+            (std::vector<Col>{{"Menge", 70, "M"}, {"Name", 80, "N"}, {"Farbe", 100, ""}}));
 }
 
 // The current user's hive, counting the values looked up through it.
@@ -198,11 +206,16 @@ class TCountingHive : public fw::THive {
     ++Queries;
     return FHive.QueryValue(key, name);
   }
-  bool SetValue(const fw::TKeyPath& key, std::string_view name, const fw::TRegValue& value) override {
+  bool SetValue(const fw::TKeyPath& key, std::string_view name,
+                const fw::TRegValue& value) override {
     return FHive.SetValue(key, name, value);
   }
-  std::vector<std::string> SubKeyNames(const fw::TKeyPath& key) override { return FHive.SubKeyNames(key); }
-  std::vector<std::string> ValueNames(const fw::TKeyPath& key) override { return FHive.ValueNames(key); }
+  std::vector<std::string> SubKeyNames(const fw::TKeyPath& key) override {
+    return FHive.SubKeyNames(key);
+  }
+  std::vector<std::string> ValueNames(const fw::TKeyPath& key) override {
+    return FHive.ValueNames(key);
+  }
 
   long long Queries = 0;
 
@@ -245,7 +258,8 @@ class TRegistryOrderHive : public fw::THive {
   std::optional<fw::TRegValue> QueryValue(const fw::TKeyPath& key, std::string_view name) override {
     return FHive.QueryValue(key, name);
   }
-  bool SetValue(const fw::TKeyPath& key, std::string_view name, const fw::TRegValue& value) override {
+  bool SetValue(const fw::TKeyPath& key, std::string_view name,
+                const fw::TRegValue& value) override {
     return FHive.SetValue(key, name, value);
   }
   std::vector<std::string> SubKeyNames(const fw::TKeyPath& key) override {
@@ -253,7 +267,9 @@ class TRegistryOrderHive : public fw::THive {
     std::sort(names.begin(), names.end());
     return names;
   }
-  std::vector<std::string> ValueNames(const fw::TKeyPath& key) override { return FHive.ValueNames(key); }
+  std::vector<std::string> ValueNames(const fw::TKeyPath& key) override {
+    return FHive.ValueNames(key);
+  }
 
  private:
   fw::TFileHive FHive{fw::TFileHive::DefaultPath()};
@@ -343,11 +359,13 @@ TEST_F(GridColumnsTest, AValueOfTheWrongTypeEndsTheRestoreWhereItIs) {
   Design({{"Name", 1, "a"}, {"Farbe", 2, "b"}, {"Menge", 3, "c"}});
   // Farbe's width is a REG_DWORD: Name is restored, the rest of the grid's restore is dropped.
   const std::string hive = HiveText();
-  const std::string from = "[HKEY_CURRENT_USER\\Nimo-Programme\\Test\\Main\\Grid1\\Farbe]\r\n\"Width\"=\"90\"";
+  const std::string from =
+      "[HKEY_CURRENT_USER\\Nimo-Programme\\Test\\Main\\Grid1\\Farbe]\r\n\"Width\"=\"90\"";
   const auto at = hive.find(from);
   ASSERT_NE(at, std::string::npos) << hive;
-  WriteHiveText(std::string(hive).replace(at, from.size(),
-                                          "[HKEY_CURRENT_USER\\Nimo-Programme\\Test\\Main\\Grid1\\Farbe]\r\n\"Width\"=dword:0000005a"));
+  WriteHiveText(std::string(hive).replace(
+      at, from.size(),
+      "[HKEY_CURRENT_USER\\Nimo-Programme\\Test\\Main\\Grid1\\Farbe]\r\n\"Width\"=dword:0000005a"));
   Restore();
   EXPECT_EQ(Columns(), (std::vector<Col>{{"Name", 80, "N"}, {"Farbe", 2, "b"}, {"Menge", 3, "c"}}));
 }

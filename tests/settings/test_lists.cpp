@@ -45,7 +45,8 @@ std::string Le(const std::vector<std::int32_t>& values) {
   std::string out;
   for (auto v : values) {
     const auto u = static_cast<std::uint32_t>(v);
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((u >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8)
+      out.push_back(static_cast<char>((u >> shift) & 0xFF));
   }
   return out;
 }
@@ -83,31 +84,152 @@ TEST_P(IntegerListeIndexRules, GiveTheListAndResult) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IntegerListeIndexRules,
     ::testing::Values(
-        IndexCase{"SetInteger(10, 7) on empty appends", {}, [](auto& l) { l.SetInteger(10, 7); return 0; }, 0, {7}, ""},
-        IndexCase{"SetInteger(1, 9) overwrites", {1, 2, 3}, [](auto& l) { l.SetInteger(1, 9); return 0; }, 0, {1, 9, 3}, ""},
-        IndexCase{"SetInteger(-1) raises", {1, 2}, [](auto& l) { l.SetInteger(-1, 9); return 0; }, 0, {1, 2},
+        IndexCase{"SetInteger(10, 7) on empty appends",
+                  {},
+                  [](auto& l) {
+                    l.SetInteger(10, 7);
+                    return 0;
+                  },
+                  0,
+                  {7},
+                  ""},
+        IndexCase{"SetInteger(1, 9) overwrites",
+                  {1, 2, 3},
+                  [](auto& l) {
+                    l.SetInteger(1, 9);
+                    return 0;
+                  },
+                  0,
+                  {1, 9, 3},
+                  ""},
+        IndexCase{"SetInteger(-1) raises",
+                  {1, 2},
+                  [](auto& l) {
+                    l.SetInteger(-1, 9);
+                    return 0;
+                  },
+                  0,
+                  {1, 2},
                   "Listenindex überschreitet das Maximum (-1)"},
-        IndexCase{"GetInteger(-1)", {1, 2}, [](auto& l) { return l.GetInteger(-1); }, -1, {1, 2}, ""},
-        IndexCase{"GetInteger(Count)", {1, 2}, [](auto& l) { return l.GetInteger(2); }, -1, {1, 2}, ""},
-        IndexCase{"GetInteger(0) on empty", {}, [](auto& l) { return l.GetInteger(0); }, -1, {}, ""},
+        IndexCase{
+            "GetInteger(-1)", {1, 2}, [](auto& l) { return l.GetInteger(-1); }, -1, {1, 2}, ""},
+        IndexCase{
+            "GetInteger(Count)", {1, 2}, [](auto& l) { return l.GetInteger(2); }, -1, {1, 2}, ""},
+        IndexCase{
+            "GetInteger(0) on empty", {}, [](auto& l) { return l.GetInteger(0); }, -1, {}, ""},
         IndexCase{"GetInteger(1)", {4, 5}, [](auto& l) { return l.GetInteger(1); }, 5, {4, 5}, ""},
-        IndexCase{"InsertInteger(-3) does nothing", {1, 2}, [](auto& l) { l.InsertInteger(-3, 5); return 0; }, 0, {1, 2}, ""},
-        IndexCase{"InsertInteger(0)", {1, 2}, [](auto& l) { l.InsertInteger(0, 5); return 0; }, 0, {5, 1, 2}, ""},
-        IndexCase{"InsertInteger(1)", {1, 2}, [](auto& l) { l.InsertInteger(1, 5); return 0; }, 0, {1, 5, 2}, ""},
-        IndexCase{"InsertInteger(99) appends", {1, 2}, [](auto& l) { l.InsertInteger(99, 5); return 0; }, 0, {1, 2, 5}, ""},
-        IndexCase{"AddInteger", {1}, [](auto& l) { l.AddInteger(-7); return 0; }, 0, {1, -7}, ""},
-        IndexCase{"ExchangeIntegers(0, 2)", {4, 5, 6}, [](auto& l) { l.ExchangeIntegers(0, 2); return 0; }, 0, {6, 5, 4}, ""},
-        IndexCase{"ExchangeIntegers(1, 1)", {4, 5, 6}, [](auto& l) { l.ExchangeIntegers(1, 1); return 0; }, 0, {4, 5, 6}, ""},
+        IndexCase{"InsertInteger(-3) does nothing",
+                  {1, 2},
+                  [](auto& l) {
+                    l.InsertInteger(-3, 5);
+                    return 0;
+                  },
+                  0,
+                  {1, 2},
+                  ""},
+        IndexCase{"InsertInteger(0)",
+                  {1, 2},
+                  [](auto& l) {
+                    l.InsertInteger(0, 5);
+                    return 0;
+                  },
+                  0,
+                  {5, 1, 2},
+                  ""},
+        IndexCase{"InsertInteger(1)",
+                  {1, 2},
+                  [](auto& l) {
+                    l.InsertInteger(1, 5);
+                    return 0;
+                  },
+                  0,
+                  {1, 5, 2},
+                  ""},
+        IndexCase{"InsertInteger(99) appends",
+                  {1, 2},
+                  [](auto& l) {
+                    l.InsertInteger(99, 5);
+                    return 0;
+                  },
+                  0,
+                  {1, 2, 5},
+                  ""},
+        IndexCase{"AddInteger",
+                  {1},
+                  [](auto& l) {
+                    l.AddInteger(-7);
+                    return 0;
+                  },
+                  0,
+                  {1, -7},
+                  ""},
+        IndexCase{"ExchangeIntegers(0, 2)",
+                  {4, 5, 6},
+                  [](auto& l) {
+                    l.ExchangeIntegers(0, 2);
+                    return 0;
+                  },
+                  0,
+                  {6, 5, 4},
+                  ""},
+        IndexCase{"ExchangeIntegers(1, 1)",
+                  {4, 5, 6},
+                  [](auto& l) {
+                    l.ExchangeIntegers(1, 1);
+                    return 0;
+                  },
+                  0,
+                  {4, 5, 6},
+                  ""},
         // Past the end the exchange reads -1 and its writes append.
-        IndexCase{"ExchangeIntegers(0, 5)", {4, 5}, [](auto& l) { l.ExchangeIntegers(0, 5); return 0; }, 0, {-1, 5, 4}, ""},
-        IndexCase{"FreeItem(2) raises", {4, 5}, [](auto& l) { l.FreeItem(2); return 0; }, 0, {4, 5},
+        IndexCase{"ExchangeIntegers(0, 5)",
+                  {4, 5},
+                  [](auto& l) {
+                    l.ExchangeIntegers(0, 5);
+                    return 0;
+                  },
+                  0,
+                  {-1, 5, 4},
+                  ""},
+        IndexCase{"FreeItem(2) raises",
+                  {4, 5},
+                  [](auto& l) {
+                    l.FreeItem(2);
+                    return 0;
+                  },
+                  0,
+                  {4, 5},
                   "Listenindex überschreitet das Maximum (2)"},
-        IndexCase{"DeleteItem(-1) raises", {4, 5}, [](auto& l) { l.DeleteItem(-1); return 0; }, 0, {4, 5},
+        IndexCase{"DeleteItem(-1) raises",
+                  {4, 5},
+                  [](auto& l) {
+                    l.DeleteItem(-1);
+                    return 0;
+                  },
+                  0,
+                  {4, 5},
                   "Listenindex überschreitet das Maximum (-1)"},
-        IndexCase{"DeleteItem(0)", {4, 5, 6}, [](auto& l) { l.DeleteItem(0); return 0; }, 0, {5, 6}, ""},
+        IndexCase{"DeleteItem(0)",
+                  {4, 5, 6},
+                  [](auto& l) {
+                    l.DeleteItem(0);
+                    return 0;
+                  },
+                  0,
+                  {5, 6},
+                  ""},
         // An entry emptied by FreeItem reads -1 and takes a new box on SetInteger.
-        IndexCase{"FreeItem then Get/Set", {4, 5}, [](auto& l) { l.FreeItem(0); const auto v = l.GetInteger(0); l.SetInteger(0, 8); return v; },
-                  -1, {8, 5}, ""}));
+        IndexCase{"FreeItem then Get/Set",
+                  {4, 5},
+                  [](auto& l) {
+                    l.FreeItem(0);
+                    const auto v = l.GetInteger(0);
+                    l.SetInteger(0, 8);
+                    return v;
+                  },
+                  -1,
+                  {8, 5},
+                  ""}));
 
 TEST(IntegerListeOwnership, EverythingThatLeavesIsFreedOnce) {
   CountedBox::Alive = 0;
@@ -196,8 +318,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IntegerListeSave,
     ::testing::Values(
         SaveCase{{}, std::string("\0\0\0\0", 4), Le({-1, -1, -1, -1}), true},
-        SaveCase{{1, 2}, std::string("\2\0\0\0\1\0\0\0\2\0\0\0", 12), std::string("\1\0\0\0\2\0\0\0", 8) + "\xff\xff\xff\xff\xff\xff\xff\xff", true},
-        SaveCase{{-2, 0x01020304, 7, 8}, Le({4, -2, 0x01020304, 7, 8}), std::string("\xfe\xff\xff\xff\4\3\2\1\7\0\0\0\x08\0\0\0", 16), true},
+        SaveCase{{1, 2},
+                 std::string("\2\0\0\0\1\0\0\0\2\0\0\0", 12),
+                 std::string("\1\0\0\0\2\0\0\0", 8) + "\xff\xff\xff\xff\xff\xff\xff\xff",
+                 true},
+        SaveCase{{-2, 0x01020304, 7, 8},
+                 Le({4, -2, 0x01020304, 7, 8}),
+                 std::string("\xfe\xff\xff\xff\4\3\2\1\7\0\0\0\x08\0\0\0", 16),
+                 true},
         SaveCase{{1, 2, 3, 4, 5}, Le({5, 1, 2, 3, 4, 5}), Le({-2, -2, -2, -2}), false}));
 
 TEST(IntegerListeLoad, OverwritesTheFirstEntriesAppendsTheRestAndKeepsWhatIsBeyond) {
@@ -210,7 +338,7 @@ TEST(IntegerListeLoad, OverwritesTheFirstEntriesAppendsTheRestAndKeepsWhatIsBeyo
       {{1, 2, 3}, Le({2, 8, 9}), {8, 9, 3}},
       {{1}, Le({3, 7, 8, 9}), {7, 8, 9}},
       {{1, 2}, Le({0}), {1, 2}},
-      {{1, 2}, Le({-5}), {1, 2}},         // a negative count is no values
+      {{1, 2}, Le({-5}), {1, 2}},        // a negative count is no values
       {{}, Le({1, -1}) + "tail", {-1}},  // bytes after the values stay in the stream
   };
   for (const Case& c : cases) {
@@ -245,11 +373,11 @@ TEST(IntegerListeLoad, FourFormRoundTripsAndTellsATooLongList) {
 // A short read is not a value: the load raises and the list stays exactly as it was.
 TEST(IntegerListeLoad, AStreamThatEndsEarlyRaisesAndLeavesTheListAlone) {
   const std::string cases[] = {
-      "",                            // no count at all
-      std::string("\2\0\0", 3),      // count cut short
-      Le({2, 8}),                    // second value missing
-      Le({3, 8, 9}) + "\1\2",        // third value cut short
-      Le({1 << 30}),                 // a count far beyond the data
+      "",                        // no count at all
+      std::string("\2\0\0", 3),  // count cut short
+      Le({2, 8}),                // second value missing
+      Le({3, 8, 9}) + "\1\2",    // third value cut short
+      Le({1 << 30}),             // a count far beyond the data
   };
   for (const std::string& bytes : cases) {
     TIntegerListe list;
@@ -273,12 +401,15 @@ TEST(IntegerListeLoad, AStreamThatEndsEarlyRaisesAndLeavesTheListAlone) {
 
 TEST(IntegerListeSave, AStreamThatTakesLessRaisesTheWriteError) {
   struct Full : fw::TMemoryStream {
-    int Write(const void* p, int n) override { return Size() >= 6 ? 0 : fw::TMemoryStream::Write(p, n); }
+    int Write(const void* p, int n) override {
+      return Size() >= 6 ? 0 : fw::TMemoryStream::Write(p, n);
+    }
   };
   TIntegerListe list;
   Fill(list, {1, 2});
   Full s;
   EXPECT_EQ(ErrorText<fw::EWriteError>([&] { list.SaveToStream(s); }), "Stream-Schreibfehler");
   Full four;
-  EXPECT_EQ(ErrorText<fw::EWriteError>([&] { list.SaveFourToStream(four); }), "Stream-Schreibfehler");
+  EXPECT_EQ(ErrorText<fw::EWriteError>([&] { list.SaveFourToStream(four); }),
+            "Stream-Schreibfehler");
 }

@@ -109,8 +109,12 @@ Bounds Of(const fw::TControl& c) { return {c.Left(), c.Top(), c.Width(), c.Heigh
 
 class StoreTest : public HiveTest {
  protected:
-  void Save(fw::TForm& form, const std::string& sec = "Probe") { TStdRegistry(kBase).WriteForm(form, sec); }
-  void Restore(fw::TForm& form, const std::string& sec = "Probe") { TStdRegistry(kBase).ReadForm(form, sec); }
+  void Save(fw::TForm& form, const std::string& sec = "Probe") {
+    TStdRegistry(kBase).WriteForm(form, sec);
+  }
+  void Restore(fw::TForm& form, const std::string& sec = "Probe") {
+    TStdRegistry(kBase).ReadForm(form, sec);
+  }
 
   fw::TKeyPath Key(std::initializer_list<std::string> below) {
     fw::TKeyPath key = {"Nimo-Programme", "Pelko_DXF"};
@@ -124,8 +128,8 @@ class StoreTest : public HiveTest {
     for (const std::string& name : hive.ValueNames(key)) {
       fw::TRegValue v = *hive.QueryValue(key, name);
       out[name] = v.Type == fw::TRegType::Sz ? v.Data.substr(0, v.Data.find('\0'))
-                                             : "<type " + std::to_string(static_cast<int>(v.Type)) + ", " +
-                                                   std::to_string(v.Data.size()) + " bytes>";
+                                             : "<type " + std::to_string(static_cast<int>(v.Type)) +
+                                                   ", " + std::to_string(v.Data.size()) + " bytes>";
     }
     return out;
   }
@@ -148,8 +152,9 @@ TEST_F(StoreTest, FormValuesAreExactlySevenTexts) {
   Save(form);
   auto values = Values(Key({"Probe"}));
   // The seven form values; the controls' values sit beside them under their own names.
-  std::map<std::string, std::string> want = {{"S", "0"}, {"X", "100"}, {"Y", "50"}, {"H", "415"},
-                                             {"B", "415"}, {"BKColor", "10930928"}, {"Visible", "0"}};
+  std::map<std::string, std::string> want = {{"S", "0"},      {"X", "100"}, {"Y", "50"},
+                                             {"H", "415"},    {"B", "415"}, {"BKColor", "10930928"},
+                                             {"Visible", "0"}};
   for (const auto& [name, text] : want) EXPECT_EQ(values[name], text) << name;
   // A system colour is stored as the negative number its top byte makes it.
   form.SetColor(fw::clBtnFace);
@@ -177,20 +182,32 @@ TEST_F(StoreTest, EveryKindRoundTripsUnderItsOwnName) {
 
   auto values = Values(Key({"Probe"}));
   const std::map<std::string, std::string> want = {
-      {"Probe.Bar.X", "7"}, {"Probe.Bar.Y", "8"}, {"Probe.Bar.H", "25"}, {"Probe.Bar.B", "90"},
-      {"Probe.Fill.X", "0"}, {"Probe.Edit1.Text", "Zeichnung \"A\"\\1"}, {"Probe.Combo1.ItemIndex", "1"},
-      {"Probe.Combo1.Text", "frei getippt"}, {"Probe.List1.ItemIndex", "2"}, {"Probe.List1.Text", "m"},
+      {"Probe.Bar.X", "7"},
+      {"Probe.Bar.Y", "8"},
+      {"Probe.Bar.H", "25"},
+      {"Probe.Bar.B", "90"},
+      {"Probe.Fill.X", "0"},
+      {"Probe.Edit1.Text", "Zeichnung \"A\"\\1"},
+      {"Probe.Combo1.ItemIndex", "1"},
+      {"Probe.Combo1.Text", "frei getippt"},
+      {"Probe.List1.ItemIndex", "2"},
+      {"Probe.List1.Text", "m"},
       {"Probe.Drive1.ItemIndex", std::to_string(saved.Drive1->ItemIndex())},
       {"Probe.Drive1.Drive", std::to_string(static_cast<unsigned char>(saved.Drive1->Drive()))},
-      {"Probe.Check1.Checked", "1"}, {"Probe.Picker1.Date", "<type 3, 8 bytes>"},
-      {"Probe.Picker1.Time", "<type 3, 8 bytes>"}, {"Probe.Pages1.PageIndex", "2"}, {"Probe.Marks1.Value", "10"}};
+      {"Probe.Check1.Checked", "1"},
+      {"Probe.Picker1.Date", "<type 3, 8 bytes>"},
+      {"Probe.Picker1.Time", "<type 3, 8 bytes>"},
+      {"Probe.Pages1.PageIndex", "2"},
+      {"Probe.Marks1.Value", "10"}};
   for (const auto& [name, text] : want) EXPECT_EQ(values[name], text) << name;
   EXPECT_EQ(values.count("Probe.Edit1.ItemIndex"), 0u);
   EXPECT_EQ(values.count("Probe.Radio1.Index"), 0u);  // in a key of its own
-  EXPECT_EQ(Values(Key({"Probe", "Probe.Radio1"})),
-            (std::map<std::string, std::string>{{"Anzahl", "3"}, {"#0", "links"}, {"#1", "mitte"}, {"#2", "rechts"},
-                                                {"Index", "2"}}));
-  EXPECT_EQ(Values(Key({"Probe", "Probe.Radio2"})), (std::map<std::string, std::string>{{"Index", "1"}}));
+  EXPECT_EQ(
+      Values(Key({"Probe", "Probe.Radio1"})),
+      (std::map<std::string, std::string>{
+          {"Anzahl", "3"}, {"#0", "links"}, {"#1", "mitte"}, {"#2", "rechts"}, {"Index", "2"}}));
+  EXPECT_EQ(Values(Key({"Probe", "Probe.Radio2"})),
+            (std::map<std::string, std::string>{{"Index", "1"}}));
 
   TProbeForm restored;
   Restore(restored);
@@ -209,7 +226,6 @@ TEST_F(StoreTest, EveryKindRoundTripsUnderItsOwnName) {
   EXPECT_EQ(restored.Marks1->Value(), 10);
   EXPECT_TRUE(restored.Marks1->Checked(1) && restored.Marks1->Checked(3));
 }
-
 
 TEST_F(StoreTest, FirstRunKeepsTheDesignButNormalStateAndNoNegativePosition) {
   TProbeForm form;
@@ -292,15 +308,41 @@ TEST_P(PlacementTable, RestoredAsStored) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlacementTable,
     ::testing::Values(
-        PlacementCase{"NegativeXBecomesZero", {{"X", "-8"}, {"Y", "-1"}}, fw::bsSizeable, {0, 0, 500, 400}, fw::wsNormal},
-        PlacementCase{"FarXIsApplied", {{"X", "5000"}, {"Y", "20"}}, fw::bsSizeable, {5000, 20, 500, 400}, fw::wsNormal},
+        PlacementCase{"NegativeXBecomesZero",
+                      {{"X", "-8"}, {"Y", "-1"}},
+                      fw::bsSizeable,
+                      {0, 0, 500, 400},
+                      fw::wsNormal},
+        PlacementCase{"FarXIsApplied",
+                      {{"X", "5000"}, {"Y", "20"}},
+                      fw::bsSizeable,
+                      {5000, 20, 500, 400},
+                      fw::wsNormal},
         // Window coordinates have 16 bits on both systems.
-        PlacementCase{"XAndYBeyondTheWindowCoordinatesAreTheLastOnes", {{"X", "100000"}, {"Y", "70000"}}, fw::bsSizeable, {32767, 32767, 500, 400}, fw::wsNormal},
-        PlacementCase{"SizeableTakesStoredSize", {{"H", "300"}, {"B", "350"}}, fw::bsSizeable, {40, 30, 350, 300}, fw::wsNormal},
-        PlacementCase{"FixedBorderKeepsDesignedSize", {{"H", "300"}, {"B", "350"}, {"X", "11"}}, fw::bsSingle, {11, 30, 500, 400}, fw::wsNormal},
-        PlacementCase{"TextThatIsNoNumberKeepsTheDesign", {{"X", "12abc"}, {"B", ""}}, fw::bsSizeable, {40, 30, 500, 400}, fw::wsNormal},
-        PlacementCase{"UnknownStateIsNormal", {{"S", "7"}}, fw::bsSizeable, {40, 30, 500, 400}, fw::wsNormal},
-        PlacementCase{"Minimised", {{"S", "1"}}, fw::bsSizeable, {40, 30, 500, 400}, fw::wsMinimized}),
+        PlacementCase{"XAndYBeyondTheWindowCoordinatesAreTheLastOnes",
+                      {{"X", "100000"}, {"Y", "70000"}},
+                      fw::bsSizeable,
+                      {32767, 32767, 500, 400},
+                      fw::wsNormal},
+        PlacementCase{"SizeableTakesStoredSize",
+                      {{"H", "300"}, {"B", "350"}},
+                      fw::bsSizeable,
+                      {40, 30, 350, 300},
+                      fw::wsNormal},
+        PlacementCase{"FixedBorderKeepsDesignedSize",
+                      {{"H", "300"}, {"B", "350"}, {"X", "11"}},
+                      fw::bsSingle,
+                      {11, 30, 500, 400},
+                      fw::wsNormal},
+        PlacementCase{"TextThatIsNoNumberKeepsTheDesign",
+                      {{"X", "12abc"}, {"B", ""}},
+                      fw::bsSizeable,
+                      {40, 30, 500, 400},
+                      fw::wsNormal},
+        PlacementCase{
+            "UnknownStateIsNormal", {{"S", "7"}}, fw::bsSizeable, {40, 30, 500, 400}, fw::wsNormal},
+        PlacementCase{
+            "Minimised", {{"S", "1"}}, fw::bsSizeable, {40, 30, 500, 400}, fw::wsMinimized}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(StoreTest, VisibilityColourAndTheMainFormRule) {
@@ -379,7 +421,8 @@ TEST_F(StoreTest, AnErrorEndsOnlyItsComponent) {
   // A page index without a page, and a date of 4 bytes: those controls stay as they are.
   SetText(Key({"Probe"}), "Probe.Pages1.PageIndex", "3");
   Set(Key({"Probe"}), "Probe.Picker1.Date", fw::TRegType::Binary, Dword(7));
-  Set(Key({"Probe"}), "Probe.Picker1.Time", fw::TRegType::Binary, Float(fw::EncodeDateTime({2001, 1, 1, 18, 30, 0, 0})));
+  Set(Key({"Probe"}), "Probe.Picker1.Time", fw::TRegType::Binary,
+      Float(fw::EncodeDateTime({2001, 1, 1, 18, 30, 0, 0})));
   TProbeForm next;
   next.Edit1->SetTag(256);
   next.Pages1->SetActivePageIndex(2);
@@ -398,7 +441,8 @@ TEST_F(StoreTest, TheFormsOwnValuesAreNotGuarded) {
   Set(Key({"Probe"}), "X", fw::TRegType::Dword, Dword(5));
   SetText(Key({"Probe"}), "Probe.Edit1.Text", "gespeichert");
   TProbeForm form;
-  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { Restore(form); }), "Ungültiger Datentyp für 'X'");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { Restore(form); }),
+            "Ungültiger Datentyp für 'X'");
   EXPECT_EQ(form.Edit1->Text(), "entworfen");  // no component was restored
   // The save that follows writes the value as text again.
   Save(form);
@@ -411,7 +455,8 @@ TEST_F(StoreTest, TheSaveGuardsNothing) {
   // A folder where the hive file should be: nothing can be stored.
   std::filesystem::create_directories(HivePath());
   TProbeForm form;
-  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { Save(form); }), "Erzeugung von Schlüssel Probe misslungen");
+  EXPECT_EQ(ErrorText<fw::ERegistryException>([&] { Save(form); }),
+            "Erzeugung von Schlüssel Probe misslungen");
 }
 #endif
 
@@ -492,7 +537,8 @@ TEST_F(StoreTest, EmptyNamesAndSections) {
 // Counts the times the hive file is replaced (renamed into place) while it lives.
 class Replacements {
  public:
-  explicit Replacements(const std::filesystem::path& folder) : FFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  explicit Replacements(const std::filesystem::path& folder)
+      : FFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     std::filesystem::create_directories(folder);
     EXPECT_GE(inotify_add_watch(FFd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
   }
@@ -502,7 +548,8 @@ class Replacements {
     for (ssize_t n; (n = read(FFd, buf, sizeof buf)) > 0;)
       for (char* p = buf; p < buf + n;) {
         const auto* e = reinterpret_cast<const inotify_event*>(p);
-        if ((e->mask & IN_MOVED_TO) && e->len && std::string(e->name) == "HKEY_CURRENT_USER.reg") ++FCount;
+        if ((e->mask & IN_MOVED_TO) && e->len && std::string(e->name) == "HKEY_CURRENT_USER.reg")
+          ++FCount;
         p += sizeof(inotify_event) + e->len;
       }
     return FCount;
@@ -538,7 +585,8 @@ TEST_F(StoreTest, OneSaveReplacesTheHiveFileOnce) {
 TEST_F(StoreTest, LongTextsComeBackWhole) {
   // Far beyond the 32,767 characters a bare line edit takes; "ä" is two bytes, one character.
   std::string text;
-  for (int i = 0; text.size() < 100000; ++i) text += i % 7 == 0 ? "ä" : std::string(1, static_cast<char>('a' + i % 26));
+  for (int i = 0; text.size() < 100000; ++i)
+    text += i % 7 == 0 ? "ä" : std::string(1, static_cast<char>('a' + i % 26));
   SetText(Key({"Probe"}), "Probe.Edit1.Text", text);
   SetText(Key({"Probe"}), "Probe.Combo1.Text", text);
   SetText(Key({"Probe"}), "Probe.Combo1.ItemIndex", "-1");

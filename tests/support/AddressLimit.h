@@ -48,7 +48,7 @@ std::string RunLimited(long long limit, int cpus, Job job) {
         ::sched_setaffinity(0, sizeof use, &use);
       }
     }
-    const struct rlimit lim {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    const struct rlimit lim { static_cast<rlim_t>(limit), static_cast<rlim_t>(limit) };
     if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(3);
     const std::string text = job();
     const char* p = text.data();
@@ -63,7 +63,8 @@ std::string RunLimited(long long limit, int cpus, Job job) {
   ::close(fds[1]);
   std::string text;
   char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+    text.append(buf, static_cast<std::size_t>(n));
   ::close(fds[0]);
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
