@@ -26,6 +26,8 @@ test_packages=(
   # the fuzz targets: clang and its runtimes (libFuzzer, the sanitizers); llvm for
   # llvm-profdata and llvm-cov when measuring their coverage
   clang libclang-rt-dev llvm
+  # the check that the sources follow .clang-format
+  clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick xclip openbox wmctrl
   python3-ezdxf
