@@ -8,13 +8,17 @@
 // steps, each up to the repainted view: page down with the keyboard, page down through the
 // scroll bar, jumps between the first and the last row, and a drag of the slider over the whole
 // range; first at 500x400, then at 1600x1000. Prints median and worst per kind against a 16 ms
-// frame, and how many rows were fetched from the database in all.
+// frame, and how many rows were fetched from the database in all. Last, at 1600x1000 still, it
+// goes back to the first row and pages down with the keyboard until the last row is in view, and
+// prints the time of that whole scroll to the end ("to the end: ... ms"), every step repainted.
+//
+// The file is made through SQLite's own C API, so the same source times any build of the data
+// layer (bench/db_grid_compare.sh runs two builds of it side by side).
+#include <sqlite3.h>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScrollBar>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -42,33 +46,32 @@ double Ms(Clock::time_point since) {
 }
 
 bool MakeDatabase(const std::string& path, int rows) {
-  bool ok = false;
-  {
-    QSqlDatabase db =
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench.make"));
-    db.setDatabaseName(QString::fromStdString(path));
-    if (db.open()) {
-      QSqlQuery q(db);
-      ok = q.exec(QStringLiteral(
-          "CREATE TABLE Teile (id INTEGER PRIMARY KEY, Name TEXT, Layer TEXT, X REAL, Y REAL, "
-          "Menge INTEGER)"));
-      db.transaction();
-      ok = ok && q.prepare(QStringLiteral("INSERT INTO Teile VALUES (?, ?, ?, ?, ?, ?)"));
-      for (int r = 1; ok && r <= rows; ++r) {
-        q.bindValue(0, r);
-        q.bindValue(1, QStringLiteral("Teil %1").arg(r));
-        q.bindValue(2, QStringLiteral("Layer%1").arg(r % 17));
-        q.bindValue(3, r * 0.25);
-        q.bindValue(4, -r * 0.5);
-        q.bindValue(5, r % 1000);
-        ok = q.exec();
-      }
-      ok = db.commit() && ok;
-      if (!ok) std::fprintf(stderr, "%s\n", q.lastError().text().toUtf8().constData());
-      db.close();
-    }
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) == SQLITE_OK;
+  ok = ok && sqlite3_exec(db,
+                          "CREATE TABLE Teile (id INTEGER PRIMARY KEY, Name TEXT, Layer TEXT, "
+                          "X REAL, Y REAL, Menge INTEGER); BEGIN",
+                          nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_stmt* insert = nullptr;
+  ok = ok && sqlite3_prepare_v2(db, "INSERT INTO Teile VALUES (?, ?, ?, ?, ?, ?)", -1, &insert,
+                                nullptr) == SQLITE_OK;
+  for (int r = 1; ok && r <= rows; ++r) {
+    const std::string name = "Teil " + std::to_string(r);
+    const std::string layer = "Layer" + std::to_string(r % 17);
+    sqlite3_bind_int(insert, 1, r);
+    sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, layer.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(insert, 4, r * 0.25);
+    sqlite3_bind_double(insert, 5, -r * 0.5);
+    sqlite3_bind_int(insert, 6, r % 1000);
+    ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
   }
-  QSqlDatabase::removeDatabase(QStringLiteral("bench.make"));
+  sqlite3_finalize(insert);
+  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) std::fprintf(stderr, "%s\n", db ? sqlite3_errmsg(db) : "out of memory");
+  sqlite3_close(db);
   return ok;
 }
 
@@ -176,6 +179,26 @@ int main(int argc, char** argv) {
                 form->Widget()->height(), shown);
     RunSteps(view, steps);
   }
+
+  // The whole table, page by page, from the first row to the last.
+  QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  view->viewport()->repaint();
+  const int lastRow = table->RecordCount() - 1;
+  int pages = 0;
+  const auto toEndStart = Clock::now();
+  for (;;) {
+    const int bottom = view->rowAt(view->viewport()->height() - 1);
+    const int top = view->rowAt(0);
+    if (bottom == lastRow || bottom < 0) break;  // below the last row the view is empty
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QCoreApplication::processEvents();
+    view->viewport()->repaint();
+    ++pages;
+    if (view->rowAt(0) == top) break;  // did not move: nothing more to scroll
+  }
+  std::printf("to the end: %.1f ms, %d pages down to row %d\n", Ms(toEndStart), pages,
+              view->rowAt(view->viewport()->height() - 1));
   std::printf("rows fetched from the database in all: %lld\n", table->RowsFetched());
 
   form.reset();
