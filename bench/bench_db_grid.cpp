@@ -1,16 +1,18 @@
 // How smoothly a data grid scrolls through a large SQLite table.
 //
-//   bench_db_grid DATABASE.db [ROWS] [STEPS]
+//   bench_db_grid DATABASE.db [ROWS] [STEPS]      (STEPS 0: the open and the reopens only)
 //
 // Makes DATABASE.db with a table "Teile" of ROWS rows (default 1,000,000; an existing file of
 // that name is used as it is), opens it in a TDBGrid on a form shown on the current Qt platform
-// (offscreen in the benchmark), and times the open with the first paint and then single scroll
-// steps, each up to the repainted view: page down with the keyboard, page down through the
-// scroll bar, jumps between the first and the last row, and a drag of the slider over the whole
-// range; first at 500x400, then at 1600x1000. Prints median and worst per kind against a 16 ms
-// frame, and how many rows were fetched from the database in all. Last, at 1600x1000 still, it
-// goes back to the first row and pages down with the keyboard until the last row is in view, and
-// prints the time of that whole scroll to the end ("to the end: ... ms"), every step repainted.
+// (offscreen in the benchmark), and times the open with the first paint, then the open again
+// with everything warm (closed and opened twenty times: "reopen with paint", their median), then
+// single scroll steps, each up to the repainted view: page down with the keyboard, page down
+// through the scroll bar, jumps between the first and the last row, and a drag of the slider
+// over the whole range; first at 500x400, then at 1600x1000. Prints median and worst per kind
+// against a 16 ms frame, and how many rows were fetched from the database in all. Last, at
+// 1600x1000 still, it goes back to the first row and pages down through the scroll bar until the
+// last row is in view, and prints the time of that whole scroll to the end ("to the end: ...
+// ms"), every step repainted.
 //
 // The file is made through SQLite's own C API, so the same source times any build of the data
 // layer (bench/db_grid_compare.sh runs two builds of it side by side).
@@ -134,7 +136,8 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[1];
   const int rows = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000000;
-  const int steps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
+  // 0 steps: only the open and the reopens.
+  const int steps = argc > 3 ? std::max(0, std::atoi(argv[3])) : 200;
   int qtArgc = 1;
   fw::Application->Initialize(qtArgc, argv);
 
@@ -167,8 +170,26 @@ int main(int argc, char** argv) {
   std::printf("open with first paint: %.1f ms, %d records, %d fields\n", Ms(openStart),
               table->RecordCount(), table->FieldCount());
   view->setFocus();
+  // The same again with everything warm: closed and opened anew, twenty times.
+  {
+    std::vector<double> reopen;
+    for (int i = 0; i < 20; ++i) {
+      table->Close();
+      QCoreApplication::processEvents();
+      const auto start = Clock::now();
+      table->Open();
+      grid->Columns().RebuildColumns();
+      QCoreApplication::processEvents();
+      view->viewport()->repaint();
+      reopen.push_back(Ms(start));
+    }
+    std::sort(reopen.begin(), reopen.end());
+    std::printf("reopen with paint: median %.2f ms of %zu\n", reopen[reopen.size() / 2],
+                reopen.size());
+  }
 
   for (const bool large : {false, true}) {
+    if (steps == 0) break;
     if (large) {
       form->Widget()->resize(1600, 1000);
       QCoreApplication::processEvents();
@@ -180,25 +201,23 @@ int main(int argc, char** argv) {
     RunSteps(view, steps);
   }
 
-  // The whole table, page by page, from the first row to the last.
-  QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
-  QCoreApplication::processEvents();
-  view->viewport()->repaint();
-  const int lastRow = table->RecordCount() - 1;
-  int pages = 0;
-  const auto toEndStart = Clock::now();
-  for (;;) {
-    const int bottom = view->rowAt(view->viewport()->height() - 1);
-    const int top = view->rowAt(0);
-    if (bottom == lastRow || bottom < 0) break;  // below the last row the view is empty
-    QTest::keyClick(view, Qt::Key_PageDown);
+  if (steps > 0) {
+    // The whole table, page by page through the scroll bar, from the first row to the last.
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->minimum());
     QCoreApplication::processEvents();
     view->viewport()->repaint();
-    ++pages;
-    if (view->rowAt(0) == top) break;  // did not move: nothing more to scroll
+    int pages = 0;
+    const auto toEndStart = Clock::now();
+    while (bar->value() < bar->maximum()) {
+      bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      QCoreApplication::processEvents();
+      view->viewport()->repaint();
+      ++pages;
+    }
+    std::printf("to the end: %.1f ms, %d pages down to row %d\n", Ms(toEndStart), pages,
+                view->rowAt(view->viewport()->height() - 1));
   }
-  std::printf("to the end: %.1f ms, %d pages down to row %d\n", Ms(toEndStart), pages,
-              view->rowAt(view->viewport()->height() - 1));
   std::printf("rows fetched from the database in all: %lld\n", table->RowsFetched());
 
   form.reset();

@@ -42,11 +42,17 @@ std::string CannotOpen(const std::string& file, const std::string& reason) {
   return "Datenbank \"" + file + "\" kann nicht geöffnet werden. " + reason;
 }
 
-// The error of the call that just failed on db; a file that is no database at all says so.
+// The error of the call that just failed on db. SQLite reads the file only when first asked:
+// a file it cannot read, or that is no database at all, shows here as it would at the open.
 [[noreturn]] void Failed(sqlite3* db, const std::string& file) {
-  if (sqlite3_errcode(db) == SQLITE_NOTADB)
-    throw EDatabaseError(CannotOpen(file, "Die Datei ist keine SQLite-Datenbank"));
-  throw EDatabaseError(std::string("Datenbankfehler: ") + sqlite3_errmsg(db));
+  switch (sqlite3_errcode(db)) {
+    case SQLITE_NOTADB:
+      throw EDatabaseError(CannotOpen(file, "Die Datei ist keine SQLite-Datenbank"));
+    case SQLITE_CANTOPEN:
+      throw EDatabaseError(CannotOpen(file, sqlite3_errmsg(db)));
+    default:
+      throw EDatabaseError(std::string("Datenbankfehler: ") + sqlite3_errmsg(db));
+  }
 }
 
 Statement Prepare(sqlite3* db, const std::string& sql, const std::string& file) {
