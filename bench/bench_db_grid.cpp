@@ -1,20 +1,26 @@
 // How smoothly a data grid scrolls through a large SQLite table.
 //
-//   bench_db_grid DATABASE.db [ROWS] [STEPS]
+//   bench_db_grid DATABASE.db [ROWS] [STEPS]      (STEPS 0: the open and the reopens only)
 //
 // Makes DATABASE.db with a table "Teile" of ROWS rows (default 1,000,000; an existing file of
 // that name is used as it is), opens it in a TDBGrid on a form shown on the current Qt platform
-// (offscreen in the benchmark), and times the open with the first paint and then single scroll
-// steps, each up to the repainted view: page down with the keyboard, page down through the
-// scroll bar, jumps between the first and the last row, and a drag of the slider over the whole
-// range; first at 500x400, then at 1600x1000. Prints median and worst per kind against a 16 ms
-// frame, and how many rows were fetched from the database in all.
+// (offscreen in the benchmark), and times the open with the first paint, then the open again
+// with everything warm (closed and opened twenty times: "reopen with paint", their median), then
+// single scroll steps, each up to the repainted view: page down with the keyboard, page down
+// through the scroll bar, jumps between the first and the last row, and a drag of the slider
+// over the whole range; first at 500x400, then at 1600x1000. Prints median and worst per kind
+// against a 16 ms frame, and how many rows were fetched from the database in all. Last, at
+// 1600x1000 still, it goes back to the first row and pages down through the scroll bar until the
+// last row is in view, and prints the time of that whole scroll to the end ("to the end: ...
+// ms"), every step repainted.
+//
+// The file is made through SQLite's own C API, so the same source times any build of the data
+// layer (bench/db_grid_compare.sh runs two builds of it side by side).
+#include <sqlite3.h>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScrollBar>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -42,33 +48,32 @@ double Ms(Clock::time_point since) {
 }
 
 bool MakeDatabase(const std::string& path, int rows) {
-  bool ok = false;
-  {
-    QSqlDatabase db =
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench.make"));
-    db.setDatabaseName(QString::fromStdString(path));
-    if (db.open()) {
-      QSqlQuery q(db);
-      ok = q.exec(QStringLiteral(
-          "CREATE TABLE Teile (id INTEGER PRIMARY KEY, Name TEXT, Layer TEXT, X REAL, Y REAL, "
-          "Menge INTEGER)"));
-      db.transaction();
-      ok = ok && q.prepare(QStringLiteral("INSERT INTO Teile VALUES (?, ?, ?, ?, ?, ?)"));
-      for (int r = 1; ok && r <= rows; ++r) {
-        q.bindValue(0, r);
-        q.bindValue(1, QStringLiteral("Teil %1").arg(r));
-        q.bindValue(2, QStringLiteral("Layer%1").arg(r % 17));
-        q.bindValue(3, r * 0.25);
-        q.bindValue(4, -r * 0.5);
-        q.bindValue(5, r % 1000);
-        ok = q.exec();
-      }
-      ok = db.commit() && ok;
-      if (!ok) std::fprintf(stderr, "%s\n", q.lastError().text().toUtf8().constData());
-      db.close();
-    }
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) == SQLITE_OK;
+  ok = ok && sqlite3_exec(db,
+                          "CREATE TABLE Teile (id INTEGER PRIMARY KEY, Name TEXT, Layer TEXT, "
+                          "X REAL, Y REAL, Menge INTEGER); BEGIN",
+                          nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_stmt* insert = nullptr;
+  ok = ok && sqlite3_prepare_v2(db, "INSERT INTO Teile VALUES (?, ?, ?, ?, ?, ?)", -1, &insert,
+                                nullptr) == SQLITE_OK;
+  for (int r = 1; ok && r <= rows; ++r) {
+    const std::string name = "Teil " + std::to_string(r);
+    const std::string layer = "Layer" + std::to_string(r % 17);
+    sqlite3_bind_int(insert, 1, r);
+    sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, layer.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(insert, 4, r * 0.25);
+    sqlite3_bind_double(insert, 5, -r * 0.5);
+    sqlite3_bind_int(insert, 6, r % 1000);
+    ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
   }
-  QSqlDatabase::removeDatabase(QStringLiteral("bench.make"));
+  sqlite3_finalize(insert);
+  ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) std::fprintf(stderr, "%s\n", db ? sqlite3_errmsg(db) : "out of memory");
+  sqlite3_close(db);
   return ok;
 }
 
@@ -131,7 +136,8 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[1];
   const int rows = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000000;
-  const int steps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
+  // 0 steps: only the open and the reopens.
+  const int steps = argc > 3 ? std::max(0, std::atoi(argv[3])) : 200;
   int qtArgc = 1;
   fw::Application->Initialize(qtArgc, argv);
 
@@ -164,8 +170,26 @@ int main(int argc, char** argv) {
   std::printf("open with first paint: %.1f ms, %d records, %d fields\n", Ms(openStart),
               table->RecordCount(), table->FieldCount());
   view->setFocus();
+  // The same again with everything warm: closed and opened anew, twenty times.
+  {
+    std::vector<double> reopen;
+    for (int i = 0; i < 20; ++i) {
+      table->Close();
+      QCoreApplication::processEvents();
+      const auto start = Clock::now();
+      table->Open();
+      grid->Columns().RebuildColumns();
+      QCoreApplication::processEvents();
+      view->viewport()->repaint();
+      reopen.push_back(Ms(start));
+    }
+    std::sort(reopen.begin(), reopen.end());
+    std::printf("reopen with paint: median %.2f ms of %zu\n", reopen[reopen.size() / 2],
+                reopen.size());
+  }
 
   for (const bool large : {false, true}) {
+    if (steps == 0) break;
     if (large) {
       form->Widget()->resize(1600, 1000);
       QCoreApplication::processEvents();
@@ -175,6 +199,24 @@ int main(int argc, char** argv) {
     std::printf("window %dx%d, %d rows in view\n", form->Widget()->width(),
                 form->Widget()->height(), shown);
     RunSteps(view, steps);
+  }
+
+  if (steps > 0) {
+    // The whole table, page by page through the scroll bar, from the first row to the last.
+    QScrollBar* bar = view->verticalScrollBar();
+    bar->setValue(bar->minimum());
+    QCoreApplication::processEvents();
+    view->viewport()->repaint();
+    int pages = 0;
+    const auto toEndStart = Clock::now();
+    while (bar->value() < bar->maximum()) {
+      bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      QCoreApplication::processEvents();
+      view->viewport()->repaint();
+      ++pages;
+    }
+    std::printf("to the end: %.1f ms, %d pages down to row %d\n", Ms(toEndStart), pages,
+                view->rowAt(view->viewport()->height() - 1));
   }
   std::printf("rows fetched from the database in all: %lld\n", table->RowsFetched());
 

@@ -24,8 +24,7 @@
 #include <memory>
 #include <string>
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <sqlite3.h>
 
 #include "framework/db/DBGrid.h"
 #include "framework/db/Table.h"
@@ -92,16 +91,14 @@ double Radio(int items) {
 double Grid(int count, const std::string& folder) {
   const std::string db = folder + "/teile.db";
   {
-    QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "bench");
-    d.setDatabaseName(QString::fromStdString(db));
-    d.open();
-    QSqlQuery q(d);
-    q.exec("CREATE TABLE Teile (id INTEGER PRIMARY KEY, Name TEXT, Farbe TEXT, Menge TEXT)");
-    q.exec("INSERT INTO Teile VALUES (1, 'a', 'b', 'c')");
-    q.finish();
-    d.close();
+    sqlite3* d = nullptr;
+    sqlite3_open_v2(db.c_str(), &d, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(d,
+                 "CREATE TABLE Teile (id INTEGER PRIMARY KEY, Name TEXT, Farbe TEXT, Menge TEXT);"
+                 "INSERT INTO Teile VALUES (1, 'a', 'b', 'c')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(d);
   }
-  QSqlDatabase::removeDatabase("bench");
   std::string hive = kHead;
   hive +=
       std::string(kKey) + "\\Grid1]\r\n" + Text("Anzahl", std::to_string(count)) + Text("Tag", "1");

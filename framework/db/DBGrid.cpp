@@ -41,7 +41,7 @@ class DBGridModel : public QAbstractTableModel {
     const TDataSet* ds = FGrid.DataSet();
     if (field < 0 || !ds) return {};
     // As text, so that numbers show with "." whatever the locale.
-    return ds->Value(index.row(), field).toString();
+    return Q(ds->Value(index.row(), field).ToString());
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {

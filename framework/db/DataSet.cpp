@@ -75,7 +75,7 @@ TField* TDataSet::FieldByName(std::string_view fieldName) const {
   return f;
 }
 
-QVariant TDataSet::Value(int recNo, int fieldIndex) const {
+TValue TDataSet::Value(int recNo, int fieldIndex) const {
   if (!FActive || recNo < 0 || recNo >= InternalRecordCount() || fieldIndex < 0 ||
       fieldIndex >= FieldCount())
     return {};

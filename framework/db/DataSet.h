@@ -2,8 +2,9 @@
 // controls to it.
 //
 // TDataSet is the abstract part: Open/Close, the fields of the open set (Fields, FindField,
-// FieldByName), the number of records and the value of one field of one record. TTable
-// (Table.h) is the one kind this framework has, a table of an SQLite database.
+// FieldByName), the number of records and the value of one field of one record (a TValue,
+// Value.h: null, integer, real, text or blob). TTable (Table.h) is the one kind this framework
+// has, a table of an SQLite database.
 //
 // Fields exist while the set is open: Open makes one TField per column, owned by the set, and
 // Close frees them, so a TField* is valid until the next Close. Field names compare without
@@ -23,9 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include <QVariant>
-
 #include "framework/core/Errors.h"
+#include "framework/db/Value.h"
 #include "framework/gui/Component.h"
 
 namespace fw {
@@ -76,8 +76,8 @@ class TDataSet : public TComponent {
   // 0 while closed.
   int RecordCount() const { return FActive ? InternalRecordCount() : 0; }
   // The value of field fieldIndex in record recNo (0-based); a null value outside the set.
-  // Never raises: a view calls it while it paints.
-  QVariant Value(int recNo, int fieldIndex) const;
+  // Never raises (but for running out of memory): a view calls it while it paints.
+  TValue Value(int recNo, int fieldIndex) const;
 
  protected:
   // Opens the data and returns the names of its fields, in order; raises when it cannot.
@@ -85,7 +85,7 @@ class TDataSet : public TComponent {
   virtual void InternalClose() noexcept = 0;
   virtual int InternalRecordCount() const = 0;
   // recNo and fieldIndex are in range; must not raise.
-  virtual QVariant InternalValue(int recNo, int fieldIndex) const = 0;
+  virtual TValue InternalValue(int recNo, int fieldIndex) const = 0;
 
   // Every derived destructor calls this first: it closes while the derived part is still alive.
   void CloseBeforeDestruction() noexcept;

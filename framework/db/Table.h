@@ -1,6 +1,6 @@
-// TTable: the rows of one table of an SQLite database file, through Qt's SQL module, as a data
-// set. It reads and never writes: the file is opened read-only, and a missing file is an error,
-// not a new empty database.
+// TTable: the rows of one table of an SQLite database file, through SQLite's own C API, as a
+// data set. It reads and never writes: the file is opened read-only, and a missing file is an
+// error, not a new empty database. The path is UTF-8, on Windows too.
 //
 // Built for tables of millions of rows: Open counts the rows and learns their row ids (only the
 // first and the last when the ids have no gaps), and values are fetched a page of rows at a time,
@@ -11,10 +11,11 @@
 // The table name is never spliced into SQL as given: it is looked up among the database's tables
 // as a bound value and then quoted as an identifier.
 //
-// Errors (EDatabaseError) from Open: no SQLite driver: "Kein SQLite-Treiber für Qt installiert";
-// a file that is missing or cannot be opened: "Datenbank "%s" kann nicht geöffnet werden. %s";
+// Errors (EDatabaseError) from Open: a file that is missing or cannot be opened: "Datenbank "%s"
+// kann nicht geöffnet werden. %s" (the system's or SQLite's reason); a file that is not an SQLite
+// database: "Datenbank "%s" kann nicht geöffnet werden. Die Datei ist keine SQLite-Datenbank";
 // no such table: "Tabelle "%s" nicht gefunden"; a query the database refuses: "Datenbankfehler:
-// %s". Open raises before anything changes; the set stays closed.
+// %s" (SQLite's text). Open raises before anything changes; the set stays closed.
 #pragma once
 
 #include <memory>
@@ -42,7 +43,7 @@ class TTable : public TDataSet {
   std::vector<std::string> InternalOpen() override;
   void InternalClose() noexcept override;
   int InternalRecordCount() const override;
-  QVariant InternalValue(int recNo, int fieldIndex) const override;
+  TValue InternalValue(int recNo, int fieldIndex) const override;
 
  private:
   struct Impl;

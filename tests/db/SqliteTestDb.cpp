@@ -1,71 +1,80 @@
 #include "SqliteTestDb.h"
 
-#include <atomic>
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-
-void RunSql(const std::string& path, const std::vector<std::string>& statements) {
-  static std::atomic<int> serial{0};
-  const QString name = QStringLiteral("test.RunSql.%1").arg(++serial);
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(QString::fromStdString(path));
-    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-    db.transaction();
-    {
-      QSqlQuery q(db);
-      for (const std::string& s : statements)
-        ASSERT_TRUE(q.exec(QString::fromStdString(s)))
-            << s << ": " << q.lastError().text().toStdString();
-    }
-    db.commit();
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(name);
-}
 
 namespace {
 
-QString Quoted(const std::string& name) {
-  return '"' + QString::fromStdString(name).replace('"', QStringLiteral("\"\"")) + '"';
+struct Connection {
+  sqlite3* db = nullptr;
+  ~Connection() { sqlite3_close_v2(db); }
+};
+
+std::string Quoted(const std::string& name) {
+  std::string q = "\"";
+  for (char c : name) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + '"';
+}
+
+void Open(const std::string& path, Connection& c) {
+  ASSERT_EQ(
+      sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+      SQLITE_OK)
+      << path << ": " << (c.db ? sqlite3_errmsg(c.db) : "out of memory");
+}
+
+void Exec(sqlite3* db, const std::string& sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  const std::string text = error ? error : "";
+  sqlite3_free(error);
+  ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << text;
 }
 
 }  // namespace
 
+void RunSql(const std::string& path, const std::vector<std::string>& statements) {
+  Connection c;
+  ASSERT_NO_FATAL_FAILURE(Open(path, c));
+  ASSERT_NO_FATAL_FAILURE(Exec(c.db, "BEGIN"));
+  for (const std::string& s : statements) ASSERT_NO_FATAL_FAILURE(Exec(c.db, s));
+  ASSERT_NO_FATAL_FAILURE(Exec(c.db, "COMMIT"));
+}
+
 void MakeTable(const std::string& path, const std::string& name,
                const std::vector<std::string>& columns, int rows) {
-  static std::atomic<int> serial{0};
-  const QString conn = QStringLiteral("test.MakeTable.%1").arg(++serial);
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
-    db.setDatabaseName(QString::fromStdString(path));
-    ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-    QString create = QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY").arg(Quoted(name));
-    QString insert = QStringLiteral("INSERT INTO %1 VALUES (?").arg(Quoted(name));
-    for (const std::string& c : columns) {
-      create += QStringLiteral(", %1 TEXT").arg(Quoted(c));
-      insert += QStringLiteral(", ?");
-    }
-    create += ')';
-    insert += ')';
-    db.transaction();
-    {
-      QSqlQuery q(db);
-      ASSERT_TRUE(q.exec(create)) << q.lastError().text().toStdString();
-      ASSERT_TRUE(q.prepare(insert)) << q.lastError().text().toStdString();
-      for (int r = 1; r <= rows; ++r) {
-        q.bindValue(0, r);
-        for (std::size_t c = 0; c < columns.size(); ++c)
-          q.bindValue(static_cast<int>(c + 1),
-                      QString::fromStdString(columns[c]) + QString::number(r));
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-      }
-    }
-    db.commit();
-    db.close();
+  Connection c;
+  ASSERT_NO_FATAL_FAILURE(Open(path, c));
+  std::string create = "CREATE TABLE " + Quoted(name) + " (id INTEGER PRIMARY KEY";
+  std::string insert = "INSERT INTO " + Quoted(name) + " VALUES (?";
+  for (const std::string& col : columns) {
+    create += ", " + Quoted(col) + " TEXT";
+    insert += ", ?";
   }
-  QSqlDatabase::removeDatabase(conn);
+  create += ')';
+  insert += ')';
+  ASSERT_NO_FATAL_FAILURE(Exec(c.db, "BEGIN"));
+  ASSERT_NO_FATAL_FAILURE(Exec(c.db, create));
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(c.db, insert.c_str(), -1, &st, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(c.db);
+  for (int r = 1; r <= rows; ++r) {
+    sqlite3_bind_int(st, 1, r);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::string cell = columns[i] + std::to_string(r);
+      sqlite3_bind_text(st, static_cast<int>(i + 2), cell.data(), static_cast<int>(cell.size()),
+                        SQLITE_TRANSIENT);
+    }
+    const int rc = sqlite3_step(st);
+    const std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(c.db);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) sqlite3_finalize(st);
+    ASSERT_EQ(rc, SQLITE_DONE) << error;
+  }
+  sqlite3_finalize(st);
+  ASSERT_NO_FATAL_FAILURE(Exec(c.db, "COMMIT"));
 }

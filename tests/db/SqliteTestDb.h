@@ -1,5 +1,5 @@
-// Builds small SQLite databases for the data-grid tests, through a connection of its own that is
-// closed again before the test opens the file.
+// Builds small SQLite databases for the data-set and data-grid tests, through a connection of its
+// own (SQLite's C API) that is closed again before the test opens the file.
 #pragma once
 
 #include <string>

@@ -1,8 +1,10 @@
 // TTable on real SQLite files: fields and their lookups, records in row id order across pages
-// (with and without gaps in the ids), what Open refuses, and a data source outliving its set.
+// (with and without gaps in the ids), the values of every kind SQLite stores, what Open refuses
+// (and that it leaves the file as it was), and a data source outliving its set.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,7 +18,7 @@
 namespace {
 
 std::string Text(const fw::TDataSet& ds, int rec, int field) {
-  return ds.Value(rec, field).toString().toStdString();
+  return ds.Value(rec, field).ToString();
 }
 
 }  // namespace
@@ -39,8 +41,8 @@ TEST(Table, OpensAndReadsEveryRecordThroughItsFields) {
   EXPECT_EQ(Text(table, 0, 1), "Name1");
   EXPECT_EQ(Text(table, 599, 2), "Farbe600");
   EXPECT_EQ(Text(table, 300, 0), "301");
-  EXPECT_FALSE(table.Value(600, 0).isValid());
-  EXPECT_FALSE(table.Value(0, 3).isValid());
+  EXPECT_TRUE(table.Value(600, 0).IsNull());
+  EXPECT_TRUE(table.Value(0, 3).IsNull());
 
   EXPECT_EQ(table.FindField("FARBE"), table.Fields(2));
   EXPECT_EQ(table.FieldByName("name"), table.Fields(1));
@@ -119,7 +121,18 @@ TEST(Table, OpenRefusesWhatItCannotShowAndStaysClosed) {
     std::string file, table, error;
   };
   const std::string missing = dir.File("missing.db");
+  // A file of the user's that is something else, and an empty one (which SQLite would take for
+  // a new database): both are left as they are.
+  const std::string text = dir.File("notes.db");
+  const std::string textBytes(3000, 'x');
+  WriteRaw(text, "Keine Datenbank\n" + textBytes);
+  const std::string empty = dir.File("empty.db");
+  WriteRaw(empty, "");
   const Case cases[] = {
+      {text, "T",
+       "Datenbank \"" + text +
+           "\" kann nicht geöffnet werden. Die Datei ist keine SQLite-Datenbank"},
+      {empty, "T", "Tabelle \"T\" nicht gefunden"},
       {missing, "T",
        "Datenbank \"" + missing + "\" kann nicht geöffnet werden. " + fw::SystemErrorText(ENOENT)},
       {dir.Path(), "T",
@@ -138,6 +151,9 @@ TEST(Table, OpenRefusesWhatItCannotShowAndStaysClosed) {
     EXPECT_EQ(table.FieldCount(), 0);
   }
   EXPECT_FALSE(std::filesystem::exists(missing));  // never created by an open
+  EXPECT_EQ(ReadRaw(text), "Keine Datenbank\n" + textBytes);
+  EXPECT_EQ(ReadRaw(empty), "");
+  EXPECT_EQ(dir.Listing(), "empty.db;notes.db;t.db;");  // no journal or other file beside them
 
   // The table is still there, and a name with a quote in it is a name like any other.
   for (const char* name : {"T", "we\"ird"}) {
@@ -147,6 +163,60 @@ TEST(Table, OpenRefusesWhatItCannotShowAndStaysClosed) {
     table.Open();
     EXPECT_GE(table.RecordCount(), 2) << name;
   }
+}
+
+TEST(Table, ReadsEveryKindOfValueAsStored) {
+  TTempDir dir;
+  const std::string db = dir.File("Maße.db");  // a path with an umlaut, UTF-8 as all our paths
+  RunSql(db, {"CREATE TABLE \"Größen\" (id INTEGER PRIMARY KEY, \"Wert\", \"Bemerkung\" TEXT)",
+              "INSERT INTO \"Größen\" VALUES (1, NULL, 'Maß: Größe für Übergröße, 5 €')",
+              "INSERT INTO \"Größen\" VALUES (2, 9223372036854775807, '')",
+              "INSERT INTO \"Größen\" VALUES (3, -9223372036854775808, NULL)",
+              "INSERT INTO \"Größen\" VALUES (4, 0.25, 'x')",
+              "INSERT INTO \"Größen\" VALUES (5, -1.5e-7, 'x')",
+              "INSERT INTO \"Größen\" VALUES (6, 100000.0, 'x')",
+              "INSERT INTO \"Größen\" VALUES (7, 123456789.125, 'x')",
+              "INSERT INTO \"Größen\" VALUES (8, X'00FF41', 'x')"});
+  fw::TTable table(nullptr);
+  table.SetDatabaseName(db);
+  table.SetTableName("GRößEN");  // A-Z without case, other letters as they are
+  table.Open();
+  ASSERT_EQ(table.RecordCount(), 8);
+  EXPECT_EQ(table.FieldByName("bemerkung"), table.Fields(2));
+  using K = fw::TValue::TKind;
+  const struct {
+    int Rec;
+    K Kind;
+    std::string Text;  // as the grid shows it
+  } cases[] = {{0, K::Null, ""},
+               {1, K::Integer, "9223372036854775807"},
+               {2, K::Integer, "-9223372036854775808"},
+               {3, K::Real, "0.25"},
+               {4, K::Real, "-1.5e-07"},
+               {5, K::Real, "1e+05"},
+               {6, K::Real, "123456789.125"},
+               {7, K::Blob,
+                std::string("\0\xff"
+                            "A",
+                            3)}};
+  for (const auto& c : cases) {
+    const fw::TValue v = table.Value(c.Rec, 1);
+    EXPECT_EQ(v.Kind(), c.Kind) << c.Rec;
+    EXPECT_EQ(v.IsNull(), c.Kind == K::Null) << c.Rec;
+    EXPECT_EQ(v.ToString(), c.Text) << c.Rec;
+  }
+  EXPECT_EQ(table.Value(1, 1).AsInteger(), INT64_MAX);
+  EXPECT_EQ(table.Value(2, 1).AsInteger(), INT64_MIN);
+  EXPECT_EQ(table.Value(3, 1).AsReal(), 0.25);
+  EXPECT_EQ(table.Value(4, 1).AsReal(), -1.5e-7);
+  EXPECT_EQ(table.Value(7, 1).AsText(), std::string("\0\xff"
+                                                    "A",
+                                                    3));
+  EXPECT_EQ(Text(table, 0, 2), "Maß: Größe für Übergröße, 5 €");
+  EXPECT_EQ(table.Value(0, 2).Kind(), K::Text);
+  EXPECT_EQ(table.Value(1, 2).Kind(), K::Text);  // an empty text is no null
+  EXPECT_TRUE(table.Value(2, 2).IsNull());
+  EXPECT_EQ(table.Value(1, 0), fw::TValue::Integer(2));
 }
 
 TEST(Table, ASourceLetsGoOfASetThatIsDestroyedFirst) {
@@ -175,8 +245,8 @@ TEST(Table, APageTheDatabaseNoLongerDeliversReadsAsEmptyInsteadOfRaising) {
   table.Open();
   EXPECT_EQ(Text(table, 0, 1), "A1");
   RunSql(db, {"DROP TABLE T"});
-  EXPECT_FALSE(table.Value(300, 1).isValid());  // a page not fetched before
-  EXPECT_EQ(Text(table, 1, 1), "A2");           // one fetched before stays
+  EXPECT_TRUE(table.Value(300, 1).IsNull());  // a page not fetched before
+  EXPECT_EQ(Text(table, 1, 1), "A2");         // one fetched before stays
   table.Close();
   EXPECT_EQ(ErrorText<fw::EDatabaseError>([&] { table.Open(); }), "Tabelle \"T\" nicht gefunden");
 }
