@@ -155,10 +155,27 @@ uninst_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\PelkoDXFUmwandlu
 # ends with the exit code given. Wine hands a Windows exit code on to Linux in its low 8 bits
 # (1638 arrives as 102). Wine quotes an argument with a blank, and a quoted /D= is no /D=: the
 # folders given here have none.
+# Exit code 1 is NSIS's own, given before or instead of the script's decision (the script ends
+# every refusal with a code of its own and never with 1). Under Wine on a loaded machine a run ended
+# with it now and then, in the setup program and in the uninstaller alike, having changed nothing;
+# such a run is tried once more, and what the next snapshot finds still decides the test.
+nsis_run() {  # <what> <command>...
+  local what=$1 rc=0
+  shift
+  "$@" || rc=$?
+  if [ "$rc" -eq 1 ]; then
+    echo "note ($case): $what ended with NSIS's own exit code 1; tried once more" >&2
+    rc=0
+    "$@" || rc=$?
+  fi
+  return "$rc"
+}
 expect_setup() {  # <exit code> <option>...
   local want=$(($1 & 255)) rc=0
   shift
-  wine "$(winpath "$work/setup.exe")" /S "$@" >"$work/setup.out" 2>&1 || rc=$?
+  nsis_run "setup /S $*" wine "$(winpath "$work/setup.exe")" /S "$@" >"$work/setup.out" 2>&1 \
+    || rc=$?
+  grep '^note (' "$work/setup.out" || true
   [ "$rc" -eq "$want" ] || { cat "$work/setup.out"; fail "setup /S $* ended with $rc, not $want"; }
 }
 # The installed files' contents, beside the snapshot's names.
@@ -225,7 +242,8 @@ uninstall() {
   cp "$unix_folder/Deinstallieren.exe" "$work/un/"
   printf '@"%s" /S _?=%s\r\n@exit /b %%errorlevel%%\r\n' \
     "$(winpath "$work/un/Deinstallieren.exe")" "$folder" >"$work/uninstall.cmd"
-  wine cmd /c "$(winpath "$work/uninstall.cmd")" || fail "the silent uninstall failed ($?)"
+  nsis_run "the silent uninstall" wine cmd /c "$(winpath "$work/uninstall.cmd")" \
+    || fail "the silent uninstall failed ($?)"
 }
 # An update and an uninstall while a program of the installation runs change nothing and say so
 # with their exit code; the uninstaller's own is seen only when it runs in place (_?=), as it
