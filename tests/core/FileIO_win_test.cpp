@@ -16,7 +16,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/core/Win32Text.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 #include "tests/support/ErrorText.h"
 
 namespace {

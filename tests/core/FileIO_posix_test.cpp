@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/Errors.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 #include "tests/support/ErrorText.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 #ifdef _WIN32
 #include <windows.h>
