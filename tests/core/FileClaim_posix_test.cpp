@@ -26,6 +26,7 @@
 #include "dxf/DXF_Daten.h"
 #include "framework/core/Errors.h"
 #include "framework/core/FileIO.h"
+#include "framework/core/FileIOSeams.h"
 #include "tests/core/TempDir.h"
 #include "tests/support/ErrorText.h"
 

@@ -1,4 +1,5 @@
 #include "framework/core/FileIO.h"
+#include "framework/core/FileIOSeams.h"
 
 #include <fcntl.h>
 #include <sched.h>

@@ -1,6 +1,7 @@
 // The Windows file I/O: whole-file reads and the durable in-place save, with Win32 paths (drive
 // letters, "\", UTF-16 names, paths beyond MAX_PATH) and the system's German error texts.
 #include "framework/core/FileIO.h"
+#include "framework/core/FileIOSeams.h"
 
 #include <windows.h>
 #include <aclapi.h>
@@ -159,9 +160,11 @@ TEST(WriteFileAtomically, BareFileNameInTheCurrentFolderIsSavedInPlace) {
 std::string gDiskOrder;
 fw::TDiskCalls gRealDiskCalls;
 
-int WatchedFlush(int fd) {
-  gDiskOrder += "flush " + std::to_string(::_filelengthi64(fd)) + ";";
-  return gRealDiskCalls.Sync(fd);
+int WatchedFlush(fw::TSystemFile file) {
+  LARGE_INTEGER size{};
+  ::GetFileSizeEx(file, &size);
+  gDiskOrder += "flush " + std::to_string(size.QuadPart) + ";";
+  return gRealDiskCalls.Sync(file);
 }
 int WatchedReplace(const char* from, const char* to) {
   gDiskOrder += "replace;";
@@ -271,7 +274,7 @@ TEST(WriteFileAtomically, NamesWithoutTheirFolder) {
 }
 
 // A flush that fails says why (a full disk), and the old file stays.
-int FullDiskFlush(int) {
+int FullDiskFlush(fw::TSystemFile) {
   ::SetLastError(ERROR_DISK_FULL);
   return -1;
 }
@@ -448,8 +451,8 @@ int DeniedReplace(const char*, const char*) {
   return -1;
 }
 // A network folder that reports a deferred write error only when the file is closed.
-int FailingClose(int fd) {
-  ::_close(fd);
+int FailingClose(fw::TSystemFile file) {
+  ::CloseHandle(file);
   ::SetLastError(ERROR_NETNAME_DELETED);
   return -1;
 }
