@@ -44,7 +44,7 @@ void InBackground(void (*work)(int), int arg) noexcept {
 }
 
 // The last close of a replaced file makes the file system free its blocks, which takes a while
-// where the disk is told of every freed block (a discard mount: 14 ms for a 36 MB drawing here).
+// where the disk is told of every freed block (a discard mount; BENCHMARKS.md has the figures).
 // A small file is closed here: starting a thread would cost more.
 void CloseInBackground(int fd) noexcept {
   if (fd < 0) return;
@@ -315,7 +315,7 @@ void TAtomicFileWriter::Commit() {
   } else if (FFiles->LockFd >= 0)
     ::close(FFiles->LockFd), FFiles->LockFd = -1;
   // The folder first: its flush would otherwise wait for the file system to free the old file
-  // (on two cores it did, 14 ms).
+  // (on two cores it did; BENCHMARKS.md).
   SyncFolder(sys::FolderOf(FTarget));
   CloseInBackground(held.Release());
 }

@@ -74,7 +74,8 @@ TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiec
   return result;
 }
 
-// One thread reads it all here: the split read pays on Linux, where it was measured.
+// One thread reads it all here: the split read pays on Linux, where it was measured
+// (BENCHMARKS.md).
 TFileBuffer ReadFileBuffer(const std::string& path, TFileClaim* claim, int /*threads*/,
                            std::size_t /*bytesPerThread*/) {
   return ReadFileBuffer(path, nullptr, claim);

@@ -440,6 +440,27 @@ TEST(WriteFileAtomically, LongestNamesStillGetATemporaryFileBesideThem) {
   EXPECT_EQ(dir.Listing(), longName + ";");
 }
 
+// A name that long is cut in the temporary name; its dead writers' leftovers are still known as
+// the target's: removed by the next save while the name holds a file, put back when it holds none.
+TEST(WriteFileAtomically, LeftoversOfTheLongestNamesAreRemovedAndPutBack) {
+  TTempDir dir;
+  const std::string longName = std::string(251, 'a') + ".dxf";
+  const std::string name = dir.File(longName);
+  // As a writer names them: the whole within 255 units, the name cut to make room.
+  const std::string partial = "." + longName.substr(0, 234) + ".4711.0.0000beef.tmp";
+  const std::string complete = "." + longName.substr(0, 234) + ".4711.1.0000cafe.neu";
+  ASSERT_EQ(Wide(partial).size(), 255u);
+  WriteRaw(name, "old");
+  WriteRaw(dir.File(partial), "part of a save");
+  fw::WriteFileAtomically(name, "new");
+  EXPECT_EQ(dir.Listing(), longName + ";");
+  ASSERT_TRUE(::DeleteFileW(fw::win32::LongPathForm(Wide(name)).c_str()));
+  WriteRaw(dir.File(complete), "complete save");
+  EXPECT_TRUE(fw::RestoreInterruptedSave(name));
+  EXPECT_EQ(ReadRaw(name), "complete save");
+  EXPECT_EQ(dir.Listing(), longName + ";");
+}
+
 }  // namespace
 
 namespace {
