@@ -81,6 +81,21 @@ void SyncFolder(const std::string& dir) {
   ::close(fd);
 }
 
+// Writes all of data: at the file's end where at is below 0, else from at on.
+void WriteAll(int fd, const char* data, std::size_t size, off_t at) {
+  while (size > 0) {
+    const ssize_t n = at < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowWriteError(errno);
+    }
+    if (n == 0) throw EWriteError();
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    if (at >= 0) at += n;
+  }
+}
+
 }  // namespace
 
 TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
@@ -177,17 +192,8 @@ void TAtomicFileWriter::Discard() noexcept {
 
 void TAtomicFileWriter::Write(const char* data, std::size_t size) {
   if (FFiles->Fd < 0) throw EWriteError();
-  while (size > 0) {
-    ssize_t n = ::write(FFiles->Fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowWriteError(errno);
-    }
-    if (n == 0) throw EWriteError();
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    FFiles->Written += n;
-  }
+  WriteAll(FFiles->Fd, data, size, -1);
+  FFiles->Written += static_cast<long long>(size);
   // Small files are flushed at once by the fsync; a helper thread pays from a few megabytes on.
   if (FFiles->Written < kWritebackFrom) return;
   if (!FFiles->Writeback && !FFiles->NoWriteback) {
@@ -203,18 +209,8 @@ void TAtomicFileWriter::Write(const char* data, std::size_t size) {
 void TAtomicFileWriter::WriteAt(long long offset, const char* data, std::size_t size) {
   if (FFiles->Fd < 0) throw EWriteError();
   const off_t start = static_cast<off_t>(offset);
-  off_t at = start;
-  while (size > 0) {
-    ssize_t n = ::pwrite(FFiles->Fd, data, size, at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowWriteError(errno);
-    }
-    if (n == 0) throw EWriteError();
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    at += n;
-  }
+  WriteAll(FFiles->Fd, data, size, start);
+  const off_t at = start + static_cast<off_t>(size);
   // As Write's helper does, without waiting, for each 4 MiB of the file a piece completes: the
   // fsync of Commit still waits for all of it.
   const off_t block = static_cast<off_t>(kWritebackFrom);

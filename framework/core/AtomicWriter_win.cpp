@@ -72,6 +72,23 @@ class TSecurity {
   PACL FDacl = nullptr;
 };
 
+// Writes all of data: at the file's end where offset is below 0, else from offset on.
+void WriteAll(HANDLE h, const char* data, std::size_t size, long long offset) {
+  while (size > 0) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset));
+    at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+    DWORD n = 0;
+    if (!::WriteFile(h, data, static_cast<DWORD>(std::min(size, kLargestRead)), &n,
+                     offset < 0 ? nullptr : &at))
+      throw EWriteError::WithReason(win32::ErrorText(::GetLastError()));
+    if (n == 0) throw EWriteError();
+    data += n;
+    size -= n;
+    if (offset >= 0) offset += n;
+  }
+}
+
 }  // namespace
 
 TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
@@ -152,33 +169,13 @@ void TAtomicFileWriter::Discard() noexcept {
 }
 
 void TAtomicFileWriter::Write(const char* data, std::size_t size) {
-  const HANDLE h = FFiles->File;
-  if (h == INVALID_HANDLE_VALUE) throw EWriteError();
-  while (size > 0) {
-    DWORD n = 0;
-    if (!::WriteFile(h, data, static_cast<DWORD>(std::min(size, kLargestRead)), &n, nullptr))
-      throw EWriteError::WithReason(win32::ErrorText(::GetLastError()));
-    if (n == 0) throw EWriteError();
-    data += n;
-    size -= n;
-  }
+  if (FFiles->File == INVALID_HANDLE_VALUE) throw EWriteError();
+  WriteAll(FFiles->File, data, size, -1);
 }
 
 void TAtomicFileWriter::WriteAt(long long offset, const char* data, std::size_t size) {
-  const HANDLE h = FFiles->File;
-  if (h == INVALID_HANDLE_VALUE) throw EWriteError();
-  while (size > 0) {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset));
-    at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
-    DWORD n = 0;
-    if (!::WriteFile(h, data, static_cast<DWORD>(std::min(size, kLargestRead)), &n, &at))
-      throw EWriteError::WithReason(win32::ErrorText(::GetLastError()));
-    if (n == 0) throw EWriteError();
-    data += n;
-    size -= n;
-    offset += n;
-  }
+  if (FFiles->File == INVALID_HANDLE_VALUE) throw EWriteError();
+  WriteAll(FFiles->File, data, size, offset);
 }
 
 void TAtomicFileWriter::Commit() {

@@ -34,11 +34,9 @@ namespace sys {
 
 // ---- Reads (FileRead.cpp)
 
-// Reads up to size bytes from where the file stands; returns how many were read (fewer only at
-// the end of the file). With an observer the reads go piece by piece and each piece is shown to
-// it right away. A failed read raises EFOpenError for path.
-std::size_t ReadFully(TSystemFile file, char* data, std::size_t size, const std::string& path,
-                      const TPieceObserver& onPiece);
+// One read of up to size bytes from where the file stands: how many were read, 0 at its end. A
+// failed read raises EFOpenError for path.
+std::size_t ReadSome(TSystemFile file, char* data, std::size_t size, const std::string& path);
 
 // ---- Paths (FileIOSystem_*.cpp)
 
@@ -101,6 +99,12 @@ std::string DoneName(const std::string& temp);
 
 // Removes the writers' leftovers for target from its folder (see TLeftoverSweep).
 void RemoveLeftovers(const std::string& target);
+
+// Reads up to size bytes from where the file stands; returns how many were read (fewer only at
+// the end of the file). With an observer the reads go piece by piece and each piece is shown to
+// it right away. A failed read raises EFOpenError for path.
+std::size_t ReadFully(TSystemFile file, char* data, std::size_t size, const std::string& path,
+                      const TPieceObserver& onPiece);
 
 // Reads the whole of an open file from where it stands: capacity is its size as the system told
 // it (0 for none); a file that grew since, or has no size, is read on to its end.

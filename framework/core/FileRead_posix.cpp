@@ -34,9 +34,6 @@ int OpenForReading(const std::string& path, struct stat& st) {
   return fd;
 }
 
-// Pieces of this size stay in the processor's cache between the read and the observer.
-constexpr std::size_t kObservedPiece = std::size_t{512} << 10;
-
 std::size_t SizeOf(const struct stat& st) {
   return st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
 }
@@ -93,21 +90,12 @@ TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string
 
 namespace sys {
 
-std::size_t ReadFully(int fd, char* data, std::size_t size, const std::string& path,
-                      const TPieceObserver& onPiece) {
-  const std::size_t most = onPiece ? kObservedPiece : size;
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::read(fd, data + done, std::min(most, size - done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowCannotOpen(path, errno);
-    }
-    if (n == 0) break;
-    if (onPiece) onPiece(data + done, static_cast<std::size_t>(n));
-    done += static_cast<std::size_t>(n);
+std::size_t ReadSome(int fd, char* data, std::size_t size, const std::string& path) {
+  for (;;) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) ThrowCannotOpen(path, errno);
   }
-  return done;
 }
 
 }  // namespace sys

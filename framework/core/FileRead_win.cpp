@@ -11,31 +11,16 @@
 
 namespace fw {
 
-namespace {
-
-// Pieces of this size stay in the processor's cache between the read and the observer.
-constexpr std::size_t kObservedPiece = std::size_t{512} << 10;
-
-}  // namespace
-
 namespace sys {
 
-std::size_t ReadFully(HANDLE h, char* data, std::size_t size, const std::string& path,
-                      const TPieceObserver& onPiece) {
-  const std::size_t most = onPiece ? kObservedPiece : kLargestRead;
-  std::size_t done = 0;
-  while (done < size) {
-    DWORD n = 0;
-    if (!::ReadFile(h, data + done, static_cast<DWORD>(std::min(most, size - done)), &n, nullptr)) {
-      const DWORD err = ::GetLastError();
-      if (err == ERROR_HANDLE_EOF || err == ERROR_BROKEN_PIPE) break;
-      ThrowCannotOpen(path, err);
-    }
-    if (n == 0) break;
-    if (onPiece) onPiece(data + done, n);
-    done += n;
+std::size_t ReadSome(HANDLE h, char* data, std::size_t size, const std::string& path) {
+  DWORD n = 0;
+  if (!::ReadFile(h, data, static_cast<DWORD>(std::min(size, kLargestRead)), &n, nullptr)) {
+    const DWORD err = ::GetLastError();
+    if (err == ERROR_HANDLE_EOF || err == ERROR_BROKEN_PIPE) return 0;
+    ThrowCannotOpen(path, err);
   }
-  return done;
+  return n;
 }
 
 }  // namespace sys
