@@ -136,8 +136,8 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& path, TFileClaim* claim)
     // The lock tells other writers that this file is in use. One of them may have taken it
     // and removed the file in the moment before we locked: then start over with a new name.
     FFiles->LockFd = ::open(FTemp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const int lockOn = FFiles->LockFd >= 0 ? FFiles->LockFd
-                                           : FFiles->Fd;  // a file we may not read: lock the writer
+    // A file we may not read: lock the writer.
+    const int lockOn = FFiles->LockFd >= 0 ? FFiles->LockFd : FFiles->Fd;
     while (::flock(lockOn, LOCK_EX) != 0 && errno == EINTR) {
     }
     struct stat mine, named;
