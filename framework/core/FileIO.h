@@ -26,7 +26,7 @@
 // Where each part lives (one concept a file; unsuffixed files are shared):
 //   FileRead*.cpp        the reads (ReadFileBuffer, ReadWholeFile)
 //   FileClaim*.cpp       claims and, on Linux, their read leases
-//   TempNames.cpp        the temporary files' names, how a leftover is known by its name
+//   TempNames*.cpp       the temporary files' names, how a leftover is known by its name
 //   LeftoverSweep*.cpp   removing dead writers' leftovers, TLeftoverSweep, RestoreInterruptedSave
 //   Writeback_posix.cpp  the writeback of a large save on a helper thread (Linux)
 //   AtomicWriter*.cpp    TAtomicFileWriter, each system's order of steps

@@ -90,6 +90,24 @@ TEST(ProgramArguments, ElementZeroIsTheProgramAndTheRestFollowInOrder) {
 #endif
 }
 
+// What starts an option: "-" on both systems, "/" on Windows only (there every absolute path on
+// Linux begins with it).
+TEST(IsOptionLead, DashEverywhereSlashOnWindowsOnly) {
+#ifdef _WIN32
+  constexpr bool kSlash = true;
+#else
+  constexpr bool kSlash = false;
+#endif
+  const struct {
+    char c;
+    bool lead;
+  } cases[] = {{'-', true}, {'/', kSlash}, {'\\', false}, {'a', false}, {' ', false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "'" << c.c << "'");
+    EXPECT_EQ(fw::IsOptionLead(c.c), c.lead);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
