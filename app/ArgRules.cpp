@@ -1,6 +1,7 @@
 #include "app/ArgRules.h"
 
 #include "app/DxfPath.h"
+#include "framework/core/ProgramArgs.h"
 
 std::string_view TrimControlAndBlanks(std::string_view arg) {
   // Bytes compared unsigned: UTF-8 lead bytes are above 127 and must survive.
@@ -21,14 +22,7 @@ std::string TakeArg(std::string_view arg) {
   return std::string(trimmed);
 }
 
-bool IsOptionArg(std::string_view arg) {
-  if (arg.empty()) return false;
-#ifdef _WIN32
-  return arg.front() == '-' || arg.front() == '/';
-#else
-  return arg.front() == '-';
-#endif
-}
+bool IsOptionArg(std::string_view arg) { return !arg.empty() && fw::IsOptionLead(arg.front()); }
 
 TArgList TakeArgs(const TArgList& raw) {
   TArgList args;

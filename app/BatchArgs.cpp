@@ -4,11 +4,6 @@
 #include <string_view>
 #include <thread>
 
-#ifndef _WIN32
-#include <dirent.h>
-#include <sys/resource.h>
-#endif
-
 #include "app/ArgRules.h"
 
 namespace {
@@ -130,23 +125,6 @@ int JobsWithinFileLimit(int jobs, long limit, long open) {
   if (limit < 0) return jobs;
   const long room = (limit - open - kFilesKeptByTheProcess) / kFilesPerBatchJob;
   return room < 1 ? 1 : room < jobs ? static_cast<int>(room) : jobs;
-}
-
-TOpenFiles OwnOpenFiles() {
-  TOpenFiles files;
-#ifndef _WIN32
-  struct rlimit limit;
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return files;
-  files.Limit = static_cast<long>(limit.rlim_cur);
-  files.Open = 3;
-  if (DIR* fds = ::opendir("/proc/self/fd")) {
-    files.Open = -1;  // the listing's own descriptor
-    while (const dirent* e = ::readdir(fds))
-      if (e->d_name[0] != '.') ++files.Open;
-    ::closedir(fds);
-  }
-#endif
-  return files;
 }
 
 std::string BatchUsageLine() {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/OpenFiles.h"
+
 struct TBatchArgs {
   int Jobs = 0;           // worker threads; 0 until parsed, then at least 1
   bool DryRun = false;    // everything but the save
@@ -49,12 +51,9 @@ inline constexpr int kFilesKeptByTheProcess = 16;
 int JobsWithinFileLimit(int jobs, long limit, long open);
 
 // This process's limit of open files (-1 where none is known, as on Windows) and how many it
-// has open now.
-struct TOpenFiles {
-  long Limit = -1;
-  long Open = 0;
-};
-TOpenFiles OwnOpenFiles();
+// has open now (framework/core/OpenFiles.h).
+using fw::OwnOpenFiles;
+using fw::TOpenFiles;
 
 std::string BatchHelpText(int defaultJobs);
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/core/FileKind.h"
+
 // The extension of the path's last component: from its last "." to the end, dot included; empty
 // when that component has no dot. Components end at "/", "\" and ":".
 std::string_view FileExtension(std::string_view path);
@@ -12,8 +14,9 @@ std::string_view FileExtension(std::string_view path);
 bool HasDxfExtension(std::string_view path);
 
 // Whether the path names an existing regular file (after following links). Directories do not
-// count, and neither do devices, sockets and pipes: reading a pipe would block the run.
-bool IsExistingFile(const std::string& path);
+// count, and neither do devices, sockets and pipes: reading a pipe would block the run. The
+// system's side is framework/core/FileKind.h.
+using fw::IsExistingFile;
 
 // The same, but a folder counts too: what the batch command takes (files and folders).
-bool IsExistingFileOrFolder(const std::string& path);
+using fw::IsExistingFileOrFolder;

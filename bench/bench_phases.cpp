@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "dxf/DXF_Daten.h"
+#include "framework/core/FileIOSeams.h"
 
 namespace {
 

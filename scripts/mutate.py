@@ -120,13 +120,14 @@ mutant("parallel-writes-slot-room", D, "dxf",
        "FSlots.reserve(FSlots.size() + (texts >> kChunkShift) + 2 + 2 * 256);",
        "FSlots.reserve(FSlots.size() + 1);")
 
-# ---- file reading, the claim and the lease (framework/core/FileIO.cpp, not the replace step)
-F = "framework/core/FileIO.cpp"
-mutant("read-parts-hands-back-claim", F, "dxf", "  if (claim) *claim = std::move(taken);\n  return result;\n}\n\nTFileBuffer ReadOpenFileInParts",
-       "  return result;\n}\n\nTFileBuffer ReadOpenFileInParts")
+# ---- file reading, the claim and the lease (framework/core: FileRead*, FileClaim*, not the
+# replace step)
+F = "framework/core/*.cpp"
+mutant("read-parts-hands-back-claim", F, "dxf",
+       "bytesPerThread);\n  if (claim) *claim = std::move(taken);", "bytesPerThread);")
 mutant("read-one-hands-back-claim", F, "dxf",
-       "  if (claim) *claim = std::move(taken);\n  return result;\n}\n\nTFileBuffer ReadOpenFile(",
-       "  return result;\n}\n\nTFileBuffer ReadOpenFile(")
+       "SizeOf(st), path, onPiece);\n  if (claim) *claim = std::move(taken);",
+       "SizeOf(st), path, onPiece);")
 mutant("read-parts-shrunk", F, "dxf",
        "        changed = true;  // shorter than it was\n        return;", "        return;")
 mutant("read-parts-grown", F, "dxf",
@@ -137,13 +138,13 @@ mutant("read-parts-last-part-end", F, "dxf",
        "const std::size_t end = k + 1 == parts ? size : size / parts * (k + 1) & ~(kPage - 1);",
        "const std::size_t end = size / parts * (k + 1) & ~(kPage - 1);")
 mutant("read-grown-file-reads-on", F, "dxf",
-       "if (result.FSize < capacity) return result;\n  // The file grew",
+       "if (size < capacity) return result;\n  // The file grew",
        "return result;\n  // The file grew")
 mutant("take-claim-being-written", F, "dxf",
        "          ::close(dup);\n          throw EFileInUseError::BeingWritten(path);",
        "          ::close(dup);\n          break;")
 mutant("claim-check-lease-broken", F, "dxf",
-       "if (FLeaseFd >= 0 && !HasLease()) throw EFileInUseError::ChangedMeanwhile(shownPath);", "")
+       "if (FLease >= 0 && !HasLease()) throw EFileInUseError::ChangedMeanwhile(shownPath);", "")
 mutant("claim-check-identity", F, "dxf",
        "if (::stat(target.c_str(), &st) != 0 || !(IdentityOf(st) == FIdentity))",
        "if (::stat(target.c_str(), &st) != 0)")
@@ -210,8 +211,8 @@ mutant("hive-merge-new-key-changes", H, "hive",
        "        target = &to->SubKey(sub->Name());\n        changed = true;",
        "        target = &to->SubKey(sub->Name());")
 mutant("hive-settled-cache", H, "hive",
-       "if (gParsed.Settled && gParsed.Path == FPath && SameIdentity(gParsed.Identity, st)) return gParsed.Tree;",
-       "if (gParsed.Path == FPath && SameIdentity(gParsed.Identity, st)) return gParsed.Tree;")
+       "if (gParsed.Settled && gParsed.Path == FPath && SameIdentity(gParsed.Identity, st))",
+       "if (gParsed.Path == FPath && SameIdentity(gParsed.Identity, st))")
 mutant("ini-update-depth", H, "hive",
        "if (FUpdateDepth == 0 || --FUpdateDepth > 0) return;", "if (FUpdateDepth == 0) return;\n  FUpdateDepth = 0;")
 mutant("ini-update-first-error", H, "hive",
@@ -242,7 +243,7 @@ mutant("form-write-normal-before-bounds", S, "settings",
        "  // From here on the form's bounds are those of its normal placement.\n  form.SetWindowState(fw::wsNormal);",
        "")
 mutant("window-state-unknown-is-normal", S, "settings",
-       "return value == fw::wsMinimized || value == fw::wsMaximized ? static_cast<fw::TWindowState>(value) : fw::wsNormal;",
+       "return value == fw::wsMinimized || value == fw::wsMaximized ? static_cast<fw::TWindowState>(value)\n                                                              : fw::wsNormal;",
        "return static_cast<fw::TWindowState>(value);")
 mutant("grid-columns-sorted", S, "settings",
        "  std::sort(indices.begin(), indices.end());\n", "")
@@ -252,7 +253,7 @@ mutant("grid-columns-leading-zero", S, "settings",
        "if (name.empty() || (name.size() > 1 && name[0] == '0')) continue;",
        "if (name.empty()) continue;")
 mutant("grid-columns-below-count", S, "settings",
-       "index < 0 || index >= count) continue;", "index < 0) continue;")
+       "index < 0 || index >= count)\n      continue;", "index < 0)\n      continue;")
 mutant("grid-columns-by-position-tag", S, "settings",
        "if (n <= 0 || !dataSet || t != grid.Tag()) return;", "if (n <= 0 || !dataSet) return;")
 mutant("grid-columns-sort-strict", S, "settings",

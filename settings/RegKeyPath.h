@@ -17,6 +17,6 @@ extern std::string RegKeyPath;
 // and "Pelko"; a path that ends in a separator gives "".
 std::string FileBaseName(std::string_view path);
 
-// Sets RegKeyPath from the full path of the running executable (/proc/self/exe). When that path
+// Sets RegKeyPath from the full path of the running executable (fw::RunningExecutablePath). When that path
 // cannot be found out, the base name is empty and RegKeyPath becomes "\Software\Vardel\".
 void InitRegKeyPath();

@@ -9,10 +9,6 @@ EListError EListError::IndexOutOfBounds(long long index) {
   return EListError("Listenindex überschreitet das Maximum (" + std::to_string(index) + ")");
 }
 
-EListError EListError::CapacityOutOfBounds(long long capacity) {
-  return EListError("Listenkapazität überschreitet das Maximum (" + std::to_string(capacity) + ")");
-}
-
 EConvertError EConvertError::InvalidInteger(std::string_view text) {
   std::string msg = "'";
   msg.append(text);

@@ -27,8 +27,6 @@ class EListError : public Exception {
   using Exception::Exception;
   // "Listenindex überschreitet das Maximum (%d)" with the index that was asked for.
   static EListError IndexOutOfBounds(long long index);
-  // "Listenkapazität überschreitet das Maximum (%d)" with the capacity that was asked for.
-  static EListError CapacityOutOfBounds(long long capacity);
 };
 
 // A text that is not a valid number of the kind asked for.

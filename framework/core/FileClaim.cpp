@@ -1,5 +1,5 @@
 // The parts of a file claim that are the same on every system; taking, checking and releasing it
-// are the system's (FileIO.cpp, FileIO_win.cpp).
+// are the system's (FileClaim_posix.cpp, FileClaim_win.cpp).
 #include <utility>
 
 #include "framework/core/FileIO.h"
@@ -13,7 +13,7 @@ TFileClaim& TFileClaim::operator=(TFileClaim&& other) noexcept {
     Release();
     FPath = std::move(other.FPath);
     FIdentity = other.FIdentity;
-    FLeaseFd = std::exchange(other.FLeaseFd, -1);
+    FLease = std::exchange(other.FLease, -1);
     FHolds = std::exchange(other.FHolds, false);
   }
   return *this;

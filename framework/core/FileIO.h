@@ -1,4 +1,4 @@
-// Whole-file reading and atomic file replacement.
+// Whole-file reading and atomic file replacement: the contract for both systems.
 //
 // Reading takes a file in one piece. Writing never touches the file it replaces until the very
 // end: the data goes to a new temporary file in the same folder, which is flushed to disk and then
@@ -10,7 +10,28 @@
 // ("Datei "%s" kann nicht erstellt werden. %s"), an existing file that may not be written
 // EFCreateError::ReadOnlyFile ("... Die Datei ist schreibgeschützt"); a write, flush or close of
 // the new file that fails raises EWriteError with the system's reason ("Stream-Schreibfehler. No
-// space left on device"). The path in a message is the path as the caller gave it.
+// space left on device"). The path in a message is the path as the caller gave it; the system's
+// reason is its own text (on Windows in German where the system has it).
+//
+// Paths are UTF-8 on both systems. On Windows they become UTF-16 only for the call: a path that
+// is not valid UTF-8 names no file and is refused; "\", "/" and a drive's ":" all end a folder
+// part, and a long absolute path is passed in its "\\?\" form, so that MAX_PATH is no limit.
+//
+// Where the systems differ, the text below says so. Windows has no read lease, so a program that
+// opens the file for writing after our read and has not written yet goes unnoticed there; symbolic
+// links and junctions are not followed to their target (Windows replaces the link's own entry);
+// there is no file size signal to switch off; and Windows has no call that swaps two names, so the
+// identity check stands right before the rename that replaces the name.
+//
+// Where each part lives (one concept a file; unsuffixed files are shared):
+//   FileRead*.cpp        the reads (ReadFileBuffer, ReadWholeFile)
+//   FileClaim*.cpp       claims and, on Linux, their read leases
+//   TempNames*.cpp       the temporary files' names, how a leftover is known by its name
+//   LeftoverSweep*.cpp   removing dead writers' leftovers, TLeftoverSweep, RestoreInterruptedSave
+//   Writeback_posix.cpp  the writeback of a large save on a helper thread (Linux)
+//   AtomicWriter*.cpp    TAtomicFileWriter, each system's order of steps
+//   FileIOSystem*.cpp    the small system calls the shared files are written over (FileIOSystem.h)
+// The test seams (the system calls a test may watch or make fail) are in FileIOSeams.h.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +40,10 @@
 #include <string>
 #include <string_view>
 
-struct stat;
-
 namespace fw {
+
+// The system's side of reads and claims (FileIOSystem.h): it fills a buffer and a claim.
+struct TFileAccess;
 
 // Reads the whole file. A missing file, a directory or an unreadable file raises EFOpenError
 // with the system's text for the error.
@@ -42,10 +64,7 @@ class TFileBuffer {
   std::size_t Size() const noexcept { return FSize; }
 
  private:
-  friend TFileBuffer ReadOpenFile(int fd, const struct stat& st, const std::string& path,
-                                  const TPieceObserver& onPiece);
-  friend TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string& path,
-                                         int threads, std::size_t bytesPerThread);
+  friend struct TFileAccess;
   std::unique_ptr<char[]> FData;
   std::size_t FSize = 0;
 };
@@ -68,8 +87,8 @@ TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiec
 // for the file's size (Parallel.h): each reads parts of the file by position into the same parts
 // of the buffer, so that the copying and the first touch of the buffer's pages are shared out. A
 // file that is not a regular one, or that turns out shorter or longer than it was when opened,
-// is read again from its start on one thread. Where the system has no positional reads, one
-// thread reads it all.
+// is read again from its start on one thread. On Windows one thread reads it all (the split read
+// pays on Linux, where it was measured).
 TFileBuffer ReadFileBuffer(const std::string& path, TFileClaim* claim, int threads,
                            std::size_t bytesPerThread);
 
@@ -89,10 +108,13 @@ struct TFileIdentity {
 // while no one has the file open for writing and tells us when someone opens it for writing
 // later. The lease is let go at once then (the other program waits until we do), and the
 // claim counts as broken. Where no lease can be had (a file of another owner, a network file
-// system), the identity alone shows a change, though not a writer that has not written yet.
+// system, Windows), the identity alone shows a change, though not a writer that has not written
+// yet. On Windows the identity is the file's volume and file index, size and last write time,
+// and a read with a claim opens the file without letting others write, so that a file another
+// program has open for writing is not read (EFileInUseError::BeingWritten) there either.
 //
-// The lease break arrives as a signal (SIGRTMIN + 4, and SIGIO when the kernel's queue of
-// real-time signals is full) with a handler that only gives up broken leases. A program that
+// On Linux the lease break arrives as a signal (SIGRTMIN + 4, and SIGIO when the kernel's queue
+// of real-time signals is full) with a handler that only gives up broken leases. A program that
 // already uses SIGRTMIN + 4 for something else gets no leases.
 class TFileClaim {
  public:
@@ -118,13 +140,12 @@ class TFileClaim {
   void Release() noexcept;
 
  private:
-  friend TFileBuffer ReadFileBuffer(const std::string&, const TPieceObserver&, TFileClaim*);
-  friend void TakeClaim(int fd, struct stat& st, const std::string& path, TFileClaim& taken);
+  friend struct TFileAccess;
   friend class TAtomicFileWriter;
 
   std::string FPath;
   TFileIdentity FIdentity;
-  int FLeaseFd = -1;  // read-only descriptor holding the lease, or -1
+  int FLease = -1;  // the system's hold of the lease (Linux: a read-only descriptor), or -1
   bool FHolds = false;
 };
 
@@ -145,31 +166,30 @@ class TFileClaim {
 // MoveFileExW replaces the name in one step). The window left for another program's save to be
 // replaced unseen is then the moment between the check and the rename.
 //
-// The new file keeps the permission bits of the file it replaces, and its owner and group as
-// far as the caller may set them (root keeps both; another user keeps the group when a member
+// The new file keeps the permission bits of the file it replaces (on Windows its attributes,
+// access list and creation time), and its owner and group as far as the caller may set them (root keeps both; another user keeps the group when a member
 // of it); a new file gets 0666 less the umask. A file the caller may not write is refused like a
 // direct open for writing would be. When the path is a symbolic link, the file it finally points
 // to is replaced and the link stays. The rename gives the name a new file: other hard links to
 // the old one keep the old content. SIGXFSZ is ignored from the first writer on, so that writing
-// beyond the file size limit fails with EFBIG (raised as EWriteError, "File too large") instead of killing the
-// process.
+// beyond the file size limit fails with EFBIG (raised as EWriteError, "File too large") instead of
+// killing the process.
 //
 // The temporary file is named ".<name>.<pid>.<n>.<8 hex digits>.tmp" beside the target, with
 // the name cut short (at a character boundary) where the whole would exceed the folder's
-// longest name. Once its content is on disk (after the flush, before it takes the target's name)
+// longest name (on Windows: 255 UTF-16 units, not cutting a surrogate pair). Once its content is on disk (after the flush, before it takes the target's name)
 // it is renamed to the same name ending in ".neu" instead of ".tmp": a leftover so named holds a
 // complete file, one ending in ".tmp" perhaps only part of one. (A swap of names leaves the old
 // file under the ".neu" name for the moment until it is removed; it is complete too.) The writer
 // holds an flock on its file until it is in place; a leftover whose lock can be taken was left by
-// a writer that died. Each new writer for the same target removes those, but only while the
+// a writer that died. (On Windows the writer opens its file without sharing, so a live writer's
+// file cannot be deleted, and a leftover that can be deleted was left by a writer that died.) Each new writer for the same target removes those, but only while the
 // target's name holds a file: the only copy of a drawing is never removed. Where the name holds
 // nothing, RestoreInterruptedSave puts the newest complete leftover back.
 //
 // With a claim on the target (see TFileClaim), Commit checks it just before the rename and
 // raises EFileInUseError::ChangedMeanwhile instead of replacing a file someone changed; after
 // the rename the claim is on the new file.
-class TWriteback;
-
 class TAtomicFileWriter {
  public:
   explicit TAtomicFileWriter(const std::string& path, TFileClaim* claim = nullptr);
@@ -193,19 +213,15 @@ class TAtomicFileWriter {
  private:
   void Discard() noexcept;
 
-  // Writeback is started on a helper thread once this much is written (see Write).
-  static constexpr long long kWritebackFrom = 4ll << 20;
+  // The system's open files of the save (AtomicWriter_posix.cpp, AtomicWriter_win.cpp).
+  struct TSystemFiles;
 
   std::string FPath;    // as given, for messages
   std::string FTarget;  // symbolic links resolved
   std::string FTemp;
   TFileClaim* FClaim;
-  int FFd = -1;
-  int FLockFd = -1;  // read-only, holds the flock on the temporary file
+  std::unique_ptr<TSystemFiles> FFiles;
   bool FCommitted = false;
-  long long FWritten = 0;
-  std::unique_ptr<TWriteback> FWriteback;
-  bool FNoWriteback = false;
 };
 
 void WriteFileAtomically(const std::string& path, std::string_view data);
@@ -236,24 +252,5 @@ bool RestoreInterruptedSave(const std::string& path) noexcept;
 // The status text of a run that found its drawing missing and put it back so.
 inline constexpr const char* kRestoredText =
     "Datei nach unterbrochener Speicherung wiederhergestellt";
-
-// The system's calls that put a replacement on disk, in one place so that a test can watch their
-// order or make one fail.
-int ExchangeNames(const char* a, const char* b);  // renameat2 RENAME_EXCHANGE; Windows: ENOSYS
-int CloseFile(int fd);
-struct TDiskCalls {
-  int (*Sync)(int fd);
-  int (*Rename)(const char* from, const char* to);
-  int (*Exchange)(const char* a, const char* b) = ExchangeNames;
-  int (*Close)(int fd) = CloseFile;
-};
-TDiskCalls& DiskCalls() noexcept;
-
-// The positional read of a file read in parts (ReadFileBuffer with threads), in one place so that
-// a test can change the file while it is being read. Returns what pread returns.
-struct TReadCalls {
-  long long (*ReadAt)(int fd, char* data, std::size_t size, long long offset);
-};
-TReadCalls& ReadCalls() noexcept;
 
 }  // namespace fw

@@ -1,8 +1,8 @@
 // Mapping a fresh buffer's pages before it is filled.
 //
 // A large buffer that is filled right after its allocation takes one page fault per page on first
-// touch. PrefaultPages maps them all in one system call instead (a 36 MB drawing: about 8 ms
-// less for the file buffer). It is only a hint: a kernel without it (Linux before 5.14, other
+// touch. PrefaultPages maps them all in one system call instead (BENCHMARKS.md has what it saves
+// on a large drawing). It is only a hint: a kernel without it (Linux before 5.14, other
 // systems) leaves the faults as they were; the content is unchanged either way. Only the whole
 // pages inside the buffer are touched, since its first and last page may hold other data.
 #pragma once

@@ -13,4 +13,8 @@ namespace fw {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// Whether an argument that begins with c is an option on this system. Only "-" marks one on
+// Linux, where every absolute path begins with "/"; Windows also takes "/" as the option mark.
+bool IsOptionLead(char c) noexcept;
+
 }  // namespace fw

@@ -2,12 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#ifdef _WIN32
-#include <io.h>
-#include <sys/stat.h>
-
-#include "framework/core/Win32Text.h"
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -73,48 +67,21 @@ void TMemoryStream::Clear() noexcept {
   FPosition = 0;
 }
 
-// ---- TFileStream ----
+// ---- TFileStream: reads and writes; opening and seeking are the system's (FileStream_posix.cpp,
+// FileStream_win.cpp) ----
 
-TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : FFileName(fileName) {
-#ifdef _WIN32
-  // Binary: the C runtime would turn "\n" into "\r\n" otherwise.
-  int flags = O_BINARY | O_NOINHERIT;
-#else
-  int flags = O_CLOEXEC;
-#endif
+int TFileStream::AccessFlags(TFileMode mode) noexcept {
   switch (mode) {
     case fmCreate:
-      flags |= O_RDWR | O_CREAT | O_TRUNC;
-      break;
+      return O_RDWR | O_CREAT | O_TRUNC;
     case fmOpenRead:
-      flags |= O_RDONLY;
-      break;
+      return O_RDONLY;
     case fmOpenWrite:
-      flags |= O_WRONLY;
-      break;
+      return O_WRONLY;
     case fmOpenReadWrite:
-      flags |= O_RDWR;
-      break;
+      return O_RDWR;
   }
-#ifdef _WIN32
-  // The name as UTF-16 (open would take it in the ANSI code page), the system's own error text.
-  const auto wide = win32::Utf8ToWide(fileName);
-  FHandle = wide ? ::_wopen(wide->c_str(), flags, _S_IREAD | _S_IWRITE) : -1;
-  if (FHandle < 0) {
-    const std::string text = win32::ErrorText(wide ? _doserrno : 1113 /* no Unicode mapping */);
-    if (mode == fmCreate) throw EFCreateError::CannotCreate(fileName, text);
-    throw EFOpenError::CannotOpen(fileName, text);
-  }
-#else
-  do {
-    FHandle = ::open(fileName.c_str(), flags, 0666);
-  } while (FHandle < 0 && errno == EINTR);
-  if (FHandle < 0) {
-    const int err = errno;
-    if (mode == fmCreate) throw EFCreateError::CannotCreate(fileName, SystemErrorText(err));
-    throw EFOpenError::CannotOpen(fileName, SystemErrorText(err));
-  }
-#endif
+  return O_RDONLY;
 }
 
 TFileStream::~TFileStream() {
@@ -144,17 +111,6 @@ int TFileStream::Write(const void* buffer, int count) {
     done += static_cast<int>(n);
   }
   return done;
-}
-
-std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  const int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
-#ifdef _WIN32
-  const std::int64_t pos = ::_lseeki64(FHandle, offset, whence);
-#else
-  const off_t pos = ::lseek(FHandle, static_cast<off_t>(offset), whence);
-#endif
-  if (pos < 0) throw EStreamError("Ungültige Stream-Position");
-  return pos;
 }
 
 }  // namespace fw

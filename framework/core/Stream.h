@@ -75,8 +75,11 @@ class TFileStream : public TStream {
   const std::string& FileName() const noexcept { return FFileName; }
 
  private:
+  // The open flags of mode (O_RDWR | O_CREAT | O_TRUNC for fmCreate, ...), the same on both systems.
+  static int AccessFlags(TFileMode mode) noexcept;
+
   std::string FFileName;
-  int FHandle = -1;
+  int FHandle = -1;  // the C runtime's descriptor
 };
 
 }  // namespace fw

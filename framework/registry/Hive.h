@@ -2,7 +2,8 @@
 //
 // A hive is a tree of keys; each key has named, typed values. Keys and values are addressed by
 // their full path from the hive's root, so an implementation holds nothing open between calls: the
-// Linux file hive reads its file on every call, and a Win32 hive maps each call onto
+// Linux file hive (FileHive.h, FileHive_posix.cpp) reads its file on every call, and the Win32
+// hive (Win32Hive.h, Win32Hive_win.cpp) maps each call onto
 // RegCreateKeyEx/RegOpenKeyEx/RegQueryValueEx/RegSetValueEx on HKEY_CURRENT_USER.
 //
 // Key and value names compare without regard to case and keep the case they were created with.
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,5 +71,9 @@ class THive {
   virtual void BeginUpdate() {}
   virtual bool EndUpdate() { return true; }
 };
+
+// The current user's hive on this system: the hive file at TFileHive::DefaultPath() on Linux
+// (FileHive_posix.cpp), the registry under HKEY_CURRENT_USER on Windows (Win32Hive_win.cpp).
+std::unique_ptr<THive> CurrentUserHive();
 
 }  // namespace fw

@@ -5,11 +5,7 @@
 #include <cstring>
 
 #include "framework/core/Errors.h"
-#ifdef _WIN32
-#include "framework/registry/Win32Hive.h"
-#else
-#include "framework/registry/FileHive.h"
-#endif
+#include "framework/registry/Hive.h"
 
 namespace fw {
 namespace {
@@ -36,18 +32,6 @@ std::optional<int32_t> ParseDecimal(std::string_view s) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v, 10);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
   return v;
-}
-
-}  // namespace
-
-namespace {
-
-std::unique_ptr<THive> CurrentUserHive() {
-#ifdef _WIN32
-  return std::make_unique<TWin32Hive>();
-#else
-  return std::make_unique<TFileHive>(TFileHive::DefaultPath());
-#endif
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "app/BatchArgs.h"
 #include "app/BatchFiles.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 namespace {
 

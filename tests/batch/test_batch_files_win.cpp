@@ -10,7 +10,7 @@
 
 #include "app/BatchFiles.h"
 #include "framework/core/Win32Text.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 namespace {
 

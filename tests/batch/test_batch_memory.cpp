@@ -16,7 +16,7 @@
 
 #include "app/BatchFiles.h"
 #include "app/BatchRun.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 #include "tests/support/AddressLimit.h"
 
 namespace {

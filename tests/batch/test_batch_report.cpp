@@ -8,7 +8,7 @@
 
 #include "app/BatchFiles.h"
 #include "app/BatchRun.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "app/BatchFiles.h"
 #include "app/BatchRun.h"
 #include "framework/core/FileIO.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 namespace {
 

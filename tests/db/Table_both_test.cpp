@@ -10,7 +10,7 @@
 #include <string>
 
 #include "SqliteTestDb.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 #include "framework/db/DataSet.h"
 #include "framework/db/Table.h"
 #include "tests/support/ErrorText.h"

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "SqliteTestDb.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 #include "framework/db/DBGrid.h"
 #include "framework/db/Table.h"
 #include "framework/gui/Form.h"

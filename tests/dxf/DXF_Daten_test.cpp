@@ -28,7 +28,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/core/Parallel.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 #include "tests/support/ErrorText.h"
 
 // Fresh blocks of the list's storage hold whatever the allocator left in them. While a test sets

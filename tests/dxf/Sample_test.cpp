@@ -4,7 +4,7 @@
 
 #include "dxf/DXF_Daten.h"
 #include "framework/core/FileIO.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "app/ConversionRun.h"
 #include "app/EntityTypes.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 namespace {
 

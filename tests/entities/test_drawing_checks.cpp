@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/ConversionRun.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 namespace {
 

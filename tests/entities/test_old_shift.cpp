@@ -16,7 +16,7 @@
 #include "app/ConversionRun.h"
 #include "dxf/DXF_Daten.h"
 #include "framework/core/Errors.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 namespace {
 

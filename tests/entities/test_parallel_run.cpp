@@ -14,7 +14,7 @@
 #include "app/ConversionRun.h"
 #include "app/EntityTypes.h"
 #include "framework/core/Parallel.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 namespace {
 

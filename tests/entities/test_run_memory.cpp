@@ -18,7 +18,7 @@
 #include <string>
 
 #include "app/ConversionRun.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 #include "tests/support/AddressLimit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/ConversionRun.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -15,7 +15,7 @@
 #include "framework/gui/Form.h"
 #include "framework/registry/RegIniFile.h"
 #include "settings/StdRegistry.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 #include "tests/registry/HiveTestSupport.h"
 
 namespace {

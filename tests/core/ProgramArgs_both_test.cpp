@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -88,6 +88,24 @@ TEST(ProgramArguments, ElementZeroIsTheProgramAndTheRestFollowInOrder) {
   char* given[] = {a, b, c};
   EXPECT_EQ(Joined(fw::ProgramArguments(3, given), 0), "prog|Größe.dxf||");
 #endif
+}
+
+// What starts an option: "-" on both systems, "/" on Windows only (there every absolute path on
+// Linux begins with it).
+TEST(IsOptionLead, DashEverywhereSlashOnWindowsOnly) {
+#ifdef _WIN32
+  constexpr bool kSlash = true;
+#else
+  constexpr bool kSlash = false;
+#endif
+  const struct {
+    char c;
+    bool lead;
+  } cases[] = {{'-', true}, {'/', kSlash}, {'\\', false}, {'a', false}, {' ', false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "'" << c.c << "'");
+    EXPECT_EQ(fw::IsOptionLead(c.c), c.lead);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 #include <dirent.h>
 #include <sys/resource.h>

@@ -1,6 +1,7 @@
 // The Windows file I/O: whole-file reads and the durable in-place save, with Win32 paths (drive
 // letters, "\", UTF-16 names, paths beyond MAX_PATH) and the system's German error texts.
 #include "framework/core/FileIO.h"
+#include "framework/core/FileIOSeams.h"
 
 #include <windows.h>
 #include <aclapi.h>
@@ -16,7 +17,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/core/Win32Text.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 #include "tests/support/ErrorText.h"
 
 namespace {
@@ -159,9 +160,11 @@ TEST(WriteFileAtomically, BareFileNameInTheCurrentFolderIsSavedInPlace) {
 std::string gDiskOrder;
 fw::TDiskCalls gRealDiskCalls;
 
-int WatchedFlush(int fd) {
-  gDiskOrder += "flush " + std::to_string(::_filelengthi64(fd)) + ";";
-  return gRealDiskCalls.Sync(fd);
+int WatchedFlush(fw::TSystemFile file) {
+  LARGE_INTEGER size{};
+  ::GetFileSizeEx(file, &size);
+  gDiskOrder += "flush " + std::to_string(size.QuadPart) + ";";
+  return gRealDiskCalls.Sync(file);
 }
 int WatchedReplace(const char* from, const char* to) {
   gDiskOrder += "replace;";
@@ -271,7 +274,7 @@ TEST(WriteFileAtomically, NamesWithoutTheirFolder) {
 }
 
 // A flush that fails says why (a full disk), and the old file stays.
-int FullDiskFlush(int) {
+int FullDiskFlush(fw::TSystemFile) {
   ::SetLastError(ERROR_DISK_FULL);
   return -1;
 }
@@ -437,6 +440,27 @@ TEST(WriteFileAtomically, LongestNamesStillGetATemporaryFileBesideThem) {
   EXPECT_EQ(dir.Listing(), longName + ";");
 }
 
+// A name that long is cut in the temporary name; its dead writers' leftovers are still known as
+// the target's: removed by the next save while the name holds a file, put back when it holds none.
+TEST(WriteFileAtomically, LeftoversOfTheLongestNamesAreRemovedAndPutBack) {
+  TTempDir dir;
+  const std::string longName = std::string(251, 'a') + ".dxf";
+  const std::string name = dir.File(longName);
+  // As a writer names them: the whole within 255 units, the name cut to make room.
+  const std::string partial = "." + longName.substr(0, 234) + ".4711.0.0000beef.tmp";
+  const std::string complete = "." + longName.substr(0, 234) + ".4711.1.0000cafe.neu";
+  ASSERT_EQ(Wide(partial).size(), 255u);
+  WriteRaw(name, "old");
+  WriteRaw(dir.File(partial), "part of a save");
+  fw::WriteFileAtomically(name, "new");
+  EXPECT_EQ(dir.Listing(), longName + ";");
+  ASSERT_TRUE(::DeleteFileW(fw::win32::LongPathForm(Wide(name)).c_str()));
+  WriteRaw(dir.File(complete), "complete save");
+  EXPECT_TRUE(fw::RestoreInterruptedSave(name));
+  EXPECT_EQ(ReadRaw(name), "complete save");
+  EXPECT_EQ(dir.Listing(), longName + ";");
+}
+
 }  // namespace
 
 namespace {
@@ -448,8 +472,8 @@ int DeniedReplace(const char*, const char*) {
   return -1;
 }
 // A network folder that reports a deferred write error only when the file is closed.
-int FailingClose(int fd) {
-  ::_close(fd);
+int FailingClose(fw::TSystemFile file) {
+  ::CloseHandle(file);
   ::SetLastError(ERROR_NETNAME_DELETED);
   return -1;
 }

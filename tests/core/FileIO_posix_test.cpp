@@ -1,4 +1,5 @@
 #include "framework/core/FileIO.h"
+#include "framework/core/FileIOSeams.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -16,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/Errors.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 #include "tests/support/ErrorText.h"
 
 namespace {

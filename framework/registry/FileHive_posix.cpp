@@ -421,4 +421,8 @@ std::vector<std::string> TFileHive::ValueNames(const TKeyPath& key) {
                     });
 }
 
+std::unique_ptr<THive> CurrentUserHive() {
+  return std::make_unique<TFileHive>(TFileHive::DefaultPath());
+}
+
 }  // namespace fw

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/core/Wildcards.h"
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // TempDir.h on Windows: a fresh folder under the system's temporary folder per test. There is no
 // fork, so RunInChild does not exist here; the tests that need it are Linux-only.
-#include "tests/dxf/TempDir.h"
+#include "tests/core/TempDir.h"
 
 #include <windows.h>
 

@@ -26,7 +26,8 @@
 #include "dxf/DXF_Daten.h"
 #include "framework/core/Errors.h"
 #include "framework/core/FileIO.h"
-#include "tests/dxf/TempDir.h"
+#include "framework/core/FileIOSeams.h"
+#include "tests/core/TempDir.h"
 #include "tests/support/ErrorText.h"
 
 // The claims' list of leases takes its places with the non-throwing new, and nothing else on the

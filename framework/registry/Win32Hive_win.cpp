@@ -154,4 +154,6 @@ std::vector<std::string> TWin32Hive::ValueNames(const TKeyPath& key) {
   });
 }
 
+std::unique_ptr<THive> CurrentUserHive() { return std::make_unique<TWin32Hive>(); }
+
 }  // namespace fw
