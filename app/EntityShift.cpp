@@ -141,12 +141,7 @@ void TShiftRun::ShiftVertex(int row, int end, const TEntityRule& rule, const TEn
   const TVec object = ToObject(FPolyline.Extrusion, world);
   for (int i = row + 1; i < end; ++i) {
     const int code = FDaten.GetCode(i);
-    if (code == 10)
-      MoveRecord(i, object.X);
-    else if (code == 20)
-      MoveRecord(i, object.Y);
-    else if (code == 30)
-      MoveRecord(i, object.Z);
+    MoveAxis(i, code, 10, object);
     if (code == rule.StopCode) break;
   }
 }
@@ -314,15 +309,7 @@ void TShiftRun::ShiftMultiLeader(int row, int end, const TVec& world) {
 // Extended data keeps world points of its own: 1011 is the one kind that moves with its entity
 // (1010 is a plain point, 1012 a displacement, 1013 a direction).
 void TShiftRun::ShiftWorldXData(int row, int end, const TVec& world) {
-  for (int i = row + 1; i < end; ++i) {
-    const int code = FDaten.GetCode(i);
-    if (code == 1011)
-      MoveRecord(i, world.X);
-    else if (code == 1021)
-      MoveRecord(i, world.Y);
-    else if (code == 1031)
-      MoveRecord(i, world.Z);
-  }
+  for (int i = row + 1; i < end; ++i) MoveAxis(i, FDaten.GetCode(i), 1011, world);
 }
 
 // A DIMENSION's picture is an anonymous block drawn where it lies in the world; when the
@@ -409,6 +396,17 @@ double TShiftRun::Number(int row) const {
   double value;
   if (!FDaten.TryGetNumber(row, value)) throw TNotANumber{row};
   return value;
+}
+
+// Moves the record at row by by's X, Y or Z when its code is a point's X (xCode), Y (xCode + 10)
+// or Z (xCode + 20); any other record stays.
+void TShiftRun::MoveAxis(int row, int code, int xCode, const TVec& by) {
+  if (code == xCode)
+    MoveRecord(row, by.X);
+  else if (code == xCode + 10)
+    MoveRecord(row, by.Y);
+  else if (code == xCode + 20)
+    MoveRecord(row, by.Z);
 }
 
 // Subtracts the reference coordinate from one record.

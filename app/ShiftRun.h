@@ -104,6 +104,7 @@ class TShiftRun {
   void Close(TPointTracker& t);
   void Close(TPointTracker& t, int k);
   double Number(int row) const;
+  void MoveAxis(int row, int code, int xCode, const TVec& by);
   void MoveRecord(int row, double by);
 
   // app/InsertQueue.cpp
