@@ -231,8 +231,11 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   void ParseFileInPieces(int threads);
   std::size_t RecordsOf(std::size_t lineEnds) const noexcept;
   void SizeRecordBlock(std::size_t total);
+  template <bool kToEnd>
   void ParsePiece(TParsePiece& piece, std::mutex* longLengths) noexcept;
   void KeepUpTo(const TParsePiece& piece);
+  [[gnu::noinline]] TDXFDatenSatz LongRecord(int32_t code, uint64_t position, std::size_t length,
+                                             std::mutex* longLengths);
   void CheckFileSize();  // after the read: the text space, and where the arena starts
   void StoreText(TDXFDatenSatz& record, int index, std::string_view text) {
     StoreText(record, index, text, FMainCursor);

@@ -30,6 +30,15 @@ struct TDXFDaten::TParsePiece {
   bool OutOfStep = false;  // did not end where the next piece starts: a fault of the count
 };
 
+namespace {
+
+[[noreturn, gnu::noinline]] void ThrowBadCodeLine(const char* line, const char* lineEnd) {
+  throw fw::EConvertError::InvalidInteger(
+      std::string_view(line, static_cast<std::size_t>(lineEnd - line)));
+}
+
+}  // namespace
+
 void TDXFDaten::LoadFromFile(const std::string& path) {
   Clear();
   AwaitStorageFreed();
@@ -97,7 +106,7 @@ void TDXFDaten::ParseFile(std::size_t lineEnds) {
   whole.Begin = FFile.Data();
   whole.Next = FFile.Data() + FFile.Size();
   whole.Last = total;
-  ParsePiece(whole, nullptr);
+  ParsePiece<true>(whole, nullptr);
   if (whole.OutOfStep) {  // the line ends counted are those the loop meets: never seen
     Storage().resize(whole.Made);
     throw std::logic_error("pair list: load out of step");
@@ -170,8 +179,9 @@ void TDXFDaten::ParseFileInPieces(int threads) {
 
   SizeRecordBlock(total);
   std::mutex longLengths;
-  fw::ParallelFor(static_cast<int>(pieces.size()), threads,
-                  [&](int k) { ParsePiece(pieces[static_cast<std::size_t>(k)], &longLengths); });
+  fw::ParallelFor(static_cast<int>(pieces.size()), threads, [&](int k) {
+    ParsePiece<false>(pieces[static_cast<std::size_t>(k)], &longLengths);
+  });
   for (const TParsePiece& piece : pieces) {
     if (piece.OutOfStep) {  // never seen; one thread then does it all again
       TRecords().swap(Storage());
@@ -187,25 +197,28 @@ void TDXFDaten::ParseFileInPieces(int threads) {
 // piece.Last, until the code line that starts at or after piece.Next. A bad code line ends it
 // with its error kept in the piece; so does a count that does not match the lines. longLengths
 // guards the side table of long texts when pieces run at the same time.
+//
+// kToEnd: the piece runs to the end of the file (a one-piece load), which spares the loop a test
+// per record.
+template <bool kToEnd>
 void TDXFDaten::ParsePiece(TParsePiece& piece, std::mutex* longLengths) noexcept {
   const char* data = FFile.Data();
   const char* end = data + FFile.Size();
   TDXFDatenSatz* block = Storage().data();
+  const char* const next = kToEnd ? end : piece.Next;
   const std::size_t last = piece.Last;
   if (last > piece.First)
     fw::PrefaultPages(block + piece.First, (last - piece.First) * sizeof(TDXFDatenSatz));
   const char* p = piece.Begin;
   std::size_t r = piece.First;
   try {
-    while (p < piece.Next) {
+    while (p < next) {
       // code line
       int32_t code;
       const char* lineEnd = QuickCode(p, end, code);
       if (!lineEnd) {
         lineEnd = FindLineEnd(p, end);
-        if (!ParseCode(p, lineEnd, code))
-          throw fw::EConvertError::InvalidInteger(
-              std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+        if (!ParseCode(p, lineEnd, code)) ThrowBadCodeLine(p, lineEnd);
       }
       p = SkipLineEnd(lineEnd, end);
       if (p == end) break;  // an odd last line: checked, then dropped
@@ -220,9 +233,7 @@ void TDXFDaten::ParsePiece(TParsePiece& piece, std::mutex* longLengths) noexcept
       if (length < TDXFDatenSatz::kLongLength) {
         block[r++] = TDXFDatenSatz(code, pos, static_cast<uint32_t>(length));
       } else {
-        std::unique_lock<std::mutex> hold;
-        if (longLengths) hold = std::unique_lock<std::mutex>(*longLengths);
-        block[r++] = MakeLongRecord(code, pos, length);
+        block[r++] = LongRecord(code, pos, length, longLengths);
       }
       p = SkipLineEnd(lineEnd, end);
     }
@@ -231,6 +242,14 @@ void TDXFDaten::ParsePiece(TParsePiece& piece, std::mutex* longLengths) noexcept
     piece.Error = std::current_exception();
   }
   piece.Made = r - piece.First;
+}
+
+// A record of a text of 256 MiB or more (rare: out of the loop's way).
+TDXFDatenSatz TDXFDaten::LongRecord(int32_t code, uint64_t position, std::size_t length,
+                                    std::mutex* longLengths) {
+  std::unique_lock<std::mutex> hold;
+  if (longLengths) hold = std::unique_lock<std::mutex>(*longLengths);
+  return MakeLongRecord(code, position, length);
 }
 
 // As one loop over the whole file would have stopped: at the first bad code line, the records
