@@ -17,24 +17,16 @@ namespace {
 // A flag or kind number read from its text; one beyond the integers is no flag at all.
 int ToInt(double v) { return v >= -2147483648.0 && v <= 2147483647.0 ? static_cast<int>(v) : 0; }
 
-}  // namespace
-
-// The record after an entity's last one: the next group-code-0 record after row, or limit.
-int TShiftRun::EntityEnd(int row, int limit) const {
-  int i = row + 1;
-  while (i < limit && FDaten.GetCode(i) != 0) ++i;
-  return i;
-}
-
-TEntityFacts TShiftRun::ReadFacts(int row, int end) const {
+// What the records of the entity at row (up to end) say about it before anything of it moves.
+TEntityFacts FactsOf(const TDXFDaten& daten, int row, int end) {
   TEntityFacts f;
   bool extrusion = false;
   for (int i = row + 1; i < end; ++i) {
-    const int code = FDaten.GetCode(i);
+    const int code = daten.GetCode(i);
     if (code == 101) break;  // an embedded object's records are its own
     if (code >= 210 && code <= 230 && code % 10 == 0 && !extrusion) {
       double v;
-      if (!FDaten.TryGetNumber(i, v) && f.BadExtrusion < 0) f.BadExtrusion = i;
+      if (!daten.TryGetNumber(i, v) && f.BadExtrusion < 0) f.BadExtrusion = i;
       if (code == 210)
         f.Extrusion.X = v;
       else if (code == 220)
@@ -43,15 +35,28 @@ TEntityFacts TShiftRun::ReadFacts(int row, int end) const {
         f.Extrusion.Z = v;
       if (code == 230) extrusion = true;  // the first extrusion counts
     } else if (code == 67) {
-      f.PaperSpace = FDaten.GetNumber(i) == 1;
+      f.PaperSpace = daten.GetNumber(i) == 1;
     } else if (code == 70) {
-      f.Flags = ToInt(FDaten.GetNumber(i));
+      f.Flags = ToInt(daten.GetNumber(i));
     }
   }
   return f;
 }
 
-void TShiftRun::ShiftEntity(int row, int end, const TVec& ref, bool inSpan) {
+}  // namespace
+
+// For the scan's check of unmovable types; the shift reads the facts itself.
+TEntityFacts TShiftRun::ReadFacts(int row, int end) const { return FactsOf(FDaten, row, end); }
+
+void TShiftRun::ShiftRange(int from, int to, const TVec& ref) {
+  for (int i = from; i < to;) {
+    const int end = EntityEnd(i, FResult.EndSecRow);
+    ShiftEntity(i, end, ref, /*inSpan=*/true);
+    i = end;
+  }
+}
+
+inline void TShiftRun::ShiftEntity(int row, int end, const TVec& ref, bool inSpan) {
   const std::string_view type = FDaten.TextView(row);
   const TEntityRule* rule = FindEntityRule(type);
   if (!rule) return;  // refused before anything moved (in the span); a block keeps it
@@ -60,7 +65,7 @@ void TShiftRun::ShiftEntity(int row, int end, const TVec& ref, bool inSpan) {
     if (type == "SEQEND") FPolyline.Active = false;
     return;
   }
-  const TEntityFacts facts = ReadFacts(row, end);
+  const TEntityFacts facts = FactsOf(FDaten, row, end);
   if (facts.PaperSpace) {
     if (rule->Kind == TShiftKind::Polyline) FPolyline = {true, false, false, true, facts.Extrusion};
     return;
@@ -100,8 +105,8 @@ void TShiftRun::ShiftEntity(int row, int end, const TVec& ref, bool inSpan) {
 // The point records of one entity: X, Y and Z of each masked point, up to the stop code or
 // the entity's end. A point given with X and Y but without Z (2-D programs leave a zero Z
 // out) gets one after its Y when its Z must move; one without Y gets a Y after its X.
-void TShiftRun::ShiftPoints(int row, int end, const TEntityRule& rule, const TVec& world,
-                            const TVec& object) {
+inline void TShiftRun::ShiftPoints(int row, int end, const TEntityRule& rule, const TVec& world,
+                                   const TVec& object) {
   TPointTracker points;
   bool embedded = false;  // after a 101: an embedded object, whose own points mean other things
   for (int i = row + 1; i < end; ++i) {
@@ -127,8 +132,8 @@ void TShiftRun::ShiftPoints(int row, int end, const TEntityRule& rule, const TVe
 // vertices' Z follows the polyline's elevation and needs no record of its own), world ones for
 // 3-D polylines and meshes, and for a VERTEX without a POLYLINE in front of it. A polyface
 // mesh's face records (flag 128 without 64) hold vertex numbers, no location.
-void TShiftRun::ShiftVertex(int row, int end, const TEntityRule& rule, const TEntityFacts& facts,
-                            const TVec& world) {
+inline void TShiftRun::ShiftVertex(int row, int end, const TEntityRule& rule,
+                                   const TEntityFacts& facts, const TVec& world) {
   if (FPolyline.Active && FPolyline.PaperSpace) return;
   if (FPolyline.Active && FPolyline.PolyfaceMesh && (facts.Flags & (128 | 64)) == 128) return;
   if (!FPolyline.Active || FPolyline.ThreeD) {
@@ -149,7 +154,7 @@ void TShiftRun::ShiftVertex(int row, int end, const TEntityRule& rule, const TEn
 // Every 10/20 is a vertex in object coordinates; their common Z is the elevation 38, which a
 // polyline at elevation 0 may leave out: it then goes in where the reference puts it, in front
 // of the thickness or the first vertex.
-void TShiftRun::ShiftLwPolyline(int row, int end, const TVec& object) {
+inline void TShiftRun::ShiftLwPolyline(int row, int end, const TVec& object) {
   int elevation = -1, anchor = -1;
   for (int i = row + 1; i < end; ++i) {
     const int code = FDaten.GetCode(i);
@@ -168,7 +173,8 @@ void TShiftRun::ShiftLwPolyline(int row, int end, const TVec& object) {
 
 // A 2-D POLYLINE keeps its elevation in its own 30 (its 10 and 20 are always 0); a 3-D one has
 // nothing of its own to move. Its vertices follow.
-void TShiftRun::ShiftPolyline(int row, int end, const TEntityFacts& facts, const TVec& object) {
+inline void TShiftRun::ShiftPolyline(int row, int end, const TEntityFacts& facts,
+                                     const TVec& object) {
   const bool threeD = (facts.Flags & (8 | 16 | 64)) != 0;
   FPolyline = {true, threeD, (facts.Flags & 64) != 0, false, facts.Extrusion};
   if (threeD) return;
@@ -198,7 +204,7 @@ void TShiftRun::ShiftPolyline(int row, int end, const TEntityFacts& facts, const
 // edge, where it is the major axis; 12/13 are spline tangents. After the boundary the pattern
 // lines' base points 43/44 move with the hatch, so the pattern stays where it lay on it, and
 // after a 98 the 10/20 are seed points. Everything is in the hatch's object system.
-void TShiftRun::ShiftHatch(int row, int end, const TVec& object) {
+inline void TShiftRun::ShiftHatch(int row, int end, const TVec& object) {
   enum { Head, Boundary, Pattern, Seeds } part = Head;
   bool polylinePath = false;
   int edgeType = 0, headY = -1, headZ = -1;
@@ -260,7 +266,7 @@ void TShiftRun::ShiftHatch(int row, int end, const TVec& object) {
 // moves by its translation column. In a leader (302 "LEADER{" to 303) 10 is its last point and
 // 12/13 the ends of a break, 11 the dogleg direction; in a leader line (304 "LEADER_LINE{" to
 // 305) 10 is a vertex and 11/12 the ends of a break.
-void TShiftRun::ShiftMultiLeader(int row, int end, const TVec& world) {
+inline void TShiftRun::ShiftMultiLeader(int row, int end, const TVec& world) {
   enum { Outside, Context, Leader, LeaderLine } part = Outside;
   int matrix = 0;
   for (int i = row + 1; i < end; ++i) {
@@ -308,14 +314,14 @@ void TShiftRun::ShiftMultiLeader(int row, int end, const TVec& world) {
 
 // Extended data keeps world points of its own: 1011 is the one kind that moves with its entity
 // (1010 is a plain point, 1012 a displacement, 1013 a direction).
-void TShiftRun::ShiftWorldXData(int row, int end, const TVec& world) {
+inline void TShiftRun::ShiftWorldXData(int row, int end, const TVec& world) {
   for (int i = row + 1; i < end; ++i) MoveAxis(i, FDaten.GetCode(i), 1011, world);
 }
 
 // A DIMENSION's picture is an anonymous block drawn where it lies in the world; when the
 // dimension has no clone insertion point (12), the block is the picture at its place and moves
 // with the dimension.
-void TShiftRun::NoteDimension(int row, int end) {
+inline void TShiftRun::NoteDimension(int row, int end) {
   std::string_view block;
   for (int i = row + 1; i < end; ++i) {
     const int code = FDaten.GetCode(i);
@@ -354,7 +360,7 @@ void TShiftRun::ShiftDimensionPictures(const TVec& ref) {
   }
 }
 
-void TShiftRun::Move(TPointTracker& t, int row, int code, const TVec& shift) {
+inline void TShiftRun::Move(TPointTracker& t, int row, int code, const TVec& shift) {
   const int k = code % 10;
   const int axis = code / 10 - 1;  // 0 X, 1 Y, 2 Z
   if (axis == 0) {
@@ -372,11 +378,11 @@ void TShiftRun::Move(TPointTracker& t, int row, int code, const TVec& shift) {
   MoveRecord(row, axis == 0 ? shift.X : axis == 1 ? shift.Y : shift.Z);
 }
 
-void TShiftRun::Close(TPointTracker& t) {
+inline void TShiftRun::Close(TPointTracker& t) {
   for (int k = 0; k < 9; ++k) Close(t, k);
 }
 
-void TShiftRun::Close(TPointTracker& t, int k) {
+inline void TShiftRun::Close(TPointTracker& t, int k) {
   if (t.X[k] >= 0 || t.Y[k] >= 0) {
     // A point that left out its Y gets one where its Y must move; its Z, where that must
     // move, comes after its Y, or after its X when it has no Y.
@@ -391,16 +397,9 @@ void TShiftRun::Close(TPointTracker& t, int k) {
   t.Z[k] = false;
 }
 
-// The number of a record the move reads.
-double TShiftRun::Number(int row) const {
-  double value;
-  if (!FDaten.TryGetNumber(row, value)) throw TNotANumber{row};
-  return value;
-}
-
 // Moves the record at row by by's X, Y or Z when its code is a point's X (xCode), Y (xCode + 10)
 // or Z (xCode + 20); any other record stays.
-void TShiftRun::MoveAxis(int row, int code, int xCode, const TVec& by) {
+inline void TShiftRun::MoveAxis(int row, int code, int xCode, const TVec& by) {
   if (code == xCode)
     MoveRecord(row, by.X);
   else if (code == xCode + 10)
@@ -410,7 +409,7 @@ void TShiftRun::MoveAxis(int row, int code, int xCode, const TVec& by) {
 }
 
 // Subtracts the reference coordinate from one record.
-void TShiftRun::MoveRecord(int row, double by) {
+inline void TShiftRun::MoveRecord(int row, double by) {
   const double value = Number(row) - by;
   // 1e308 - (-1e308) is infinite: no CAD program reads "+Inf" back, so it is the overflow
   // error, and the file stays as it was.

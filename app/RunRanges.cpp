@@ -23,14 +23,6 @@ void TShiftRun::ShiftEntities(int threads) {
   ApplyInserts();
 }
 
-void TShiftRun::ShiftRange(int from, int to, const TVec& ref) {
-  for (int i = from; i < to;) {
-    const int end = EntityEnd(i, FResult.EndSecRow);
-    ShiftEntity(i, end, ref, /*inSpan=*/true);
-    i = end;
-  }
-}
-
 // Whether a range may start at row: an entity that sets the polyline context afresh (any
 // known type but a VERTEX or one that is left alone, like SEQEND), so that nothing in front of
 // it decides how its range moves.

@@ -73,12 +73,25 @@ class TShiftRun {
   static bool MarksTheScan(std::string_view text);
 
   // app/RunRanges.cpp
-  void ShiftRange(int from, int to, const TVec& ref);
   bool StartsRange(int row) const;
   void ShiftRanges(int first, int threads, const TVec& ref);
 
-  // app/EntityShift.cpp
-  int EntityEnd(int row, int limit) const;
+  // The record after an entity's last one: the next group-code-0 record after row, or limit.
+  int EntityEnd(int row, int limit) const {
+    int i = row + 1;
+    while (i < limit && FDaten.GetCode(i) != 0) ++i;
+    return i;
+  }
+  // The number of a record the move reads.
+  double Number(int row) const {
+    double value;
+    if (!FDaten.TryGetNumber(row, value)) throw TNotANumber{row};
+    return value;
+  }
+
+  // app/EntityShift.cpp (ShiftRange and ShiftDimensionPictures the entry points; the rest is
+  // defined inline there, for the shift's loops)
+  void ShiftRange(int from, int to, const TVec& ref);
   TEntityFacts ReadFacts(int row, int end) const;
   void ShiftEntity(int row, int end, const TVec& ref, bool inSpan);
   void ShiftPoints(int row, int end, const TEntityRule& rule, const TVec& world,
@@ -103,7 +116,6 @@ class TShiftRun {
   void Move(TPointTracker& t, int row, int code, const TVec& shift);
   void Close(TPointTracker& t);
   void Close(TPointTracker& t, int k);
-  double Number(int row) const;
   void MoveAxis(int row, int code, int xCode, const TVec& by);
   void MoveRecord(int row, double by);
 

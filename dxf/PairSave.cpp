@@ -9,6 +9,7 @@
 
 #include "dxf/DXF_Daten.h"
 #include "dxf/PairFormat.h"
+#include "dxf/TextArena.h"
 #include "framework/core/Parallel.h"
 
 using namespace dxf_pairs;
@@ -71,6 +72,15 @@ class TOutput {
 };
 
 }  // namespace
+
+// Whether 16 bytes can be read from the text's start. Defined here, by its one user, so that the
+// save's loop has it inline.
+inline bool TDXFDaten::CanReadWide(const TDXFDatenSatz& r) const noexcept {
+  uint64_t pos = r.Position();
+  if (pos < FFile.Size()) return FFile.Size() - pos >= kWideCopy;
+  // Short texts lie in whole arena chunks; only big texts get blocks of their own size.
+  return ((pos - FArenaBase) & (kChunkSize - 1)) + kWideCopy <= kChunkSize;
+}
 
 void TDXFDaten::SaveToFile(const std::string& path) {
   const std::string& target = path.empty() ? FileName : path;

@@ -52,13 +52,6 @@ const char* TDXFDaten::ArenaBytes(uint64_t position) const noexcept {
   return FSlots[rel >> kChunkShift] + (rel & (kChunkSize - 1));
 }
 
-bool TDXFDaten::CanReadWide(const TDXFDatenSatz& r) const noexcept {
-  uint64_t pos = r.Position();
-  if (pos < FFile.Size()) return FFile.Size() - pos >= kWideCopy;
-  // Short texts lie in whole arena chunks; only big texts get blocks of their own size.
-  return ((pos - FArenaBase) & (kChunkSize - 1)) + kWideCopy <= kChunkSize;
-}
-
 TDXFDatenSatz TDXFDaten::MakeLongRecord(int32_t code, uint64_t position, std::size_t length) {
   FLongLengths[position] = length;
   return TDXFDatenSatz(code, position, TDXFDatenSatz::kLongLength);
