@@ -2,7 +2,10 @@
 // coordinate record through GetCoord/SetCoord, save. Prints one line of key=value figures:
 // times, throughput, peak memory against the file size, and heap allocations per record.
 //
-//   bench_pairlist INPUT.dxf OUTPUT.dxf
+//   bench_pairlist INPUT.dxf OUTPUT.dxf [THREADS]
+//
+// With THREADS the list may use that many threads (SetParallel), so that a large file is read,
+// split into records and saved in pieces; without, everything runs on one thread.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -30,8 +33,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: bench_pairlist INPUT.dxf OUTPUT.dxf\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: bench_pairlist INPUT.dxf OUTPUT.dxf [THREADS]\n");
     return 2;
   }
   using Clock = std::chrono::steady_clock;
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
   };
   try {
     TDXFDaten daten;
+    if (argc == 4) daten.SetParallel(std::atoi(argv[3]));
     unsigned long long a0 = gAllocations;
     auto t0 = Clock::now();
     daten.LoadFromFile(argv[1]);
@@ -73,10 +77,10 @@ int main(int argc, char** argv) {
     std::printf(
         "bytes=%.0f records=%.0f coords=%ld load_s=%.4f rewrite_s=%.4f save_s=%.4f total_s=%.4f "
         "mb_per_s=%.1f maxrss_bytes=%.0f rss_ratio=%.3f alloc_load=%llu alloc_rewrite=%llu "
-        "alloc_save=%llu alloc_per_record=%.6f\n",
+        "alloc_save=%llu alloc_per_record=%.6f pieces=%d\n",
         bytes, records, coords, seconds(t0, t1), seconds(t1, t2), seconds(t2, t3), total,
         bytes / 1e6 / total, rss, rss / bytes, a1 - a0, a2 - a1, a3 - a2,
-        static_cast<double>(a3 - a0) / (records > 0 ? records : 1));
+        static_cast<double>(a3 - a0) / (records > 0 ? records : 1), daten.LoadPieces());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -11,7 +11,8 @@
 #
 # With BASELINE set to another bench_pairlist binary (an older build kept aside), each run also
 # runs that one, alternating with the current one, and the medians of both and their ratio are
-# printed: the way to compare two versions on a shared, noisy machine.
+# printed: the way to compare two versions on a shared, noisy machine. With THREADS set, both
+# binaries get it as their third argument (the list then loads and saves a large file in pieces).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
@@ -33,7 +34,7 @@ now() { date +%s%N; }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
 run_baseline() {
-  "$BASELINE" "$drawing" "$out/saved.dxf" | sed 's/\([a-z_]*\)=/base_\1=/g'
+  "$BASELINE" "$drawing" "$out/saved.dxf" ${THREADS:+"$THREADS"} | sed 's/\([a-z_]*\)=/base_\1=/g'
   rm -f "$out/saved.dxf"
 }
 
@@ -45,7 +46,7 @@ for ((i = 1; i <= runs; i++)); do
   base=""
   # the baseline goes first in every other run, so neither side always follows the copy
   if [ -n "${BASELINE:-}" ] && ((i % 2 == 0)); then base=$(run_baseline); fi
-  line=$("$build/bench/bench_pairlist" "$drawing" "$out/saved.dxf")
+  line=$("$build/bench/bench_pairlist" "$drawing" "$out/saved.dxf" ${THREADS:+"$THREADS"})
   rm -f "$out/saved.dxf"
   if [ -n "${BASELINE:-}" ] && ((i % 2 == 1)); then base=$(run_baseline); fi
   line="$line $base"

@@ -224,14 +224,25 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   TDXFDatenSatz MakeLongRecord(int32_t code, uint64_t position, std::size_t length);
   uint64_t ArenaAlloc(std::size_t size) { return ArenaAlloc(size, FMainCursor); }
   uint64_t ArenaAlloc(std::size_t size, TArenaCursor& cursor);
-  uint64_t NewBlock(std::size_t size);   // a fresh arena block of at least size bytes
+  uint64_t NewBlock(std::size_t size);  // a fresh arena block of at least size bytes
+  // The load's pairing of lines into records (dxf/PairLoad.cpp).
+  struct TParsePiece;
   void ParseFile(std::size_t lineEnds);  // lineEnds: counted while reading, sizes the block
   void ParseFileInPieces(int threads);
+  std::size_t RecordsOf(std::size_t lineEnds) const noexcept;
+  void SizeRecordBlock(std::size_t total);
+  template <bool kToEnd>
+  void ParsePiece(TParsePiece& piece, std::mutex* longLengths) noexcept;
+  void KeepUpTo(const TParsePiece& piece);
+  [[gnu::noinline]] TDXFDatenSatz LongRecord(int32_t code, uint64_t position, std::size_t length,
+                                             std::mutex* longLengths);
   void CheckFileSize();  // after the read: the text space, and where the arena starts
   void StoreText(TDXFDatenSatz& record, int index, std::string_view text) {
     StoreText(record, index, text, FMainCursor);
   }
   void StoreText(TDXFDatenSatz& record, int index, std::string_view text, TArenaCursor& cursor);
+  // A record whose text is copied to a fresh place in the arena.
+  TDXFDatenSatz ArenaRecord(int32_t code, std::string_view text, TArenaCursor& cursor);
   void SaveInPieces(fw::TAtomicFileWriter& writer, int threads);
   // Empties the file buffer, the record block and the arena's blocks.
   void FreeStorage() noexcept;
