@@ -11,7 +11,7 @@
 #include "framework/gui/Application.h"
 #include "framework/gui/CheckListBox.h"
 #include "tests/support/ErrorText.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/QtAccess.h"
 
 using fw::cbChecked;
 using fw::cbGrayed;

@@ -8,7 +8,7 @@
 
 #include "CheckBoxTestSupport.h"
 #include "controls/CheckListBox1.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/QtAccess.h"
 
 using fw::cbChecked;
 using fw::cbGrayed;

@@ -16,7 +16,7 @@
 #include "framework/db/Table.h"
 #include "framework/gui/Form.h"
 #include "tests/support/ErrorText.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/QtAccess.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/QtAccess.h"
 #include "tests/controls/CheckBoxTestSupport.h"
 
 namespace ui {

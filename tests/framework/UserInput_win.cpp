@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/gui/Win32Access.h"
+#include "framework/gui/native/win32/Win32Access.h"
 
 // after windows.h
 #include <shlobj.h>

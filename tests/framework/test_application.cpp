@@ -16,8 +16,8 @@
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/Form.h"
-#include "framework/gui/ShownText.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/ShownText.h"
+#include "framework/gui/native/qt/QtAccess.h"
 
 namespace {
 

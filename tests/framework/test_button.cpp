@@ -9,7 +9,7 @@
 #include "framework/gui/ButtonWithColor.h"
 #include "framework/gui/Form.h"
 #include "framework/gui/Panel.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/QtAccess.h"
 
 namespace {
 

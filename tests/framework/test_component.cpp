@@ -10,7 +10,7 @@
 #include "framework/gui/Component.h"
 #include "framework/gui/Control.h"
 #include "framework/gui/Panel.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/QtAccess.h"
 
 namespace {
 

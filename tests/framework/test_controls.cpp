@@ -34,7 +34,7 @@
 #include "framework/gui/RadioGroup.h"
 #include "framework/gui/Strings.h"
 #include "tests/support/ErrorText.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/QtAccess.h"
 
 namespace {
 

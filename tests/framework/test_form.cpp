@@ -15,7 +15,7 @@
 #include "framework/gui/Form.h"
 #include "framework/gui/Label.h"
 #include "framework/gui/Panel.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/QtAccess.h"
 
 namespace {
 

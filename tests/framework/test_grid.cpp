@@ -13,7 +13,7 @@
 #include "framework/core/Errors.h"
 #include "framework/gui/Aligrid.h"
 #include "framework/gui/Form.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/QtAccess.h"
 
 namespace {
 

@@ -1,0 +1,79 @@
+#include "framework/gui/Label.h"
+
+#include "framework/gui/Form.h"
+#include "framework/gui/native/win32/Win32Access.h"
+
+namespace fw {
+
+namespace {
+
+constexpr UINT kTextFormat = DT_LEFT | DT_TOP | DT_NOPREFIX | DT_EXPANDTABS;
+
+// The colour behind the label: its parent's, as the label has none of its own.
+TColor BackgroundBehind(const TControl& label) {
+  for (const TControl* p = label.Parent(); p; p = p->Parent())
+    if (p->Widget().Background != clNone) return p->Widget().Background;
+  return clBtnFace;
+}
+
+TColor TextColour(const TControl& label) {
+  for (const TControl* p = &label; p; p = p->Parent())
+    if (auto* form = dynamic_cast<const TForm*>(p)) return form->Font().Color;
+  return clWindowText;
+}
+
+}  // namespace
+
+TLabel::TLabel(TComponent* owner) : TControl(owner) {
+  Widget().Background = clNone;  // painted whole in WM_PAINT
+  Widget().OnMessage = [this](UINT msg, WPARAM, LPARAM, LRESULT& result) {
+    if (msg != WM_PAINT) return false;
+    HWND h = HandleOf(*this);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT r;
+    GetClientRect(h, &r);
+    HBRUSH brush = CreateSolidBrush(ColorToRef(BackgroundBehind(*this)));
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    HGDIOBJ old = SelectObject(dc, ControlFont(*this));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRef(Enabled() ? TextColour(*this) : clGrayText));
+    std::wstring text = ToWide(FCaption);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, kTextFormat);
+    SelectObject(dc, old);
+    EndPaint(h, &ps);
+    result = 0;
+    return true;
+  };
+}
+
+void TLabel::SetCaption(std::string caption) {
+  FCaption = std::move(caption);
+  // The window's text is the caption, for whoever reads windows (accessibility, tests).
+  SetWindowTextUtf8(HandleOf(*this), FCaption);
+  AdjustSize();
+  Invalidate();
+}
+
+void TLabel::AdjustSize() {
+  if (!FAutoSize) return;
+  HWND h = HandleOf(*this);
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, ControlFont(*this));
+  std::wstring text = ToWide(FCaption);
+  RECT r{0, 0, 0, 0};
+  if (text.empty()) {
+    TEXTMETRICW tm;
+    GetTextMetricsW(dc, &tm);
+    r.bottom = tm.tmHeight;
+  } else {
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, kTextFormat | DT_CALCRECT);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  SetBounds(Left(), Top(), r.right, r.bottom);
+  Invalidate();
+}
+
+}  // namespace fw
