@@ -44,12 +44,6 @@ void TStringAlignGrid::SetFixedRows(int count) {
   LayoutChanged();
 }
 
-void TStringAlignGrid::SetDefaultColWidth(int width) {
-  FDefaultColWidth = std::max(0, width);
-  std::fill(FColWidths.begin(), FColWidths.end(), FDefaultColWidth);
-  LayoutChanged();
-}
-
 int TStringAlignGrid::ColWidths(int col) const {
   if (col < 0 || col >= ColCount()) throw EListError::IndexOutOfBounds(col);
   return FColWidths[static_cast<std::size_t>(col)];
@@ -58,16 +52,6 @@ int TStringAlignGrid::ColWidths(int col) const {
 void TStringAlignGrid::SetColWidths(int col, int width) {
   if (col < 0 || col >= ColCount()) throw EListError::IndexOutOfBounds(col);
   FColWidths[static_cast<std::size_t>(col)] = std::max(0, width);
-  LayoutChanged();
-}
-
-void TStringAlignGrid::SetDefaultRowHeight(int height) {
-  FDefaultRowHeight = std::max(1, height);
-  LayoutChanged();
-}
-
-void TStringAlignGrid::SetGridLineWidth(int width) {
-  FGridLineWidth = std::max(0, width);
   LayoutChanged();
 }
 

@@ -56,13 +56,9 @@ class TStringAlignGrid : public TControl {
   void SetFixedRows(int count);
 
   int DefaultColWidth() const noexcept { return FDefaultColWidth; }
-  void SetDefaultColWidth(int width);  // applies to every column
   int ColWidths(int col) const;
   void SetColWidths(int col, int width);
   int DefaultRowHeight() const noexcept { return FDefaultRowHeight; }
-  void SetDefaultRowHeight(int height);
-  int GridLineWidth() const noexcept { return FGridLineWidth; }
-  void SetGridLineWidth(int width);
 
   std::string Cells(int col, int row) const { return std::string(CellView(col, row)); }
   // Valid until the cell or the grid's size changes, and, for a cell of the source, until the

@@ -1,4 +1,6 @@
-// What every control does the same on every system: its children, docking, hints and scaling.
+// TControl: a control's parent and children, bounds and their limits, visibility, docking, hints
+// and scaling, the same on every system; its native window (native/NativeWindow.h) does what only
+// the system can.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -6,8 +8,16 @@
 
 #include "framework/core/Errors.h"
 #include "framework/gui/Control.h"
+#include "framework/gui/native/NativeWindow.h"
 
 namespace fw {
+
+void ControlEvents::Resized(TControl& control) {
+  control.AlignControls();
+  control.Resized();
+}
+
+void ControlEvents::FontChanged(TControl& control) { control.FontChanged(); }
 
 int MulDiv(int n, int m, int d) {
   if (d == 0) return n;
@@ -19,6 +29,76 @@ int MulDiv(int n, int m, int d) {
   std::int64_t q = (num + den / 2) / den;
   return static_cast<int>(negative ? -q : q);
 }
+
+TControl::TControl(TComponent* owner) : TControl(owner, CreatePlainWindow()) {}
+
+TControl::TControl(TComponent* owner, std::unique_ptr<TNativeWindow> widget)
+    : TComponent(owner), FWidget(std::move(widget)) {
+  FWidget->Control = this;
+}
+
+TControl::~TControl() {
+  // Owned components first, while the window they may sit in still exists.
+  DestroyComponents();
+  // Children owned elsewhere are not ours to free: take their windows out of ours.
+  for (TControl* child : FControls) {
+    child->FParent = nullptr;
+    child->Native().SetParentWindow(nullptr);
+  }
+  FControls.clear();
+  if (FParent) FParent->Detach(this);
+  FWidget.reset();
+}
+
+void TControl::SetParent(TControl* parent) {
+  if (parent == FParent) return;
+  for (TControl* p = parent; p; p = p->FParent)
+    if (p == this) throw Exception("Ein Steuerelement kann nicht sein eigener Parent sein");
+  TControl* old = FParent;
+  if (old) old->Detach(this);
+  FParent = parent;
+  Native().SetParentWindow(parent ? &parent->Native() : nullptr);
+  if (parent) {
+    parent->Attach(this);
+    Native().TakeParentFont();
+    Native().SetShown(FVisible);
+    parent->AlignControls();
+  }
+  if (old) old->AlignControls();
+  ApplyHint();
+}
+
+TRect TControl::OuterGeometry() const { return Native().Geometry(); }
+
+TRect TControl::ClientRect() const { return Native().ClientRect(); }
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  // Window coordinates are 16 bits on Windows and X11 alike; far beyond, Qt's rectangles overflow.
+  constexpr int kLeast = -32768, kMost = 32767;
+  Native().SetGeometry(TRect{std::clamp(left, kLeast, kMost), std::clamp(top, kLeast, kMost),
+                             std::clamp(width, 0, kMost), std::clamp(height, 0, kMost)});
+  if (FParent && FAlign != alNone) FParent->AlignControls();
+  // A hidden window gets its resize event only when shown; lay out now.
+  AlignControls();
+}
+
+void TControl::SetVisible(bool visible) {
+  FVisible = visible;
+  if (FParent) {
+    Native().SetShown(visible);
+    if (FAlign != alNone) FParent->AlignControls();
+  }
+}
+
+bool TControl::Enabled() const { return Native().IsEnabled(); }
+void TControl::SetEnabled(bool enabled) { Native().SetEnabled(enabled); }
+
+void TControl::ApplyHint() {
+  Native().SetToolTip(ShowHint() ? std::string_view(FHint) : std::string_view());
+  for (TControl* child : FControls) child->ApplyHint();
+}
+
+void TControl::Invalidate() { Native().Invalidate(); }
 
 TControl* TControl::Controls(int index) const {
   if (index < 0 || index >= ControlCount()) throw EListError::IndexOutOfBounds(index);
@@ -55,12 +135,6 @@ bool TControl::ShowHint() const {
 void TControl::SetShowHint(bool show) {
   FShowHint = show;
   FParentShowHint = false;
-  ApplyHint();
-}
-
-void TControl::SetParentShowHint(bool parent) {
-  if (parent && FParent) FShowHint = FParent->ShowHint();
-  FParentShowHint = parent;
   ApplyHint();
 }
 

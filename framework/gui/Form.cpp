@@ -1,10 +1,12 @@
+// TForm: what a form does alike on every system: scaling from its design to the screen, raising
+// its creation and destruction events once, the close rule, its frame's style, and when it takes
+// dropped files. Placement, the window state and the frame are the system's (native/qt,
+// native/win32).
 #include "framework/gui/Form.h"
 
+#include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/Font.h"
-
-// What a form does alike on every system: scaling from its design to the screen, raising its
-// creation and destruction events once, and when it takes dropped files.
 
 namespace fw {
 
@@ -55,6 +57,27 @@ void TForm::RunDrop(const std::vector<std::string>& files) {
   if (Application->Terminated() || !OnDropFiles) return;
   const TDropFilesEvent handler = OnDropFiles;  // the handler may set another one
   Application->RaiseEvent([&handler, &files](TObject* sender) { handler(sender, files); }, this);
+}
+
+void TForm::CloseRequested(bool& accept) {
+  if (Application->MainForm() == this) {
+    Application->Terminate();
+    accept = false;
+    return;
+  }
+  accept = true;
+  FVisible = false;
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  if (style == FBorderStyle) return;
+  FBorderStyle = style;
+  ApplyBorderStyle();
+}
+
+void TForm::SetParent(TControl* parent) {
+  if (parent)
+    throw Exception("Ein Formular kann nicht in ein anderes Steuerelement gesetzt werden");
 }
 
 }  // namespace fw

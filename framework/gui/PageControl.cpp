@@ -23,4 +23,9 @@ void TTabSheet::SetParent(TControl* parent) {
   TControl::SetParent(parent);
 }
 
+TTabSheet* TPageControl::ActivePage() const {
+  int i = ActivePageIndex();
+  return i >= 0 ? Pages(i) : nullptr;
+}
+
 }  // namespace fw

@@ -133,11 +133,7 @@ void TApplication::Terminate() {
 }
 
 std::string TApplication::TitleFromPath(std::string_view programPath) {
-#ifdef _WIN32
-  std::size_t slash = programPath.find_last_of("\\/:");
-#else
   std::size_t slash = programPath.find_last_of('/');
-#endif
   std::string_view name =
       slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
   name = name.substr(0, name.find('.'));

@@ -82,19 +82,9 @@ TBitBtnWithColor::TBitBtnWithColor(TComponent* owner)
                    [this] { Application->RaiseEvent(OnClick, this); });
 }
 
-void TBitBtnWithColor::SetColor(TColor color) {
-  FColor = color;
-  Invalidate();
-}
-
 void TBitBtnWithColor::SetCaption(std::string caption) {
   FCaption = std::move(caption);
   ButtonWidget(*this)->setAccessibleName(FromUtf8(FCaption));
-  Invalidate();
-}
-
-void TBitBtnWithColor::SetGlyph(const TBitmap& glyph) {
-  FGlyph = glyph;
   Invalidate();
 }
 
@@ -103,15 +93,6 @@ void TBitBtnWithColor::LoadGlyph(std::string_view path) {
   QImage image(FromUtf8(path));
   if (image.isNull()) throw EFOpenError::CannotOpen(path, "Kein lesbares Bild");
   SetGlyph(FromQImage(image));
-}
-
-void TBitBtnWithColor::SetNumGlyphs(int count) {
-  FNumGlyphs = std::clamp(count, 1, 4);
-  Invalidate();
-}
-
-TBitmap TBitBtnWithColor::CurrentGlyph() const {
-  return GlyphPicture(FGlyph, FNumGlyphs, Enabled());
 }
 
 QImage ToQImage(const TBitmap& bitmap) {

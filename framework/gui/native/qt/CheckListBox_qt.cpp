@@ -110,17 +110,6 @@ std::string TCheckListBox::TItems::Strings(int index) const {
   return ListWidget(FBox)->item(index)->text().toStdString();
 }
 
-std::vector<std::string> TCheckListBox::TItems::Texts() const {
-  std::vector<std::string> texts;
-  for (int i = 0; i < Count(); ++i) texts.push_back(Strings(i));
-  return texts;
-}
-
-void TCheckListBox::TItems::Assign(const std::vector<std::string>& texts) {
-  Clear();
-  for (const auto& t : texts) Add(t);
-}
-
 // ---- the box ----
 
 TCheckListBox::TCheckListBox(TComponent* owner)
@@ -132,10 +121,6 @@ TCheckListBox::TCheckListBox(TComponent* owner)
 TCheckListBox::~TCheckListBox() {
   // The widget outlives this part of the object; it must not call back into it.
   QObject::disconnect(ListWidget(*this), &QListWidget::itemChanged, nullptr, nullptr);
-}
-
-void TCheckListBox::CheckItem(int index) const {
-  if (index < 0 || index >= FItems.Count()) throw EListError::IndexOutOfBounds(index);
 }
 
 namespace {

@@ -48,9 +48,4 @@ QColor ColorToQColor(TColor c) {
                 static_cast<int>((c >> 16) & 0xFFu));
 }
 
-TColor QColorToColor(const QColor& c) {
-  return RGB(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()),
-             static_cast<unsigned>(c.blue()));
-}
-
 }  // namespace fw

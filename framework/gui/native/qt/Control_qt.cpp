@@ -1,29 +1,29 @@
-#include "framework/gui/Control.h"
-
-#include <algorithm>
-
+// The Qt side of a control's native window: a QWidget.
 #include <QEvent>
 #include <QWidget>
 
-#include "framework/core/Errors.h"
+#include "framework/gui/Control.h"
+#include "framework/gui/native/NativeWindow.h"
 #include "framework/gui/native/qt/QtAccess.h"
+#include "framework/gui/native/qt/QtText.h"
 
 namespace fw {
 
+namespace {
+
 // Hands the widget's own events on to its control.
-class ControlEvents : public QObject {
+class WidgetEvents : public QObject {
  public:
-  explicit ControlEvents(TControl* control) : FControl(control) {}
+  explicit WidgetEvents(TNativeControl* native) : FNative(native) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != FControl->Widget().get()) return false;
+    if (watched != FNative->get() || !FNative->Control) return false;
     switch (event->type()) {
       case QEvent::Resize:
-        FControl->AlignControls();
-        FControl->Resized();
+        ControlEvents::Resized(*FNative->Control);
         break;
       case QEvent::FontChange:
-        FControl->FontChanged();
+        ControlEvents::FontChanged(*FNative->Control);
         break;
       default:
         break;
@@ -32,85 +32,49 @@ class ControlEvents : public QObject {
   }
 
  private:
-  TControl* FControl;
+  TNativeControl* FNative;
 };
 
-TControl::TControl(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QWidget>())) {}
+}  // namespace
 
-TControl::TControl(TComponent* owner, std::unique_ptr<TNativeControl> widget)
-    : TComponent(owner), FWidget(std::move(widget)) {
-  FEvents = std::make_unique<ControlEvents>(this);
-  Widget()->installEventFilter(FEvents.get());
+TNativeControl::TNativeControl(std::unique_ptr<QWidget> widget)
+    : FEvents(std::make_unique<WidgetEvents>(this)), FWidget(std::move(widget)) {
+  FWidget->installEventFilter(FEvents.get());
 }
 
-TControl::~TControl() {
-  // Owned components first, while the widget they may sit in still exists.
-  DestroyComponents();
-  // Children owned elsewhere are not ours to free: take their widgets out of ours.
-  for (TControl* child : FControls) {
-    child->FParent = nullptr;
-    child->Widget()->hide();
-    child->Widget()->setParent(nullptr);
-  }
-  FControls.clear();
-  if (FParent) FParent->Detach(this);
-  Widget()->removeEventFilter(FEvents.get());
+TNativeControl::~TNativeControl() {
+  if (FWidget) FWidget->removeEventFilter(FEvents.get());
   FWidget.reset();
 }
 
-void TControl::SetParent(TControl* parent) {
-  if (parent == FParent) return;
-  for (TControl* p = parent; p; p = p->FParent)
-    if (p == this) throw Exception("Ein Steuerelement kann nicht sein eigener Parent sein");
-  TControl* old = FParent;
-  if (old) old->Detach(this);
-  FParent = parent;
-  QRect geometry = Widget()->geometry();
-  Widget()->setParent(parent ? parent->Widget().get() : nullptr);
-  Widget()->setGeometry(geometry);
-  if (parent) {
-    parent->Attach(this);
-    Widget()->setVisible(FVisible);
-    parent->AlignControls();
-  }
-  if (old) old->AlignControls();
-  ApplyHint();
+void TNativeControl::SetParentWindow(TNativeWindow* parent) {
+  QRect geometry = FWidget->geometry();
+  FWidget->setParent(parent ? static_cast<TNativeControl*>(parent)->get() : nullptr);
+  FWidget->setGeometry(geometry);
 }
 
-TRect TControl::OuterGeometry() const {
-  return FromQRect(Widget()->isWindow() ? Widget()->frameGeometry() : Widget()->geometry());
+TRect TNativeControl::Geometry() const {
+  return FromQRect(FWidget->isWindow() ? FWidget->frameGeometry() : FWidget->geometry());
 }
 
-TRect TControl::ClientRect() const { return FromQRect(Widget()->contentsRect()); }
+TRect TNativeControl::ClientRect() const { return FromQRect(FWidget->contentsRect()); }
 
-void TControl::SetBounds(int left, int top, int width, int height) {
-  // Window coordinates are 16 bits on Windows and X11 alike; far beyond, Qt's rectangles overflow.
-  constexpr int kLeast = -32768, kMost = 32767;
-  Widget()->setGeometry(std::clamp(left, kLeast, kMost), std::clamp(top, kLeast, kMost),
-                        std::clamp(width, 0, kMost), std::clamp(height, 0, kMost));
-  if (FParent && FAlign != alNone) FParent->AlignControls();
-  // A hidden widget gets its resize event only when shown; lay out now.
-  AlignControls();
+void TNativeControl::SetGeometry(const TRect& bounds) { FWidget->setGeometry(ToQRect(bounds)); }
+
+void TNativeControl::SetShown(bool shown) { FWidget->setVisible(shown); }
+
+bool TNativeControl::IsEnabled() const { return !FWidget->testAttribute(Qt::WA_ForceDisabled); }
+
+void TNativeControl::SetEnabled(bool enabled) { FWidget->setEnabled(enabled); }
+
+void TNativeControl::SetToolTip(std::string_view text) { FWidget->setToolTip(ToQString(text)); }
+
+void TNativeControl::Invalidate() { FWidget->update(); }
+
+TNativeControl& TControl::Widget() const noexcept { return static_cast<TNativeControl&>(Native()); }
+
+std::unique_ptr<TNativeWindow> CreatePlainWindow() {
+  return std::make_unique<TNativeControl>(std::make_unique<QWidget>());
 }
-
-void TControl::SetVisible(bool visible) {
-  FVisible = visible;
-  if (FParent) {
-    Widget()->setVisible(visible);
-    if (FAlign != alNone) FParent->AlignControls();
-  }
-}
-
-bool TControl::Enabled() const { return !Widget()->testAttribute(Qt::WA_ForceDisabled); }
-void TControl::SetEnabled(bool enabled) { Widget()->setEnabled(enabled); }
-
-void TControl::ApplyHint() {
-  Widget()->setToolTip(ShowHint()
-                           ? QString::fromUtf8(FHint.data(), static_cast<qsizetype>(FHint.size()))
-                           : QString());
-  for (TControl* child : FControls) child->ApplyHint();
-}
-
-void TControl::Invalidate() { Widget()->update(); }
 
 }  // namespace fw

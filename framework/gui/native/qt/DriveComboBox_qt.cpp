@@ -11,10 +11,6 @@
 
 #include "framework/gui/native/qt/QtAccess.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace fw {
 namespace {
 
@@ -43,28 +39,12 @@ bool IsUserStorage(const std::string& device, const std::string& type) {
 }
 
 std::vector<TDriveEntry> SystemDrives() {
-#ifdef _WIN32
-  std::vector<TDriveEntry> drives;
-  DWORD mask = GetLogicalDrives();
-  for (int i = 0; i < 26; ++i)
-    if (mask & (1u << i))
-      drives.push_back(
-          {static_cast<char>('a' + i), std::string(1, static_cast<char>('a' + i)) + ":\\"});
-  return drives;
-#else
   std::ifstream in("/proc/self/mounts");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return TDriveComboBox::DrivesFromMounts(text);
-#endif
 }
 
-std::string ItemText(const TDriveEntry& d) {
-#ifdef _WIN32
-  return std::string(1, d.Letter) + ":";
-#else
-  return std::string(1, d.Letter) + ": " + d.Root;
-#endif
-}
+std::string ItemText(const TDriveEntry& d) { return std::string(1, d.Letter) + ": " + d.Root; }
 
 // The drive whose root is the longest prefix of the current working directory.
 char CurrentDrive(const std::vector<TDriveEntry>& drives) {

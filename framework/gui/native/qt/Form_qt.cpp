@@ -178,12 +178,6 @@ void TForm::SetCaption(std::string caption) {
       QString::fromUtf8(FCaption.data(), static_cast<qsizetype>(FCaption.size())));
 }
 
-void TForm::SetBorderStyle(TFormBorderStyle style) {
-  if (style == FBorderStyle) return;
-  FBorderStyle = style;
-  ApplyBorderStyle();
-}
-
 void TForm::ApplyBorderStyle() {
   QWidget* w = Widget();
   bool wasVisible = w->isVisible();
@@ -379,11 +373,6 @@ void TForm::Exposed() {
   ApplyWindowState(state);
 }
 
-void TForm::SetParent(TControl* parent) {
-  if (parent)
-    throw Exception("Ein Formular kann nicht in ein anderes Steuerelement gesetzt werden");
-}
-
 void TForm::CenterOnScreen() {
   QWidget* w = Widget();
   QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -434,16 +423,6 @@ void TForm::FrameMayBeKnown() {
     w->resize(clientWidth, clientHeight);
   else
     w->setFixedSize(clientWidth, clientHeight);
-}
-
-void TForm::CloseRequested(bool& accept) {
-  if (Application->MainForm() == this) {
-    Application->Terminate();
-    accept = false;
-    return;
-  }
-  accept = true;
-  FVisible = false;
 }
 
 void TForm::Close() { Widget()->close(); }

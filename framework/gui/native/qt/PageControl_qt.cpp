@@ -43,11 +43,6 @@ TTabSheet* TPageControl::Pages(int index) const {
   throw EListError::IndexOutOfBounds(index);
 }
 
-TTabSheet* TPageControl::ActivePage() const {
-  int i = ActivePageIndex();
-  return i >= 0 ? Pages(i) : nullptr;
-}
-
 void TPageControl::SetActivePage(TTabSheet* page) {
   if (page && page->PageControl() == this) TabWidget(*this)->setCurrentWidget(page->Widget());
 }

@@ -1,8 +1,11 @@
 // The Qt side of the framework's controls, for the framework's Qt implementation and the tests
 // that look at the real widgets. The program never includes this: its headers name no Qt type.
 //
-// TNativeControl owns a control's widget and reads like a pointer to it (w->show(), passing it
-// where a QWidget* is wanted). The accessors below give each control's widget in its own class.
+// TNativeControl is the Qt side of a control's native window (TNativeWindow, native/NativeWindow.h):
+// it owns the control's widget, does what the shared control asks of it on the widget and reports
+// the widget's resize and font changes back. It reads like a pointer to the widget (w->show(),
+// passing it where a QWidget* is wanted). The accessors below give each control's widget in its
+// own class.
 #pragma once
 
 #include <memory>
@@ -39,21 +42,32 @@
 #include "framework/gui/Label.h"
 #include "framework/gui/PageControl.h"
 #include "framework/gui/RadioGroup.h"
+#include "framework/gui/native/NativeWindow.h"
 
 namespace fw {
 
-class TNativeControl {
+class TNativeControl : public TNativeWindow {
  public:
-  explicit TNativeControl(std::unique_ptr<QWidget> widget) : FWidget(std::move(widget)) {}
+  explicit TNativeControl(std::unique_ptr<QWidget> widget);
+  ~TNativeControl() override;
 
   QWidget* get() const noexcept { return FWidget.get(); }
   QWidget* operator->() const noexcept { return FWidget.get(); }
   operator QWidget*() const noexcept { return FWidget.get(); }
 
-  // Destroys the widget now (the control's destructor does, after its children).
-  void reset() noexcept { FWidget.reset(); }
+  void SetParentWindow(TNativeWindow* parent) override;
+  void TakeParentFont() override {}  // Qt passes a parent's font on by itself
+  TRect Geometry() const override;
+  TRect ClientRect() const override;
+  void SetGeometry(const TRect& bounds) override;
+  void SetShown(bool shown) override;
+  bool IsEnabled() const override;
+  void SetEnabled(bool enabled) override;
+  void SetToolTip(std::string_view text) override;
+  void Invalidate() override;
 
  private:
+  std::unique_ptr<QObject> FEvents;  // hands the widget's resize and font changes to the control
   std::unique_ptr<QWidget> FWidget;
 };
 
@@ -70,8 +84,6 @@ W* WidgetAs(const TControl& control) {
 // The colour to paint with; system colours come from the application's palette. clNone gives an
 // invalid QColor.
 QColor ColorToQColor(TColor c);
-// The plain RGB value of a QColor (alpha dropped).
-TColor QColorToColor(const QColor& c);
 
 // The Qt font: family Name, pixel size Height (at least 1).
 QFont ToQFont(const TFont& font);

@@ -121,19 +121,9 @@ TBitBtnWithColor::TBitBtnWithColor(TComponent* owner)
   };
 }
 
-void TBitBtnWithColor::SetColor(TColor color) {
-  FColor = color;
-  Invalidate();
-}
-
 void TBitBtnWithColor::SetCaption(std::string caption) {
   FCaption = std::move(caption);
   SetWindowTextUtf8(HandleOf(*this), FCaption);
-  Invalidate();
-}
-
-void TBitBtnWithColor::SetGlyph(const TBitmap& glyph) {
-  FGlyph = glyph;
   Invalidate();
 }
 
@@ -142,15 +132,6 @@ void TBitBtnWithColor::LoadGlyph(std::string_view path) {
   TBitmap image = DecodeBmp(builtIn.empty() ? std::string_view(ReadWholeFile(path)) : builtIn);
   if (image.Empty()) throw EFOpenError::CannotOpen(path, "Kein lesbares Bild");
   SetGlyph(image);
-}
-
-void TBitBtnWithColor::SetNumGlyphs(int count) {
-  FNumGlyphs = std::clamp(count, 1, 4);
-  Invalidate();
-}
-
-TBitmap TBitBtnWithColor::CurrentGlyph() const {
-  return GlyphPicture(FGlyph, FNumGlyphs, Enabled());
 }
 
 }  // namespace fw

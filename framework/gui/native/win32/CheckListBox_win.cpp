@@ -73,17 +73,6 @@ std::string TCheckListBox::TItems::Strings(int index) const {
   return FromWide(text);
 }
 
-std::vector<std::string> TCheckListBox::TItems::Texts() const {
-  std::vector<std::string> texts;
-  for (int i = 0; i < Count(); ++i) texts.push_back(Strings(i));
-  return texts;
-}
-
-void TCheckListBox::TItems::Assign(const std::vector<std::string>& texts) {
-  Clear();
-  for (const auto& t : texts) Add(t);
-}
-
 TCheckListBox::TCheckListBox(TComponent* owner)
     : TControl(owner, CreateNativeChild(L"LISTBOX", kListStyle, WS_EX_CLIENTEDGE)), FItems(*this) {
   Widget().OnParentNotify = [this](UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
@@ -118,10 +107,6 @@ TCheckListBox::TCheckListBox(TComponent* owner)
 TCheckListBox::~TCheckListBox() {
   Widget().OnMessage = nullptr;
   Widget().OnParentNotify = nullptr;
-}
-
-void TCheckListBox::CheckItem(int index) const {
-  if (index < 0 || index >= FItems.Count()) throw EListError::IndexOutOfBounds(index);
 }
 
 TCheckBoxState TCheckListBox::State(int index) const {

@@ -11,23 +11,15 @@
 
 namespace fw {
 
-// What the window procedure tells a control: new size, new font.
-class ControlEvents {
- public:
-  static void Resized(TControl* control) {
-    control->AlignControls();
-    control->Resized();
-  }
-  // The control's font again, for it and everything inside it.
-  static void ApplyFont(TControl* control) {
-    HFONT font = ControlFont(*control);
-    SendMessageW(HandleOf(*control), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    control->FontChanged();
-    for (TControl* child : control->FControls) ApplyFont(child);
-  }
-};
-
 namespace {
+
+// The control's font again, for it and everything inside it.
+void ApplyFont(TControl& control) {
+  HFONT font = ControlFont(control);
+  SendMessageW(HandleOf(control), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  ControlEvents::FontChanged(control);
+  for (int i = 0; i < control.ControlCount(); ++i) ApplyFont(*control.Controls(i));
+}
 
 const wchar_t kNativeProp[] = L"Fw.Native";
 const wchar_t kWindowClass[] = L"FwWindow";
@@ -89,7 +81,7 @@ LRESULT CALLBACK NativeWindowProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam
   WNDPROC old = native->FOldProc;
   switch (msg) {
     case WM_SIZE:
-      if (native->Control) ControlEvents::Resized(native->Control);
+      if (native->Control) ControlEvents::Resized(*native->Control);
       break;
     case WM_ERASEBKGND:
       if (!old) {
@@ -149,7 +141,10 @@ TNativeControl::TNativeControl(HWND handle) : FHandle(handle) {
         SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NativeWindowProc)));
 }
 
-TNativeControl::~TNativeControl() { reset(); }
+TNativeControl::~TNativeControl() {
+  if (FHasToolTip) SetToolTip({});
+  reset();
+}
 
 void TNativeControl::reset() noexcept {
   if (!FHandle) return;
@@ -216,7 +211,7 @@ HFONT ControlFont(const TControl& control) {
   return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void ApplyFontTree(TControl& control) { ControlEvents::ApplyFont(&control); }
+void ApplyFontTree(TControl& control) { ApplyFont(control); }
 
 void ClickAt(HWND handle, int x, int y) {
   LPARAM at = MAKELPARAM(x, y);
@@ -224,129 +219,83 @@ void ClickAt(HWND handle, int x, int y) {
   SendMessageW(handle, WM_LBUTTONUP, 0, at);
 }
 
-// ---- TControl ----
+// ---- the native window ----
+
+void TNativeControl::SetParentWindow(TNativeWindow* parent) {
+  ::SetParent(FHandle, parent ? static_cast<TNativeControl*>(parent)->Handle() : ParkingWindow());
+  if (!parent) ShowWindow(FHandle, SW_HIDE);
+}
+
+void TNativeControl::TakeParentFont() {
+  if (Control) ApplyFont(*Control);
+}
+
+TRect TNativeControl::Geometry() const {
+  RECT r;
+  GetWindowRect(FHandle, &r);
+  HWND parent = GetParent(FHandle);
+  if (parent && (GetWindowLongW(FHandle, GWL_STYLE) & WS_CHILD))
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+  return TRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+TRect TNativeControl::ClientRect() const {
+  RECT r;
+  GetClientRect(FHandle, &r);
+  return TRect{0, 0, r.right, r.bottom};
+}
+
+void TNativeControl::SetGeometry(const TRect& b) {
+  MoveWindow(FHandle, b.Left, b.Top, b.Width, b.Height, TRUE);
+}
+
+void TNativeControl::SetShown(bool shown) { ShowWindow(FHandle, shown ? SW_SHOWNA : SW_HIDE); }
+
+bool TNativeControl::IsEnabled() const { return IsWindowEnabled(FHandle) != FALSE; }
+
+void TNativeControl::SetEnabled(bool enabled) {
+  EnableWindow(FHandle, enabled ? TRUE : FALSE);
+  Invalidate();
+}
+
+void TNativeControl::SetToolTip(std::string_view text) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = FHandle;
+  tool.uId = reinterpret_cast<UINT_PTR>(FHandle);
+  SendMessageW(ToolTipWindow(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  FHasToolTip = false;
+  if (!text.empty()) {
+    std::wstring wide = ToWide(text);
+    tool.lpszText = wide.data();
+    SendMessageW(ToolTipWindow(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    FHasToolTip = true;
+  }
+}
+
+void TNativeControl::Invalidate() { InvalidateRect(FHandle, nullptr, TRUE); }
 
 // WS_EX_CONTROLPARENT: Tab reaches the controls inside a plain control (a panel's button).
-TControl::TControl(TComponent* owner)
-    : TControl(owner,
-               CreateNativeChild(FrameworkWindowClass(), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT)) {}
-
-TControl::TControl(TComponent* owner, std::unique_ptr<TNativeControl> widget)
-    : TComponent(owner), FWidget(std::move(widget)) {
-  FWidget->Control = this;
+std::unique_ptr<TNativeWindow> CreatePlainWindow() {
+  return CreateNativeChild(FrameworkWindowClass(), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
 }
 
-TControl::~TControl() {
-  DestroyComponents();
-  // Children owned elsewhere are not ours to free: take their windows out of ours.
-  for (TControl* child : FControls) {
-    child->FParent = nullptr;
-    ShowWindow(HandleOf(*child), SW_HIDE);
-    ::SetParent(HandleOf(*child), ParkingWindow());
-  }
-  FControls.clear();
-  if (FParent) FParent->Detach(this);
-  if (!FHint.empty()) {
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = HandleOf(*this);
-    tool.uId = reinterpret_cast<UINT_PTR>(HandleOf(*this));
-    SendMessageW(ToolTipWindow(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  }
-  FWidget.reset();
-}
+TNativeControl& TControl::Widget() const noexcept { return static_cast<TNativeControl&>(Native()); }
 
-void TControl::SetParent(TControl* parent) {
-  if (parent == FParent) return;
-  for (TControl* p = parent; p; p = p->FParent)
-    if (p == this) throw Exception("Ein Steuerelement kann nicht sein eigener Parent sein");
-  TControl* old = FParent;
-  if (old) old->Detach(this);
-  FParent = parent;
-  HWND h = HandleOf(*this);
-  ::SetParent(h, parent ? HandleOf(*parent) : ParkingWindow());
-  if (parent) {
-    parent->Attach(this);
-    ControlEvents::ApplyFont(this);
-    ShowWindow(h, FVisible ? SW_SHOWNA : SW_HIDE);
-    parent->AlignControls();
-  } else {
-    ShowWindow(h, SW_HIDE);
-  }
-  if (old) old->AlignControls();
-  ApplyHint();
-}
-
-void TControl::ReplaceWidget(std::unique_ptr<TNativeControl> widget) {
+// Some styles of a control are fixed when its window is made: another style takes another window.
+void TControl::ReplaceWidget(std::unique_ptr<TNativeWindow> widget) {
   const TRect bounds = OuterGeometry();
   HWND old = HandleOf(*this);
-  ::SetParent(widget->Handle(), GetParent(old));
+  ::SetParent(static_cast<TNativeControl&>(*widget).Handle(), GetParent(old));
   widget->Control = this;
   std::swap(FWidget, widget);
   MoveWindow(HandleOf(*this), bounds.Left, bounds.Top, bounds.Width, bounds.Height, TRUE);
   SetWindowPos(HandleOf(*this), old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   widget.reset();  // the old window
-  ControlEvents::ApplyFont(this);
+  ApplyFont(*this);
   if (FParent && FVisible) ShowWindow(HandleOf(*this), SW_SHOWNA);
   ApplyHint();
 }
-
-TRect TControl::OuterGeometry() const {
-  HWND h = HandleOf(*this);
-  RECT r;
-  GetWindowRect(h, &r);
-  HWND parent = GetParent(h);
-  if (parent && (GetWindowLongW(h, GWL_STYLE) & WS_CHILD))
-    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
-  return TRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
-
-TRect TControl::ClientRect() const {
-  RECT r;
-  GetClientRect(HandleOf(*this), &r);
-  return TRect{0, 0, r.right, r.bottom};
-}
-
-void TControl::SetBounds(int left, int top, int width, int height) {
-  // Window coordinates are 16 bits on Windows and X11 alike (as on the Qt side).
-  constexpr int kLeast = -32768, kMost = 32767;
-  MoveWindow(HandleOf(*this), std::clamp(left, kLeast, kMost), std::clamp(top, kLeast, kMost),
-             std::clamp(width, 0, kMost), std::clamp(height, 0, kMost), TRUE);
-  if (FParent && FAlign != alNone) FParent->AlignControls();
-  AlignControls();
-}
-
-void TControl::SetVisible(bool visible) {
-  FVisible = visible;
-  if (FParent) {
-    ShowWindow(HandleOf(*this), visible ? SW_SHOWNA : SW_HIDE);
-    if (FAlign != alNone) FParent->AlignControls();
-  }
-}
-
-bool TControl::Enabled() const { return IsWindowEnabled(HandleOf(*this)) != FALSE; }
-
-void TControl::SetEnabled(bool enabled) {
-  EnableWindow(HandleOf(*this), enabled ? TRUE : FALSE);
-  Invalidate();
-}
-
-void TControl::ApplyHint() {
-  HWND h = HandleOf(*this);
-  TTTOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = h;
-  tool.uId = reinterpret_cast<UINT_PTR>(h);
-  SendMessageW(ToolTipWindow(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  if (ShowHint() && !FHint.empty()) {
-    std::wstring text = ToWide(FHint);
-    tool.lpszText = text.data();
-    SendMessageW(ToolTipWindow(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  }
-  for (TControl* child : FControls) child->ApplyHint();
-}
-
-void TControl::Invalidate() { InvalidateRect(HandleOf(*this), nullptr, TRUE); }
 
 }  // namespace fw

@@ -160,12 +160,6 @@ void TForm::SetCaption(std::string caption) {
   SetWindowTextUtf8(HandleOf(*this), FCaption);
 }
 
-void TForm::SetBorderStyle(TFormBorderStyle style) {
-  if (style == FBorderStyle) return;
-  FBorderStyle = style;
-  ApplyBorderStyle();
-}
-
 void TForm::ApplyBorderStyle() {
   HWND h = HandleOf(*this);
   // The outer bounds stay; the client area gives way to the new frame.
@@ -287,11 +281,6 @@ void TForm::SetVisible(bool visible) {
   Showing();
 }
 
-void TForm::SetParent(TControl* parent) {
-  if (parent)
-    throw Exception("Ein Formular kann nicht in ein anderes Steuerelement gesetzt werden");
-}
-
 void TForm::CenterOnScreen() {
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -301,16 +290,6 @@ void TForm::CenterOnScreen() {
 void TForm::Showing() {
   AlignControls();
   Application->RaiseEvent(OnShow, this);
-}
-
-void TForm::CloseRequested(bool& accept) {
-  if (Application->MainForm() == this) {
-    Application->Terminate();
-    accept = false;
-    return;
-  }
-  accept = true;
-  FVisible = false;
 }
 
 void TForm::Close() { SendMessageW(HandleOf(*this), WM_CLOSE, 0, 0); }

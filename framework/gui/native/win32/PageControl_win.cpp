@@ -89,11 +89,6 @@ TTabSheet* TPageControl::Pages(int index) const {
   return SheetAt(Tabs(*this), index);
 }
 
-TTabSheet* TPageControl::ActivePage() const {
-  int i = ActivePageIndex();
-  return i >= 0 ? Pages(i) : nullptr;
-}
-
 void TPageControl::SetActivePage(TTabSheet* page) {
   if (page && page->PageControl() == this) SetActivePageIndex(page->PageIndex());
 }

@@ -1,7 +1,8 @@
 // The Windows side of the framework's controls, for the framework's Win32 implementation
 // (the *_win.cpp files) and the Windows tests. The program never includes this.
 //
-// Every control owns one window (HWND). Windows of the system's classes (BUTTON, EDIT, LISTBOX,
+// TNativeControl is the Windows side of a control's native window (TNativeWindow,
+// native/NativeWindow.h): every control owns one window (HWND). Windows of the system's classes (BUTTON, EDIT, LISTBOX,
 // COMBOBOX, the common controls) are subclassed; the framework's own (forms, panels, the grid)
 // are of window classes registered here. Either way the window's messages reach its
 // TNativeControl first: OnMessage may answer one (return true and set result), else the window's
@@ -23,6 +24,7 @@
 #include "framework/gui/Colors.h"
 #include "framework/gui/Control.h"
 #include "framework/gui/Font.h"
+#include "framework/gui/native/NativeWindow.h"
 
 #include <windows.h>
 // after windows.h, which it needs
@@ -33,19 +35,27 @@ namespace fw {
 using TMessageHandler =
     std::function<bool(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
 
-class TNativeControl {
+class TNativeControl : public TNativeWindow {
  public:
   // Takes over the window: subclasses it (system classes) or handles it (our classes).
   explicit TNativeControl(HWND handle);
-  ~TNativeControl();
-  TNativeControl(const TNativeControl&) = delete;
-  TNativeControl& operator=(const TNativeControl&) = delete;
+  ~TNativeControl() override;
 
   HWND Handle() const noexcept { return FHandle; }
   operator HWND() const noexcept { return FHandle; }
 
-  // The control this window belongs to (set by TControl).
-  TControl* Control = nullptr;
+  // A window without a parent sits hidden in the parking window.
+  void SetParentWindow(TNativeWindow* parent) override;
+  void TakeParentFont() override;
+  TRect Geometry() const override;
+  TRect ClientRect() const override;
+  void SetGeometry(const TRect& bounds) override;
+  void SetShown(bool shown) override;
+  bool IsEnabled() const override;
+  void SetEnabled(bool enabled) override;
+  void SetToolTip(std::string_view text) override;
+  void Invalidate() override;
+
   TMessageHandler OnMessage;
   TMessageHandler OnParentNotify;
   // What a window of the framework's class fills its background with (clNone: nothing, the
@@ -62,6 +72,7 @@ class TNativeControl {
   friend LRESULT CALLBACK NativeWindowProc(HWND, UINT, WPARAM, LPARAM);
   HWND FHandle = nullptr;
   WNDPROC FOldProc = nullptr;  // the subclassed window's own procedure; nullptr for ours
+  bool FHasToolTip = false;    // the tooltip window holds a tool for this window
 };
 
 // The framework's window class for plain controls, panels and forms ("FwWindow"): it paints
