@@ -1,8 +1,8 @@
 # The framework's tests of behaviour on Windows' own controls: the same source as in the Linux
-# suite (test_controls_both.cpp), the user's input as window messages. Windows need a display:
+# suite (Controls_both_test.cpp), the user's input as window messages. Windows need a display:
 # the program runs under Wine on an Xvfb display and in a Wine prefix of its own.
-add_executable(framework_win_tests test_main_win.cpp test_controls_both.cpp test_application_both.cpp
-               test_form_drop_both.cpp
+add_executable(framework_win_tests main_win.cpp Controls_both_test.cpp Application_both_test.cpp
+               Form_both_test.cpp
                UserInput_win.cpp)
 target_link_libraries(framework_win_tests PRIVATE framework_gui GTest::gtest)
 target_include_directories(framework_win_tests PRIVATE ${PROJECT_SOURCE_DIR})

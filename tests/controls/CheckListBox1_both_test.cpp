@@ -9,7 +9,7 @@
 
 #include "controls/CheckListBox1.h"
 #include "framework/gui/Form.h"
-#include "tests/framework/UserInput.h"
+#include "tests/gui/UserInput.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "framework/gui/Application.h"
 #include "framework/gui/Form.h"
-#include "tests/framework/ErrorBoxCatcher.h"
-#include "tests/framework/UserInput.h"
+#include "tests/gui/ErrorBoxCatcher.h"
+#include "tests/gui/UserInput.h"
 
 namespace {
 

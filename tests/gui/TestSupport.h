@@ -10,7 +10,7 @@
 #include <QScreen>
 
 #include "framework/gui/Application.h"
-#include "tests/framework/ErrorBoxCatcher.h"
+#include "tests/gui/ErrorBoxCatcher.h"
 
 namespace fwtest {
 

@@ -1,4 +1,4 @@
-#include "tests/framework/UserInput.h"
+#include "tests/gui/UserInput.h"
 
 #include <QApplication>
 #include <QDropEvent>

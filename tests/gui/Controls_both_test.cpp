@@ -25,7 +25,7 @@
 #include "framework/gui/Label.h"
 #include "framework/gui/PageControl.h"
 #include "framework/gui/RadioGroup.h"
-#include "tests/framework/UserInput.h"
+#include "tests/gui/UserInput.h"
 #include "tests/support/ErrorText.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "CheckBoxTestSupport.h"
+#include "tests/controls/CheckBoxTestSupport.h"
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/CheckListBox.h"
