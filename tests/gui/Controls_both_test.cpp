@@ -25,6 +25,7 @@
 #include "framework/gui/Label.h"
 #include "framework/gui/PageControl.h"
 #include "framework/gui/RadioGroup.h"
+#include "tests/gui/ComboItemsCases.h"
 #include "tests/gui/UserInput.h"
 #include "tests/support/ErrorText.h"
 
@@ -53,14 +54,7 @@ class BothSystems : public ::testing::Test {
 
 // ---- combo boxes ----
 
-struct ItemsChange {
-  const char* Name;
-  int SelectedBefore;
-  std::function<void(fw::TStrings&)> Change;
-  Texts After;
-  int SelectedAfter;
-};
-void PrintTo(const ItemsChange& c, std::ostream* os) { *os << c.Name; }
+using fwtest::ItemsChange;
 
 class ComboItems : public ::testing::TestWithParam<std::tuple<fw::TComboBoxStyle, ItemsChange>> {};
 
@@ -81,40 +75,10 @@ TEST_P(ComboItems, SelectionFollowsTheSelectedItem) {
   }
 }
 
-const ItemsChange kItemsChanges[] = {
-    {"AddToNothingSelected", -1, [](fw::TStrings& s) { s.Add("d"); }, {"a", "b", "c", "d"}, -1},
-    {"AddKeepsSelection", 1, [](fw::TStrings& s) { s.Add("d"); }, {"a", "b", "c", "d"}, 1},
-    {"InsertBeforeMovesSelection",
-     1,
-     [](fw::TStrings& s) { s.Insert(0, "z"); },
-     {"z", "a", "b", "c"},
-     2},
-    {"InsertAfterKeepsSelection",
-     1,
-     [](fw::TStrings& s) { s.Insert(2, "z"); },
-     {"a", "b", "z", "c"},
-     1},
-    {"DeleteBeforeMovesSelection", 2, [](fw::TStrings& s) { s.Delete(0); }, {"b", "c"}, 1},
-    {"DeleteSelectedSelectsNothing", 1, [](fw::TStrings& s) { s.Delete(1); }, {"a", "c"}, -1},
-    {"ClearSelectsNothing", 2, [](fw::TStrings& s) { s.Clear(); }, {}, -1},
-    {"AssignSelectsNothing",
-     0,
-     [](fw::TStrings& s) {
-       s.Assign(Texts{"x", "y"});
-     },
-     {"x", "y"},
-     -1},
-};
-
 INSTANTIATE_TEST_SUITE_P(Styles, ComboItems,
-                         ::testing::Combine(::testing::Values(fw::csDropDown, fw::csDropDownList),
-                                            ::testing::ValuesIn(kItemsChanges)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param) == fw::csDropDown
-                                                  ? "DropDown_"
-                                                  : "DropDownList_") +
-                                  std::get<1>(info.param).Name;
-                         });
+                         ::testing::Combine(::testing::ValuesIn(fwtest::kItemsStyles),
+                                            ::testing::ValuesIn(fwtest::kItemsChanges)),
+                         [](const auto& info) { return fwtest::ItemsCaseName(info); });
 
 TEST_F(BothSystems, ComboIndexOutsideTheListSelectsNothingAndListErrorsName) {
   auto* box = Put<fw::TComboBox>();

@@ -35,6 +35,7 @@
 #include "framework/gui/Strings.h"
 #include "tests/support/ErrorText.h"
 #include "framework/gui/native/qt/QtAccess.h"
+#include "tests/gui/ComboItemsCases.h"
 
 namespace {
 
@@ -121,20 +122,10 @@ TEST_F(ControlsTest, CheckBoxShowsItsMarkAndReadsTheUsersClick) {
   EXPECT_FALSE(box->Checked());
 }
 
-// One change of Items and the ItemIndex it must leave, starting from a box holding a, b, c.
-struct ItemsChange {
-  const char* Name;
-  int SelectedBefore;
-  std::function<void(fw::TStrings&)> Change;
-  Texts After;
-  int SelectedAfter;
-};
+using fwtest::ItemsChange;
 
 class ComboItemsTable
     : public ::testing::TestWithParam<std::tuple<fw::TComboBoxStyle, ItemsChange>> {};
-
-// Test names and failure messages show the case's name, not its bytes.
-void PrintTo(const ItemsChange& c, std::ostream* os) { *os << c.Name; }
 
 TEST_P(ComboItemsTable, ListShowsTheChangeAndSelectionFollows) {
   const auto& [style, c] = GetParam();
@@ -155,43 +146,10 @@ TEST_P(ComboItemsTable, ListShowsTheChangeAndSelectionFollows) {
   }
 }
 
-const ItemsChange kItemsChanges[] = {
-    {"AddToNothingSelected", -1, [](fw::TStrings& s) { s.Add("d"); }, {"a", "b", "c", "d"}, -1},
-    {"AddKeepsSelection", 1, [](fw::TStrings& s) { s.Add("d"); }, {"a", "b", "c", "d"}, 1},
-    {"InsertBeforeMovesSelection",
-     1,
-     [](fw::TStrings& s) { s.Insert(0, "z"); },
-     {"z", "a", "b", "c"},
-     2},
-    {"DeleteBeforeMovesSelection", 2, [](fw::TStrings& s) { s.Delete(0); }, {"b", "c"}, 1},
-    {"DeleteSelectedSelectsNothing", 1, [](fw::TStrings& s) { s.Delete(1); }, {"a", "c"}, -1},
-    {"ClearSelectsNothing", 2, [](fw::TStrings& s) { s.Clear(); }, {}, -1},
-    {"AssignSelectsNothing",
-     0,
-     [](fw::TStrings& s) {
-       s.Assign(Texts{"x", "y"});
-     },
-     {"x", "y"},
-     -1},
-    {"ClearThenAddSelectsNothing",
-     0,
-     [](fw::TStrings& s) {
-       s.Clear();
-       s.Add("n");
-     },
-     {"n"},
-     -1},
-};
-
 INSTANTIATE_TEST_SUITE_P(Styles, ComboItemsTable,
-                         ::testing::Combine(::testing::Values(fw::csDropDown, fw::csDropDownList),
-                                            ::testing::ValuesIn(kItemsChanges)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param) == fw::csDropDown
-                                                  ? "DropDown_"
-                                                  : "DropDownList_") +
-                                  std::get<1>(info.param).Name;
-                         });
+                         ::testing::Combine(::testing::ValuesIn(fwtest::kItemsStyles),
+                                            ::testing::ValuesIn(fwtest::kItemsChanges)),
+                         [](const auto& info) { return fwtest::ItemsCaseName(info); });
 
 TEST_F(ControlsTest, ComboItemIndexOutsideTheListSelectsNothing) {
   auto* box = Put<fw::TComboBox>();
