@@ -45,6 +45,9 @@ class TNativeWindow {
   virtual void SetToolTip(std::string_view text) = 0;
   // Repaints the window when the event loop next runs.
   virtual void Invalidate() = 0;
+  // The control's own handlers of the window's events stop: a derived control calls it from its
+  // destructor when they reach parts of it that go before the window does.
+  virtual void ReleaseHandlers() noexcept {}
 };
 
 // What a native window reports back to its control.

@@ -55,6 +55,10 @@ class TNativeControl : public TNativeWindow {
   void SetEnabled(bool enabled) override;
   void SetToolTip(std::string_view text) override;
   void Invalidate() override;
+  void ReleaseHandlers() noexcept override {
+    OnMessage = nullptr;
+    OnParentNotify = nullptr;
+  }
 
   TMessageHandler OnMessage;
   TMessageHandler OnParentNotify;
