@@ -1,10 +1,13 @@
-// What the application object does alike on every system: the command line, creating and
-// destroying forms, the title and the error box's text, raising events.
+// TApplication: what the application object does alike on every system: the command line,
+// creating and destroying forms, when the event loop runs and a quit request is taken up, the
+// title and the error box's text, raising events. The loop itself and the error box are the
+// system's (native/NativeApplication.h).
 #include <string>
 #include <vector>
 
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
+#include "framework/gui/native/NativeApplication.h"
 
 namespace fw {
 
@@ -88,6 +91,30 @@ void TApplication::RaiseEvent(const TNotifyEvent& event, TObject* sender) {
   } catch (const std::exception& e) {
     ShowException(e);
   }
+}
+
+void TApplication::Run() {
+  if (!FMainForm) {  // nothing to show and nothing that could ask to quit
+    DestroyForms();
+    FTerminated = false;
+    return;
+  }
+  FMainForm->Show();
+  if (!FTerminated) {
+    FInLoop = true;
+    RunEventLoop([this] { return FTerminated; });
+    FInLoop = false;
+  } else {
+    // The request is taken up as soon as the loop looks for events: the window only flashes up.
+    ProcessWaitingEvents();
+  }
+  DestroyForms();
+  FTerminated = false;
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  if (FInLoop) WakeEventLoop();
 }
 
 }  // namespace fw

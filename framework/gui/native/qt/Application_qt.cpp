@@ -2,6 +2,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/gui/native/qt/FrameworkResources.h"
+#include "framework/gui/native/NativeApplication.h"
 #include "framework/gui/native/qt/QtAccess.h"
 #include "framework/gui/native/qt/ShownText.h"
 
@@ -104,32 +105,16 @@ void TApplication::Initialize(int& argc, char** argv) {
   InitFrameworkResources();
 }
 
-void TApplication::Run() {
-  if (!FMainForm) {  // nothing to show and nothing that could ask to quit
-    DestroyForms();
-    FTerminated = false;
-    return;
-  }
-  FMainForm->Show();
-  if (!FTerminated) {
-    FInLoop = true;
-    QApplication::exec();
-    FInLoop = false;
-  } else {
-    // The request is taken up as soon as the loop looks for events: the window only flashes up.
-    QCoreApplication::processEvents();
-  }
-  DestroyForms();
-  FTerminated = false;
-}
+// Qt's loop ends at exit, which WakeEventLoop queues once a quit is asked.
+void RunEventLoop(const std::function<bool()>&) { QApplication::exec(); }
 
-void TApplication::Terminate() {
-  FTerminated = true;
-  // exit, not quit: quit would first ask the windows to close, and the main form answers a
-  // close request by asking to quit.
-  if (FInLoop)
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+void ProcessWaitingEvents() { QCoreApplication::processEvents(); }
+
+// exit, not quit: quit would first ask the windows to close, and the main form answers a close
+// request by asking to quit.
+void WakeEventLoop() {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 std::string TApplication::TitleFromPath(std::string_view programPath) {

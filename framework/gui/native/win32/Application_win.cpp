@@ -6,6 +6,7 @@
 #include "framework/core/Errors.h"
 #include "framework/core/ProgramArgs.h"
 #include "framework/core/Utf8Cut.h"
+#include "framework/gui/native/NativeApplication.h"
 #include "framework/gui/native/win32/Win32Access.h"
 
 namespace fw {
@@ -72,33 +73,19 @@ void TApplication::Initialize(int& argc, char** argv) {
   InitCommonControlsEx(&icc);
 }
 
-void TApplication::Run() {
-  if (!FMainForm) {
-    DestroyForms();
-    FTerminated = false;
-    return;
+// A quit request is taken up after the message that made it.
+void RunEventLoop(const std::function<bool()>& terminated) {
+  while (!terminated() && DispatchOne(true)) {
   }
-  FMainForm->Show();
-  if (!FTerminated) {
-    FInLoop = true;
-    // A quit request is taken up after the message that made it.
-    while (!FTerminated && DispatchOne(true)) {
-    }
-    FInLoop = false;
-  } else {
-    // The request is taken up as soon as the loop looks for events: the window only flashes up.
-    for (int i = 0; i < 1000 && DispatchOne(false); ++i) {
-    }
-  }
-  DestroyForms();
-  FTerminated = false;
 }
 
-void TApplication::Terminate() {
-  FTerminated = true;
-  // Wakes the loop should it be waiting for a message.
-  if (FInLoop) PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+void ProcessWaitingEvents() {
+  for (int i = 0; i < 1000 && DispatchOne(false); ++i) {
+  }
 }
+
+// Wakes the loop should it be waiting for a message.
+void WakeEventLoop() { PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0); }
 
 std::string TApplication::TitleFromPath(std::string_view programPath) {
   std::size_t slash = programPath.find_last_of("\\/:");
