@@ -15,13 +15,14 @@
 
 #include "framework/core/Errors.h"
 #include "framework/gui/GridCells.h"
+#include "framework/gui/native/NativeGridView.h"
 #include "framework/gui/native/qt/ShownText.h"
 #include "framework/gui/native/qt/QtAccess.h"
 
 namespace fw {
 
 // Paints the rows in view straight from the cell storage; nothing is kept per cell or per row.
-class GridView : public QAbstractScrollArea {
+class GridView : public QAbstractScrollArea, public TNativeGridView {
  public:
   explicit GridView(TStringAlignGrid* grid) : FGrid(grid) {
     setFocusPolicy(Qt::StrongFocus);
@@ -37,23 +38,27 @@ class GridView : public QAbstractScrollArea {
             [this] { viewport()->update(); });
   }
 
-  int Pitch() const { return FGrid->FDefaultRowHeight + FGrid->FGridLineWidth; }
+  int Pitch() const { return FGrid->Pitch(); }
+  int FullyVisibleRows() const { return FGrid->FullyVisibleRows(viewport()->height()); }
+  int ColumnX(int col) const { return FGrid->ColumnX(col, horizontalScrollBar()->value()); }
+  int TotalWidth() const { return FGrid->TotalWidth(); }
 
-  int FullyVisibleRows() const { return std::max(1, viewport()->height() / std::max(1, Pitch())); }
-
-  int ColumnX(int col) const {
-    int x = -horizontalScrollBar()->value();
-    for (int c = 0; c < col; ++c) x += FGrid->ColWidths(c) + FGrid->FGridLineWidth;
-    return x;
+  TRect CellArea() const override { return FromQRect(viewport()->rect()); }
+  int HorizontalScroll() const override { return horizontalScrollBar()->value(); }
+  void ScrollToRow(int row) override {
+    verticalScrollBar()->setValue(row);
+    FGrid->FTopRow = verticalScrollBar()->value();
+  }
+  void ScrollToX(int x) override { horizontalScrollBar()->setValue(x); }
+  void RepaintCells() override { viewport()->update(); }
+  void RepaintWhenIdle() override {
+    QTimer::singleShot(0, this, [this] {
+      FGrid->FRepaintPending = false;
+      viewport()->update();
+    });
   }
 
-  int TotalWidth() const {
-    int w = 0;
-    for (int c = 0; c < FGrid->ColCount(); ++c) w += FGrid->ColWidths(c) + FGrid->FGridLineWidth;
-    return w;
-  }
-
-  void UpdateScrollBars() {
+  void UpdateScrollBars() override {
     int rows = FGrid->RowCount();
     int visible = FullyVisibleRows();
     QScrollBar* v = verticalScrollBar();
@@ -67,35 +72,7 @@ class GridView : public QAbstractScrollArea {
 
   // Cell under a viewport point, or false.
   bool CellAt(QPoint p, int& col, int& row) const {
-    if (p.y() < 0 || p.x() < 0) return false;
-    row = FGrid->FTopRow + p.y() / std::max(1, Pitch());
-    if (row >= FGrid->RowCount()) return false;
-    int x = -horizontalScrollBar()->value();
-    for (int c = 0; c < FGrid->ColCount(); ++c) {
-      int next = x + FGrid->ColWidths(c) + FGrid->FGridLineWidth;
-      if (p.x() >= x && p.x() < next) {
-        col = c;
-        return true;
-      }
-      x = next;
-    }
-    return false;
-  }
-
-  void ScrollIntoView(int col, int row) {
-    int top = FGrid->FTopRow;
-    int visible = FullyVisibleRows();
-    if (row < top)
-      verticalScrollBar()->setValue(row);
-    else if (row >= top + visible)
-      verticalScrollBar()->setValue(row - visible + 1);
-    int x = ColumnX(col) + horizontalScrollBar()->value();
-    int w = FGrid->ColWidths(col);
-    QScrollBar* h = horizontalScrollBar();
-    if (x < h->value())
-      h->setValue(x);
-    else if (x + w > h->value() + viewport()->width())
-      h->setValue(x + w - viewport()->width());
+    return FGrid->CellAt(p.x(), p.y(), horizontalScrollBar()->value(), col, row);
   }
 
  protected:
@@ -225,7 +202,7 @@ class GridView : public QAbstractScrollArea {
     FGrid->FRow =
         std::clamp(row, FGrid->FFixedRows, std::max(FGrid->FFixedRows, FGrid->RowCount() - 1));
     if (FGrid->FCol < FGrid->ColCount() && FGrid->FRow < FGrid->RowCount())
-      ScrollIntoView(FGrid->FCol, FGrid->FRow);
+      FGrid->ScrollIntoView(FGrid->FCol, FGrid->FRow);
     viewport()->update();
   }
 
@@ -251,54 +228,5 @@ TStringAlignGrid::TStringAlignGrid(TComponent* owner)
 }
 
 TStringAlignGrid::~TStringAlignGrid() = default;
-
-void TStringAlignGrid::SetCol(int col) {
-  CheckCell(col, FRow);
-  FCol = std::max(col, FFixedCols);
-  FView->ScrollIntoView(FCol, FRow);
-  FView->viewport()->update();
-}
-
-void TStringAlignGrid::SetRow(int row) {
-  CheckCell(FCol, row);
-  FRow = std::max(row, FFixedRows);
-  FView->ScrollIntoView(FCol, FRow);
-  FView->viewport()->update();
-}
-
-void TStringAlignGrid::SetTopRow(int row) {
-  FView->verticalScrollBar()->setValue(std::clamp(row, 0, std::max(0, RowCount() - 1)));
-  FTopRow = FView->verticalScrollBar()->value();
-}
-
-int TStringAlignGrid::VisibleRowCount() const {
-  return std::min(FView->FullyVisibleRows(), std::max(0, RowCount() - FTopRow));
-}
-
-TRect TStringAlignGrid::CellRect(int col, int row) const {
-  CheckCell(col, row);
-  if (row < FTopRow) return {};
-  int y = (row - FTopRow) * FView->Pitch();
-  if (y >= FView->viewport()->height()) return {};
-  QRect r(FView->ColumnX(col), y, ColWidths(col), FDefaultRowHeight);
-  return FromQRect(r.intersected(FView->viewport()->rect()));
-}
-
-void TStringAlignGrid::Resized() { FView->UpdateScrollBars(); }
-
-void TStringAlignGrid::FontChanged() { FView->viewport()->update(); }
-
-void TStringAlignGrid::ScheduleRepaint() {
-  FRepaintPending = true;
-  QTimer::singleShot(0, FView, [this] {
-    FRepaintPending = false;
-    FView->viewport()->update();
-  });
-}
-
-void TStringAlignGrid::LayoutChanged() {
-  FView->UpdateScrollBars();
-  FView->viewport()->update();
-}
 
 }  // namespace fw

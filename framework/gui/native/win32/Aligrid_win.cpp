@@ -7,40 +7,46 @@
 #include "framework/core/Utf8Cut.h"
 #include "framework/gui/Form.h"
 #include "framework/gui/GridCells.h"
+#include "framework/gui/native/NativeGridView.h"
 #include "framework/gui/native/win32/Win32Access.h"
 
 namespace fw {
 
 // The grid's window: paints the rows in view straight from the cell storage (nothing is kept per
 // cell or per row), scrolls by rows vertically and by pixels horizontally.
-class GridView {
+class GridView : public TNativeGridView {
  public:
   explicit GridView(TStringAlignGrid* grid) : FGrid(grid) {}
 
   HWND Handle() const { return HandleOf(*FGrid); }
-  int Pitch() const { return FGrid->FDefaultRowHeight + FGrid->FGridLineWidth; }
+  int Pitch() const { return FGrid->Pitch(); }
   RECT Client() const {
     RECT r;
     GetClientRect(Handle(), &r);
     return r;
   }
   int FullyVisibleRows() const {
-    return std::max(1, static_cast<int>(Client().bottom) / std::max(1, Pitch()));
+    return FGrid->FullyVisibleRows(static_cast<int>(Client().bottom));
   }
-  int ColumnX(int col) const {
-    int x = -FHScroll;
-    for (int c = 0; c < col; ++c) x += FGrid->ColWidths(c) + FGrid->FGridLineWidth;
-    return x;
+  int ColumnX(int col) const { return FGrid->ColumnX(col, FHScroll); }
+  int TotalWidth() const { return FGrid->TotalWidth(); }
+
+  TRect CellArea() const override {
+    const RECT r = Client();
+    return TRect{0, 0, static_cast<int>(r.right), static_cast<int>(r.bottom)};
   }
-  int TotalWidth() const {
-    int w = 0;
-    for (int c = 0; c < FGrid->ColCount(); ++c) w += FGrid->ColWidths(c) + FGrid->FGridLineWidth;
-    return w;
-  }
+  int HorizontalScroll() const override { return FHScroll; }
+  void ScrollToRow(int row) override { SetTop(row); }
+  void ScrollToX(int x) override { SetHScroll(x); }
+  void RepaintCells() override { InvalidateRect(Handle(), nullptr, TRUE); }
+  // The system paints once the queue is empty, however often the window was invalidated; the
+  // grid's flag keeps a fill of millions of cells from calling into the system for each.
+  void RepaintWhenIdle() override { InvalidateRect(Handle(), nullptr, FALSE); }
+
   int MaxTop() const { return std::max(0, FGrid->RowCount() - FullyVisibleRows()); }
   int MaxHScroll() const { return std::max(0, TotalWidth() - static_cast<int>(Client().right)); }
 
-  void UpdateScrollBars() {
+  void UpdateScrollBars() override {
     FGrid->FTopRow = std::clamp(FGrid->FTopRow, 0, MaxTop());
     FHScroll = std::clamp(FHScroll, 0, MaxHScroll());
     SCROLLINFO v{sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
@@ -69,32 +75,7 @@ class GridView {
   }
 
   bool CellAt(int px, int py, int& col, int& row) const {
-    if (px < 0 || py < 0) return false;
-    row = FGrid->FTopRow + py / std::max(1, Pitch());
-    if (row >= FGrid->RowCount()) return false;
-    int x = -FHScroll;
-    for (int c = 0; c < FGrid->ColCount(); ++c) {
-      int next = x + FGrid->ColWidths(c) + FGrid->FGridLineWidth;
-      if (px >= x && px < next) {
-        col = c;
-        return true;
-      }
-      x = next;
-    }
-    return false;
-  }
-
-  void ScrollIntoView(int col, int row) {
-    const int top = FGrid->FTopRow, visible = FullyVisibleRows();
-    if (row < top)
-      SetTop(row);
-    else if (row >= top + visible)
-      SetTop(row - visible + 1);
-    const int x = ColumnX(col) + FHScroll, w = FGrid->ColWidths(col), width = Client().right;
-    if (x < FHScroll)
-      SetHScroll(x);
-    else if (x + w > FHScroll + width)
-      SetHScroll(x + w - width);
+    return FGrid->CellAt(px, py, FHScroll, col, row);
   }
 
   void Paint(HDC target) {
@@ -302,7 +283,7 @@ class GridView {
     FGrid->FRow =
         std::clamp(row, FGrid->FFixedRows, std::max(FGrid->FFixedRows, FGrid->RowCount() - 1));
     if (FGrid->FCol < FGrid->ColCount() && FGrid->FRow < FGrid->RowCount())
-      ScrollIntoView(FGrid->FCol, FGrid->FRow);
+      FGrid->ScrollIntoView(FGrid->FCol, FGrid->FRow);
     InvalidateRect(Handle(), nullptr, FALSE);
     return true;
   }
@@ -351,52 +332,5 @@ TStringAlignGrid::TStringAlignGrid(TComponent* owner)
 }
 
 TStringAlignGrid::~TStringAlignGrid() = default;
-
-void TStringAlignGrid::SetCol(int col) {
-  CheckCell(col, FRow);
-  FCol = std::max(col, FFixedCols);
-  FView->ScrollIntoView(FCol, FRow);
-  Invalidate();
-}
-
-void TStringAlignGrid::SetRow(int row) {
-  CheckCell(FCol, row);
-  FRow = std::max(row, FFixedRows);
-  FView->ScrollIntoView(FCol, FRow);
-  Invalidate();
-}
-
-void TStringAlignGrid::SetTopRow(int row) { FView->SetTop(row); }
-
-int TStringAlignGrid::VisibleRowCount() const {
-  return std::min(FView->FullyVisibleRows(), std::max(0, RowCount() - FTopRow));
-}
-
-TRect TStringAlignGrid::CellRect(int col, int row) const {
-  CheckCell(col, row);
-  if (row < FTopRow) return {};
-  const RECT client = FView->Client();
-  const int y = (row - FTopRow) * FView->Pitch();
-  if (y >= client.bottom) return {};
-  const int x = FView->ColumnX(col);
-  const int left = std::max(0, x), top = y;
-  const int right = std::min(static_cast<int>(client.right), x + ColWidths(col));
-  const int bottom = std::min(static_cast<int>(client.bottom), y + FDefaultRowHeight);
-  if (right <= left || bottom <= top) return {};
-  return TRect{left, top, right - left, bottom - top};
-}
-
-void TStringAlignGrid::Resized() { FView->UpdateScrollBars(); }
-
-void TStringAlignGrid::FontChanged() { Invalidate(); }
-
-// The system paints once the queue is empty, however often the window was invalidated; the flag
-// keeps a fill of millions of cells from calling into the system for each.
-void TStringAlignGrid::ScheduleRepaint() {
-  FRepaintPending = true;
-  InvalidateRect(HandleOf(*this), nullptr, FALSE);
-}
-
-void TStringAlignGrid::LayoutChanged() { FView->UpdateScrollBars(); }
 
 }  // namespace fw
