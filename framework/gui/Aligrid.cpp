@@ -123,6 +123,46 @@ void TStringAlignGrid::ScrollIntoView(int col, int row) {
     FView->ScrollToX(x + w - area.Width);
 }
 
+void TStringAlignGrid::MoveByKey(TMoveKey key, bool ctrl) {
+  int col = FCol, row = FRow;
+  const int page = FullyVisibleRows(FView->CellArea().Height);
+  switch (key) {
+    case TMoveKey::Up:
+      --row;
+      break;
+    case TMoveKey::Down:
+      ++row;
+      break;
+    case TMoveKey::Left:
+      --col;
+      break;
+    case TMoveKey::Right:
+      ++col;
+      break;
+    case TMoveKey::PageUp:
+      row -= page;
+      break;
+    case TMoveKey::PageDown:
+      row += page;
+      break;
+    case TMoveKey::Home:
+      if (ctrl)
+        row = 0;
+      else
+        col = 0;
+      break;
+    case TMoveKey::End:
+      if (ctrl)
+        row = RowCount() - 1;
+      else
+        col = ColCount() - 1;
+      break;
+  }
+  FCol = std::clamp(col, FFixedCols, std::max(FFixedCols, ColCount() - 1));
+  FRow = std::clamp(row, FFixedRows, std::max(FFixedRows, RowCount() - 1));
+  if (FCol < ColCount() && FRow < RowCount()) ScrollIntoView(FCol, FRow);
+}
+
 void TStringAlignGrid::SetCol(int col) {
   CheckCell(col, FRow);
   FCol = std::max(col, FFixedCols);

@@ -149,6 +149,10 @@ class TStringAlignGrid : public TControl {
   int FullyVisibleRows(int height) const;
   bool CellAt(int x, int y, int hscroll, int& col, int& row) const;
   void ScrollIntoView(int col, int row);
+  // The keys that move the current cell: it moves as the key says (Home and End with Ctrl to the
+  // first and last row, else column), stays out of the fixed cells and scrolls into view.
+  enum class TMoveKey { Up, Down, Left, Right, PageUp, PageDown, Home, End };
+  void MoveByKey(TMoveKey key, bool ctrl);
 
   std::unique_ptr<GridCells> FCells;
   const TGridCellSource* FSource = nullptr;

@@ -93,6 +93,16 @@ void TApplication::RaiseEvent(const TNotifyEvent& event, TObject* sender) {
   }
 }
 
+void TApplication::ShowException(const std::exception& e) {
+  std::string text = ErrorBoxText(ErrorMessage(e));
+  std::string title = Title();
+  if (FErrorBoxHandler) {
+    FErrorBoxHandler(title, text);
+    return;
+  }
+  ShowErrorBox(title, text, FMainForm);
+}
+
 void TApplication::Run() {
   if (!FMainForm) {  // nothing to show and nothing that could ask to quit
     DestroyForms();

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace fw {
+
+class TForm;
 
 // Handles the system's events until terminated() holds after one of them (WakeEventLoop makes
 // sure one comes).
@@ -14,5 +17,9 @@ void RunEventLoop(const std::function<bool()>& terminated);
 void ProcessWaitingEvents();
 // Lets a running event loop look at its end condition again soon.
 void WakeEventLoop();
+
+// The modal error box: an error icon, the title, the text (cut short where it is very long) and
+// an OK button, in front of the main form while that is shown.
+void ShowErrorBox(const std::string& title, const std::string& text, const TForm* mainForm);
 
 }  // namespace fw

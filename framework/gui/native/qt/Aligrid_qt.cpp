@@ -159,50 +159,38 @@ class GridView : public QAbstractScrollArea, public TNativeGridView {
   }
 
   void keyPressEvent(QKeyEvent* event) override {
-    int col = FGrid->FCol, row = FGrid->FRow;
-    int page = FullyVisibleRows();
-    bool ctrl = event->modifiers() & Qt::ControlModifier;
+    using K = TStringAlignGrid::TMoveKey;
+    K key;
     switch (event->key()) {
       case Qt::Key_Up:
-        --row;
+        key = K::Up;
         break;
       case Qt::Key_Down:
-        ++row;
+        key = K::Down;
         break;
       case Qt::Key_Left:
-        --col;
+        key = K::Left;
         break;
       case Qt::Key_Right:
-        ++col;
+        key = K::Right;
         break;
       case Qt::Key_PageUp:
-        row -= page;
+        key = K::PageUp;
         break;
       case Qt::Key_PageDown:
-        row += page;
+        key = K::PageDown;
         break;
       case Qt::Key_Home:
-        if (ctrl)
-          row = 0;
-        else
-          col = 0;
+        key = K::Home;
         break;
       case Qt::Key_End:
-        if (ctrl)
-          row = FGrid->RowCount() - 1;
-        else
-          col = FGrid->ColCount() - 1;
+        key = K::End;
         break;
       default:
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    FGrid->FCol =
-        std::clamp(col, FGrid->FFixedCols, std::max(FGrid->FFixedCols, FGrid->ColCount() - 1));
-    FGrid->FRow =
-        std::clamp(row, FGrid->FFixedRows, std::max(FGrid->FFixedRows, FGrid->RowCount() - 1));
-    if (FGrid->FCol < FGrid->ColCount() && FGrid->FRow < FGrid->RowCount())
-      FGrid->ScrollIntoView(FGrid->FCol, FGrid->FRow);
+    FGrid->MoveByKey(key, event->modifiers() & Qt::ControlModifier);
     viewport()->update();
   }
 

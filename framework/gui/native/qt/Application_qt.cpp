@@ -130,19 +130,14 @@ std::string TApplication::TitleFromPath(std::string_view programPath) {
   return title.toStdString();
 }
 
-void TApplication::ShowException(const std::exception& e) {
-  std::string text = ErrorBoxText(ErrorMessage(e));
-  std::string title = Title();
-  if (FErrorBoxHandler) {
-    FErrorBoxHandler(title, text);
-    return;
-  }
+// Without a GUI application (a test of the rules alone) the error goes to the error output.
+void ShowErrorBox(const std::string& title, const std::string& text, const TForm* mainForm) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     return;
   }
   ErrorBox box(FromUtf8(title), ShownText(text, kMaxShownMessageBytes),
-               FMainForm && FMainForm->Widget()->isVisible() ? FMainForm->Widget().get() : nullptr);
+               mainForm && mainForm->Widget()->isVisible() ? mainForm->Widget().get() : nullptr);
   box.exec();
 }
 

@@ -240,50 +240,38 @@ class GridView : public TNativeGridView {
         return now;
     }
   }
-  bool Key(int key) {
-    int col = FGrid->FCol, row = FGrid->FRow;
-    const int page = FullyVisibleRows();
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    switch (key) {
+  bool Key(int vk) {
+    using K = TStringAlignGrid::TMoveKey;
+    K key;
+    switch (vk) {
       case VK_UP:
-        --row;
+        key = K::Up;
         break;
       case VK_DOWN:
-        ++row;
+        key = K::Down;
         break;
       case VK_LEFT:
-        --col;
+        key = K::Left;
         break;
       case VK_RIGHT:
-        ++col;
+        key = K::Right;
         break;
       case VK_PRIOR:
-        row -= page;
+        key = K::PageUp;
         break;
       case VK_NEXT:
-        row += page;
+        key = K::PageDown;
         break;
       case VK_HOME:
-        if (ctrl)
-          row = 0;
-        else
-          col = 0;
+        key = K::Home;
         break;
       case VK_END:
-        if (ctrl)
-          row = FGrid->RowCount() - 1;
-        else
-          col = FGrid->ColCount() - 1;
+        key = K::End;
         break;
       default:
         return false;
     }
-    FGrid->FCol =
-        std::clamp(col, FGrid->FFixedCols, std::max(FGrid->FFixedCols, FGrid->ColCount() - 1));
-    FGrid->FRow =
-        std::clamp(row, FGrid->FFixedRows, std::max(FGrid->FFixedRows, FGrid->RowCount() - 1));
-    if (FGrid->FCol < FGrid->ColCount() && FGrid->FRow < FGrid->RowCount())
-      FGrid->ScrollIntoView(FGrid->FCol, FGrid->FRow);
+    FGrid->MoveByKey(key, GetKeyState(VK_CONTROL) < 0);
     InvalidateRect(Handle(), nullptr, FALSE);
     return true;
   }

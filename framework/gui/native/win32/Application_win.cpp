@@ -101,15 +101,9 @@ std::string TApplication::TitleFromPath(std::string_view programPath) {
   return FromWide(title);
 }
 
-void TApplication::ShowException(const std::exception& e) {
-  std::string text = ErrorBoxText(ErrorMessage(e));
-  std::string title = Title();
-  if (FErrorBoxHandler) {
-    FErrorBoxHandler(title, text);
-    return;
-  }
+void ShowErrorBox(const std::string& title, const std::string& text, const TForm* mainForm) {
   HWND owner = nullptr;
-  if (FMainForm && IsWindowVisible(HandleOf(*FMainForm))) owner = HandleOf(*FMainForm);
+  if (mainForm && IsWindowVisible(HandleOf(*mainForm))) owner = HandleOf(*mainForm);
   MessageBoxW(owner, ToWide(ShownMessage(text)).c_str(), ToWide(title).c_str(),
               MB_OK | MB_ICONERROR | (owner ? MB_APPLMODAL : MB_TASKMODAL));
 }
