@@ -1,5 +1,5 @@
 // The Windows side of the framework's controls, for the framework's Win32 implementation
-// (the *_win.cpp files) and the Windows tests. The program never includes this.
+// (native/win32/*_win.cpp) and the Windows tests. The program never includes this.
 //
 // TNativeControl is the Windows side of a control's native window (TNativeWindow,
 // native/NativeWindow.h): every control owns one window (HWND). Windows of the system's classes (BUTTON, EDIT, LISTBOX,
