@@ -1,6 +1,7 @@
 // TBitBtnWithColor: the face colour, caption and glyph the button keeps, and the picture it shows
 // for its state; the system side paints them (native/qt, native/win32).
 #include "framework/gui/ButtonWithColor.h"
+#include "framework/gui/native/NativeWindow.h"
 
 #include <algorithm>
 
@@ -23,6 +24,14 @@ void TBitBtnWithColor::SetNumGlyphs(int count) {
 
 TBitmap TBitBtnWithColor::CurrentGlyph() const {
   return GlyphPicture(FGlyph, FNumGlyphs, Enabled());
+}
+
+// The caption is the window's text too, for whoever reads windows (accessibility, tests); the
+// paint shows it.
+void TBitBtnWithColor::SetCaption(std::string caption) {
+  FCaption = std::move(caption);
+  Native().SetText(FCaption);
+  Invalidate();
 }
 
 }  // namespace fw

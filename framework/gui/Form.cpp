@@ -7,6 +7,7 @@
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/Font.h"
+#include "framework/gui/native/NativeWindow.h"
 
 namespace fw {
 
@@ -78,6 +79,11 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
 void TForm::SetParent(TControl* parent) {
   if (parent)
     throw Exception("Ein Formular kann nicht in ein anderes Steuerelement gesetzt werden");
+}
+
+void TForm::SetCaption(std::string caption) {
+  FCaption = std::move(caption);
+  Native().SetText(FCaption);
 }
 
 }  // namespace fw

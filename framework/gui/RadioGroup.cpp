@@ -66,4 +66,8 @@ void TRadioGroup::SetItemIndex(int index) {
   FButtons->Check(std::clamp(index, -1, FButtons->Count() - 1));
 }
 
+std::string TRadioGroup::Caption() const { return Native().Text(); }
+
+void TRadioGroup::SetCaption(const std::string& caption) { Native().SetText(caption); }
+
 }  // namespace fw

@@ -9,6 +9,7 @@
 // defined in native/qt/QtAccess.h and native/win32/Win32Access.h and derives from TNativeWindow.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "framework/gui/Control.h"
@@ -37,6 +38,12 @@ class TNativeWindow {
   virtual TRect ClientRect() const = 0;
   // Moves and sizes the window (the control has brought the values into range).
   virtual void SetGeometry(const TRect& bounds) = 0;
+
+  // The text the window shows (UTF-8): a window's title, a box's caption, an edit's text.
+  virtual std::string Text() const = 0;
+  virtual void SetText(std::string_view text) = 0;
+  // The size the window's text takes in the window's font, as the system lays it out.
+  virtual TRect TextBounds() const = 0;
 
   virtual void SetShown(bool shown) = 0;
   virtual bool IsEnabled() const = 0;

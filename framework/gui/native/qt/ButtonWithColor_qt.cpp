@@ -82,12 +82,6 @@ TBitBtnWithColor::TBitBtnWithColor(TComponent* owner)
                    [this] { Application->RaiseEvent(OnClick, this); });
 }
 
-void TBitBtnWithColor::SetCaption(std::string caption) {
-  FCaption = std::move(caption);
-  ButtonWidget(*this)->setAccessibleName(FromUtf8(FCaption));
-  Invalidate();
-}
-
 void TBitBtnWithColor::LoadGlyph(std::string_view path) {
   EnsureFrameworkResources();
   QImage image(FromUtf8(path));

@@ -10,11 +10,6 @@ namespace fw {
 TCheckBox::TCheckBox(TComponent* owner)
     : TControl(owner, QtNative(std::make_unique<QCheckBox>())) {}
 
-std::string TCheckBox::Caption() const { return FromQString(CheckBoxWidget(*this)->text()); }
-void TCheckBox::SetCaption(const std::string& caption) {
-  CheckBoxWidget(*this)->setText(ToQString(caption));
-}
-
 bool TCheckBox::Checked() const { return CheckBoxWidget(*this)->isChecked(); }
 void TCheckBox::SetChecked(bool checked) { CheckBoxWidget(*this)->setChecked(checked); }
 

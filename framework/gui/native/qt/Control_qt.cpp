@@ -1,5 +1,9 @@
 // The Qt side of a control's native window: a QWidget.
+#include <QCheckBox>
 #include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 #include "framework/gui/Control.h"
@@ -60,6 +64,40 @@ TRect TNativeControl::Geometry() const {
 TRect TNativeControl::ClientRect() const { return FromQRect(FWidget->contentsRect()); }
 
 void TNativeControl::SetGeometry(const TRect& bounds) { FWidget->setGeometry(ToQRect(bounds)); }
+
+// Where each kind of widget keeps the text it shows; a widget that paints its own (the colour
+// button) keeps it as its accessible name.
+std::string TNativeControl::Text() const {
+  QWidget* w = FWidget.get();
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return FromQString(edit->text());
+  if (auto* box = qobject_cast<QCheckBox*>(w)) return FromQString(box->text());
+  if (auto* label = qobject_cast<QLabel*>(w)) return FromQString(label->text());
+  if (auto* group = qobject_cast<QGroupBox*>(w)) return FromQString(group->title());
+  if (w->isWindow()) return FromQString(w->windowTitle());
+  return FromQString(w->accessibleName());
+}
+
+void TNativeControl::SetText(std::string_view text) {
+  QWidget* w = FWidget.get();
+  const QString s = ToQString(text);
+  if (auto* edit = qobject_cast<QLineEdit*>(w))
+    edit->setText(s);
+  else if (auto* box = qobject_cast<QCheckBox*>(w))
+    box->setText(s);
+  else if (auto* label = qobject_cast<QLabel*>(w))
+    label->setText(s);
+  else if (auto* group = qobject_cast<QGroupBox*>(w))
+    group->setTitle(s);
+  else if (w->isWindow())
+    w->setWindowTitle(s);
+  else
+    w->setAccessibleName(s);
+}
+
+TRect TNativeControl::TextBounds() const {
+  const QSize size = FWidget->sizeHint();
+  return TRect{0, 0, size.width(), size.height()};
+}
 
 void TNativeControl::SetShown(bool shown) { FWidget->setVisible(shown); }
 

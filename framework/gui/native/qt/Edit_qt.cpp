@@ -14,8 +14,4 @@ TEdit::TEdit(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QLin
   LineEdit(*this)->setMaxLength(std::numeric_limits<int>::max());
 }
 
-std::string TEdit::Text() const { return FromQString(LineEdit(*this)->text()); }
-
-void TEdit::SetText(const std::string& text) { LineEdit(*this)->setText(ToQString(text)); }
-
 }  // namespace fw

@@ -172,12 +172,6 @@ TForm::TForm(TComponent* owner) : TControl(owner, QtNative(std::make_unique<Form
 
 TForm::~TForm() { WidgetAs<FormWindow>(*this)->FForm = nullptr; }
 
-void TForm::SetCaption(std::string caption) {
-  FCaption = std::move(caption);
-  Widget()->setWindowTitle(
-      QString::fromUtf8(FCaption.data(), static_cast<qsizetype>(FCaption.size())));
-}
-
 void TForm::ApplyBorderStyle() {
   QWidget* w = Widget();
   bool wasVisible = w->isVisible();

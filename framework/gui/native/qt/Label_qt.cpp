@@ -35,17 +35,4 @@ TLabel::TLabel(TComponent* owner) : TControl(owner, QtNative(std::make_unique<Au
   label->setAttribute(Qt::WA_TranslucentBackground, false);
 }
 
-void TLabel::SetCaption(std::string caption) {
-  FCaption = std::move(caption);
-  LabelWidget(*this)->setText(
-      QString::fromUtf8(FCaption.data(), static_cast<qsizetype>(FCaption.size())));
-  AdjustSize();
-}
-
-void TLabel::AdjustSize() {
-  if (!FAutoSize) return;
-  QSize size = LabelWidget(*this)->sizeHint();
-  SetBounds(Left(), Top(), size.width(), size.height());
-}
-
 }  // namespace fw

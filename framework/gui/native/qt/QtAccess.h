@@ -60,6 +60,9 @@ class TNativeControl : public TNativeWindow {
   TRect Geometry() const override;
   TRect ClientRect() const override;
   void SetGeometry(const TRect& bounds) override;
+  std::string Text() const override;
+  void SetText(std::string_view text) override;
+  TRect TextBounds() const override;
   void SetShown(bool shown) override;
   bool IsEnabled() const override;
   void SetEnabled(bool enabled) override;

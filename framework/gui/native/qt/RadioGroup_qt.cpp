@@ -73,11 +73,6 @@ TRadioGroup::TRadioGroup(TComponent* owner)
   MakeItems();
 }
 
-std::string TRadioGroup::Caption() const { return FromQString(GroupBox(*this)->title()); }
-void TRadioGroup::SetCaption(const std::string& caption) {
-  GroupBox(*this)->setTitle(ToQString(caption));
-}
-
 QRadioButton* RadioButton(const TRadioGroup& group, int index) {
   const QList<QRadioButton*> buttons =
       GroupBox(group)->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);

@@ -121,12 +121,6 @@ TBitBtnWithColor::TBitBtnWithColor(TComponent* owner)
   };
 }
 
-void TBitBtnWithColor::SetCaption(std::string caption) {
-  FCaption = std::move(caption);
-  SetWindowTextUtf8(HandleOf(*this), FCaption);
-  Invalidate();
-}
-
 void TBitBtnWithColor::LoadGlyph(std::string_view path) {
   std::string_view builtIn = FrameworkGlyph(path);
   TBitmap image = DecodeBmp(builtIn.empty() ? std::string_view(ReadWholeFile(path)) : builtIn);

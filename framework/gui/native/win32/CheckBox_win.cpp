@@ -7,11 +7,6 @@ namespace fw {
 TCheckBox::TCheckBox(TComponent* owner)
     : TControl(owner, CreateNativeChild(L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP)) {}
 
-std::string TCheckBox::Caption() const { return WindowText(HandleOf(*this)); }
-void TCheckBox::SetCaption(const std::string& caption) {
-  SetWindowTextUtf8(HandleOf(*this), caption);
-}
-
 bool TCheckBox::Checked() const {
   return SendMessageW(HandleOf(*this), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }

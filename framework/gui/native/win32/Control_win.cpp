@@ -249,6 +249,31 @@ void TNativeControl::SetGeometry(const TRect& b) {
   MoveWindow(FHandle, b.Left, b.Top, b.Width, b.Height, TRUE);
 }
 
+std::string TNativeControl::Text() const { return WindowText(FHandle); }
+
+void TNativeControl::SetText(std::string_view text) { SetWindowTextUtf8(FHandle, text); }
+
+TRect TNativeControl::TextBounds() const {
+  HDC dc = GetDC(FHandle);
+  HGDIOBJ old = SelectObject(
+      dc, Control ? ControlFont(*Control) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  const int length = GetWindowTextLengthW(FHandle);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(std::max(0, GetWindowTextW(FHandle, text.data(), length + 1))));
+  RECT r{0, 0, 0, 0};
+  if (text.empty()) {
+    TEXTMETRICW tm;
+    GetTextMetricsW(dc, &tm);
+    r.bottom = tm.tmHeight;
+  } else {
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, kTextFormat | DT_CALCRECT);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(FHandle, dc);
+  return TRect{0, 0, r.right, r.bottom};
+}
+
 void TNativeControl::SetShown(bool shown) { ShowWindow(FHandle, shown ? SW_SHOWNA : SW_HIDE); }
 
 bool TNativeControl::IsEnabled() const { return IsWindowEnabled(FHandle) != FALSE; }

@@ -11,7 +11,4 @@ TEdit::TEdit(TComponent* owner)
   SendMessageW(HandleOf(*this), EM_SETLIMITTEXT, 0, 0);
 }
 
-std::string TEdit::Text() const { return WindowText(HandleOf(*this)); }
-void TEdit::SetText(const std::string& text) { SetWindowTextUtf8(HandleOf(*this), text); }
-
 }  // namespace fw

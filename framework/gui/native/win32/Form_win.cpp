@@ -155,11 +155,6 @@ TForm::TForm(TComponent* owner) : TControl(owner, CreateFormWindow()) {
 
 TForm::~TForm() { Widget().OnMessage = nullptr; }
 
-void TForm::SetCaption(std::string caption) {
-  FCaption = std::move(caption);
-  SetWindowTextUtf8(HandleOf(*this), FCaption);
-}
-
 void TForm::ApplyBorderStyle() {
   HWND h = HandleOf(*this);
   // The outer bounds stay; the client area gives way to the new frame.

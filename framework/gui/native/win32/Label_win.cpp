@@ -7,8 +7,6 @@ namespace fw {
 
 namespace {
 
-constexpr UINT kTextFormat = DT_LEFT | DT_TOP | DT_NOPREFIX | DT_EXPANDTABS;
-
 // The colour behind the label: its parent's, as the label has none of its own.
 TColor BackgroundBehind(const TControl& label) {
   for (const TControl* p = label.Parent(); p; p = p->Parent())
@@ -46,34 +44,6 @@ TLabel::TLabel(TComponent* owner) : TControl(owner) {
     result = 0;
     return true;
   };
-}
-
-void TLabel::SetCaption(std::string caption) {
-  FCaption = std::move(caption);
-  // The window's text is the caption, for whoever reads windows (accessibility, tests).
-  SetWindowTextUtf8(HandleOf(*this), FCaption);
-  AdjustSize();
-  Invalidate();
-}
-
-void TLabel::AdjustSize() {
-  if (!FAutoSize) return;
-  HWND h = HandleOf(*this);
-  HDC dc = GetDC(h);
-  HGDIOBJ old = SelectObject(dc, ControlFont(*this));
-  std::wstring text = ToWide(FCaption);
-  RECT r{0, 0, 0, 0};
-  if (text.empty()) {
-    TEXTMETRICW tm;
-    GetTextMetricsW(dc, &tm);
-    r.bottom = tm.tmHeight;
-  } else {
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, kTextFormat | DT_CALCRECT);
-  }
-  SelectObject(dc, old);
-  ReleaseDC(h, dc);
-  SetBounds(Left(), Top(), r.right, r.bottom);
-  Invalidate();
 }
 
 }  // namespace fw

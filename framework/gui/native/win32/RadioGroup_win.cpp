@@ -125,9 +125,4 @@ TRadioGroup::TRadioGroup(TComponent* owner)
   };
 }
 
-std::string TRadioGroup::Caption() const { return WindowText(HandleOf(*this)); }
-void TRadioGroup::SetCaption(const std::string& caption) {
-  SetWindowTextUtf8(HandleOf(*this), caption);
-}
-
 }  // namespace fw

@@ -50,6 +50,9 @@ class TNativeControl : public TNativeWindow {
   TRect Geometry() const override;
   TRect ClientRect() const override;
   void SetGeometry(const TRect& bounds) override;
+  std::string Text() const override;
+  void SetText(std::string_view text) override;
+  TRect TextBounds() const override;
   void SetShown(bool shown) override;
   bool IsEnabled() const override;
   void SetEnabled(bool enabled) override;
@@ -96,6 +99,10 @@ std::wstring ToWide(std::string_view utf8);
 std::string FromWide(std::wstring_view wide);
 std::string WindowText(HWND handle);
 void SetWindowTextUtf8(HWND handle, std::string_view text);
+
+// How a window's text is laid out and drawn where the framework draws it (a label): from the top
+// left, tabs expanded, '&' shown as it is.
+constexpr UINT kTextFormat = DT_LEFT | DT_TOP | DT_NOPREFIX | DT_EXPANDTABS;
 
 // The colour as a COLORREF; system colours from GetSysColor. clNone gives CLR_INVALID.
 COLORREF ColorToRef(TColor color);
