@@ -37,7 +37,7 @@
 #include "framework/db/Table.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/Form.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/QtAccess.h"
 
 namespace {
 

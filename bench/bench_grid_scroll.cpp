@@ -23,7 +23,7 @@
 
 #include "app/Pelko_DXF_Main.h"
 #include "framework/gui/Application.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/QtAccess.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "framework/db/DBGrid.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/QtAccess.h"
 
 #include <algorithm>
 

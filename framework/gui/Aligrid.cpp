@@ -1,304 +1,214 @@
 #include "framework/gui/Aligrid.h"
 
 #include <algorithm>
-#include <charconv>
-
-#include <QAbstractScrollArea>
-#include <QFontMetrics>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QRect>
-#include <QScrollBar>
-#include <QStyleOptionFocusRect>
-#include <QTimer>
 
 #include "framework/core/Errors.h"
 #include "framework/gui/GridCells.h"
-#include "framework/gui/ShownText.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/NativeGridView.h"
+
+// The grid's shape (how many columns and rows, the fixed ones, widths and heights, their scaling),
+// its cell source, the current cell, where cells lie and what scrolls into view are the same on
+// every system; the system's view (TNativeGridView) paints and scrolls.
 
 namespace fw {
 
-// Paints the rows in view straight from the cell storage; nothing is kept per cell or per row.
-class GridView : public QAbstractScrollArea {
- public:
-  explicit GridView(TStringAlignGrid* grid) : FGrid(grid) {
-    setFocusPolicy(Qt::StrongFocus);
-    viewport()->setAutoFillBackground(false);
-    // The paint covers the whole viewport, so nothing underneath needs painting first.
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    verticalScrollBar()->setSingleStep(1);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-      FGrid->FTopRow = value;
-      viewport()->update();
-    });
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { viewport()->update(); });
-  }
+int TStringAlignGrid::ColCount() const { return FCells->Cols(); }
 
-  int Pitch() const { return FGrid->FDefaultRowHeight + FGrid->FGridLineWidth; }
-
-  int FullyVisibleRows() const { return std::max(1, viewport()->height() / std::max(1, Pitch())); }
-
-  int ColumnX(int col) const {
-    int x = -horizontalScrollBar()->value();
-    for (int c = 0; c < col; ++c) x += FGrid->ColWidths(c) + FGrid->FGridLineWidth;
-    return x;
-  }
-
-  int TotalWidth() const {
-    int w = 0;
-    for (int c = 0; c < FGrid->ColCount(); ++c) w += FGrid->ColWidths(c) + FGrid->FGridLineWidth;
-    return w;
-  }
-
-  void UpdateScrollBars() {
-    int rows = FGrid->RowCount();
-    int visible = FullyVisibleRows();
-    QScrollBar* v = verticalScrollBar();
-    v->setPageStep(visible);
-    v->setRange(0, std::max(0, rows - visible));
-    QScrollBar* h = horizontalScrollBar();
-    h->setPageStep(viewport()->width());
-    h->setRange(0, std::max(0, TotalWidth() - viewport()->width()));
-    FGrid->FTopRow = v->value();
-  }
-
-  // Cell under a viewport point, or false.
-  bool CellAt(QPoint p, int& col, int& row) const {
-    if (p.y() < 0 || p.x() < 0) return false;
-    row = FGrid->FTopRow + p.y() / std::max(1, Pitch());
-    if (row >= FGrid->RowCount()) return false;
-    int x = -horizontalScrollBar()->value();
-    for (int c = 0; c < FGrid->ColCount(); ++c) {
-      int next = x + FGrid->ColWidths(c) + FGrid->FGridLineWidth;
-      if (p.x() >= x && p.x() < next) {
-        col = c;
-        return true;
-      }
-      x = next;
-    }
-    return false;
-  }
-
-  void ScrollIntoView(int col, int row) {
-    int top = FGrid->FTopRow;
-    int visible = FullyVisibleRows();
-    if (row < top)
-      verticalScrollBar()->setValue(row);
-    else if (row >= top + visible)
-      verticalScrollBar()->setValue(row - visible + 1);
-    int x = ColumnX(col) + horizontalScrollBar()->value();
-    int w = FGrid->ColWidths(col);
-    QScrollBar* h = horizontalScrollBar();
-    if (x < h->value())
-      h->setValue(x);
-    else if (x + w > h->value() + viewport()->width())
-      h->setValue(x + w - viewport()->width());
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(viewport());
-    const QPalette& pal = palette();
-    QRect area = viewport()->rect();
-    p.fillRect(area, pal.color(QPalette::Base));
-    const GridCells& cells = *FGrid->FCells;
-    int rowHeight = FGrid->FDefaultRowHeight;
-    int line = FGrid->FGridLineWidth;
-    int pitch = rowHeight + line;
-    int first = FGrid->FTopRow;
-    int last = std::min(cells.Rows(), first + area.height() / std::max(1, pitch) + 1);
-    QColor lineColor = pal.color(QPalette::Mid);
-    QColor fixedColor = ColorToQColor(clBtnFace);
-    QColor textColor = pal.color(QPalette::WindowText);
-    p.setPen(textColor);
-    // Texts are drawn at a baseline, without layout; only one that may run past its cell is
-    // clipped to it.
-    const QFontMetrics metrics(font());
-    const int baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
-    const int widestChar = std::max(1, metrics.maxWidth());
-    for (int row = first; row < last; ++row) {
-      int y = (row - first) * pitch;
-      int x = -horizontalScrollBar()->value();
-      for (int col = 0; col < cells.Cols() && x < area.width(); ++col) {
-        int w = FGrid->ColWidths(col);
-        if (x + w + line > 0) {
-          QRect cell(x, y, w, rowHeight);
-          TColor own = cells.Color(col, row);
-          bool fixed = col < FGrid->FFixedCols || row < FGrid->FFixedRows;
-          if (own != clNone)
-            p.fillRect(cell, ColorToQColor(own));
-          else if (fixed)
-            p.fillRect(cell, fixedColor);
-          std::string_view text = FGrid->Text(col, row);
-          if (!text.empty()) {
-            QRect room = cell.adjusted(2, 0, -2, 0);
-            // No glyph is narrower than a pixel, so a room of w pixels shows at most w + 1
-            // characters of at most 4 bytes: laying out more of a long text only costs time.
-            const std::size_t most = 4 * (static_cast<std::size_t>(std::max(0, room.width())) + 1);
-            QString shown = ShownText(text, most);
-            // A text cut short ends in an ellipsis that can be seen, at the cell's edge.
-            if (text.size() > most) shown = metrics.elidedText(shown, Qt::ElideRight, room.width());
-            bool mayOverflow = static_cast<long long>(shown.size()) * widestChar > room.width();
-            if (mayOverflow) {
-              p.save();
-              p.setClipRect(room);
-            }
-            p.drawText(QPoint(room.left(), cell.top() + baseline), shown);
-            if (mayOverflow) p.restore();
-          }
-          if (line > 0) {
-            p.fillRect(QRect(x + w, y, line, pitch), lineColor);
-            p.fillRect(QRect(x, y + rowHeight, w, line), lineColor);
-          }
-          if (hasFocus() && col == FGrid->FCol && row == FGrid->FRow) {
-            QStyleOptionFocusRect option;
-            option.initFrom(this);
-            option.rect = cell.adjusted(1, 1, -1, -1);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
-          }
-        }
-        x += w + line;
-      }
-    }
-  }
-
-  void resizeEvent(QResizeEvent* event) override {
-    QAbstractScrollArea::resizeEvent(event);
-    UpdateScrollBars();
-  }
-
-  void mousePressEvent(QMouseEvent* event) override {
-    int col = 0, row = 0;
-    if (event->button() == Qt::LeftButton && CellAt(event->position().toPoint(), col, row) &&
-        col >= FGrid->FFixedCols && row >= FGrid->FFixedRows) {
-      FGrid->FCol = col;
-      FGrid->FRow = row;
-      viewport()->update();
-    }
-    QAbstractScrollArea::mousePressEvent(event);
-  }
-
-  void keyPressEvent(QKeyEvent* event) override {
-    int col = FGrid->FCol, row = FGrid->FRow;
-    int page = FullyVisibleRows();
-    bool ctrl = event->modifiers() & Qt::ControlModifier;
-    switch (event->key()) {
-      case Qt::Key_Up:
-        --row;
-        break;
-      case Qt::Key_Down:
-        ++row;
-        break;
-      case Qt::Key_Left:
-        --col;
-        break;
-      case Qt::Key_Right:
-        ++col;
-        break;
-      case Qt::Key_PageUp:
-        row -= page;
-        break;
-      case Qt::Key_PageDown:
-        row += page;
-        break;
-      case Qt::Key_Home:
-        if (ctrl)
-          row = 0;
-        else
-          col = 0;
-        break;
-      case Qt::Key_End:
-        if (ctrl)
-          row = FGrid->RowCount() - 1;
-        else
-          col = FGrid->ColCount() - 1;
-        break;
-      default:
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
-    }
-    FGrid->FCol =
-        std::clamp(col, FGrid->FFixedCols, std::max(FGrid->FFixedCols, FGrid->ColCount() - 1));
-    FGrid->FRow =
-        std::clamp(row, FGrid->FFixedRows, std::max(FGrid->FFixedRows, FGrid->RowCount() - 1));
-    if (FGrid->FCol < FGrid->ColCount() && FGrid->FRow < FGrid->RowCount())
-      ScrollIntoView(FGrid->FCol, FGrid->FRow);
-    viewport()->update();
-  }
-
-  void focusInEvent(QFocusEvent* event) override {
-    QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
-  }
-  void focusOutEvent(QFocusEvent* event) override {
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
-  }
-
- private:
-  TStringAlignGrid* FGrid;
-};
-
-TStringAlignGrid::TStringAlignGrid(TComponent* owner)
-    : TControl(owner, QtNative(std::make_unique<GridView>(this))),
-      FCells(std::make_unique<GridCells>(5, 5)),
-      FView(WidgetAs<GridView>(*this)) {
-  FColWidths.assign(5, FDefaultColWidth);
-  FView->UpdateScrollBars();
+void TStringAlignGrid::SetColCount(int count) {
+  count = std::max(1, count);
+  FCells->SetCols(count);
+  FColWidths.resize(static_cast<std::size_t>(count), FDefaultColWidth);
+  FFixedCols = std::min(FFixedCols, count - 1);  // at least one column stays scrollable
+  ClampSelection();
+  LayoutChanged();
 }
 
-TStringAlignGrid::~TStringAlignGrid() = default;
+int TStringAlignGrid::RowCount() const { return FCells->Rows(); }
+
+void TStringAlignGrid::SetRowCount(int count) {
+  count = std::max(1, count);
+  FCells->SetRows(count);
+  FFixedRows = std::min(FFixedRows, count - 1);
+  ClampSelection();
+  LayoutChanged();
+}
+
+void TStringAlignGrid::SetFixedCols(int count) {
+  FFixedCols = std::clamp(count, 0, ColCount() - 1);
+  FCol = FFixedCols;
+  LayoutChanged();
+}
+
+void TStringAlignGrid::SetFixedRows(int count) {
+  FFixedRows = std::clamp(count, 0, RowCount() - 1);
+  FRow = FFixedRows;
+  LayoutChanged();
+}
+
+int TStringAlignGrid::ColWidths(int col) const {
+  if (col < 0 || col >= ColCount()) throw EListError::IndexOutOfBounds(col);
+  return FColWidths[static_cast<std::size_t>(col)];
+}
+
+void TStringAlignGrid::SetColWidths(int col, int width) {
+  if (col < 0 || col >= ColCount()) throw EListError::IndexOutOfBounds(col);
+  FColWidths[static_cast<std::size_t>(col)] = std::max(0, width);
+  LayoutChanged();
+}
+
+void TStringAlignGrid::ClampSelection() {
+  FCol = std::clamp(FCol, std::min(FFixedCols, ColCount() - 1), ColCount() - 1);
+  FRow = std::clamp(FRow, std::min(FFixedRows, RowCount() - 1), RowCount() - 1);
+}
+
+void TStringAlignGrid::SetCellSource(const TGridCellSource* source) {
+  FSource = source;
+  CellsChanged();
+}
+
+std::size_t TStringAlignGrid::StorageBytes() const { return FCells->StorageBytes(); }
+
+void TStringAlignGrid::ChangeScale(int m, int d) {
+  TControl::ChangeScale(m, d);
+  for (int& w : FColWidths) w = MulDiv(w, m, d);
+  FDefaultColWidth = MulDiv(FDefaultColWidth, m, d);
+  FDefaultRowHeight = std::max(1, MulDiv(FDefaultRowHeight, m, d));
+  LayoutChanged();
+}
+
+int TStringAlignGrid::ColumnX(int col, int hscroll) const {
+  int x = -hscroll;
+  for (int c = 0; c < col; ++c) x += ColWidths(c) + FGridLineWidth;
+  return x;
+}
+
+int TStringAlignGrid::TotalWidth() const {
+  int w = 0;
+  for (int c = 0; c < ColCount(); ++c) w += ColWidths(c) + FGridLineWidth;
+  return w;
+}
+
+int TStringAlignGrid::FullyVisibleRows(int height) const {
+  return std::max(1, height / std::max(1, Pitch()));
+}
+
+bool TStringAlignGrid::CellAt(int px, int py, int hscroll, int& col, int& row) const {
+  if (px < 0 || py < 0) return false;
+  row = FTopRow + py / std::max(1, Pitch());
+  if (row >= RowCount()) return false;
+  int x = -hscroll;
+  for (int c = 0; c < ColCount(); ++c) {
+    int next = x + ColWidths(c) + FGridLineWidth;
+    if (px >= x && px < next) {
+      col = c;
+      return true;
+    }
+    x = next;
+  }
+  return false;
+}
+
+void TStringAlignGrid::ScrollIntoView(int col, int row) {
+  const TRect area = FView->CellArea();
+  const int top = FTopRow, visible = FullyVisibleRows(area.Height);
+  if (row < top)
+    FView->ScrollToRow(row);
+  else if (row >= top + visible)
+    FView->ScrollToRow(row - visible + 1);
+  const int scrolled = FView->HorizontalScroll();
+  const int x = ColumnX(col, scrolled) + scrolled, w = ColWidths(col);
+  if (x < scrolled)
+    FView->ScrollToX(x);
+  else if (x + w > scrolled + area.Width)
+    FView->ScrollToX(x + w - area.Width);
+}
+
+void TStringAlignGrid::MoveByKey(TMoveKey key, bool ctrl) {
+  int col = FCol, row = FRow;
+  const int page = FullyVisibleRows(FView->CellArea().Height);
+  switch (key) {
+    case TMoveKey::Up:
+      --row;
+      break;
+    case TMoveKey::Down:
+      ++row;
+      break;
+    case TMoveKey::Left:
+      --col;
+      break;
+    case TMoveKey::Right:
+      ++col;
+      break;
+    case TMoveKey::PageUp:
+      row -= page;
+      break;
+    case TMoveKey::PageDown:
+      row += page;
+      break;
+    case TMoveKey::Home:
+      if (ctrl)
+        row = 0;
+      else
+        col = 0;
+      break;
+    case TMoveKey::End:
+      if (ctrl)
+        row = RowCount() - 1;
+      else
+        col = ColCount() - 1;
+      break;
+  }
+  FCol = std::clamp(col, FFixedCols, std::max(FFixedCols, ColCount() - 1));
+  FRow = std::clamp(row, FFixedRows, std::max(FFixedRows, RowCount() - 1));
+  if (FCol < ColCount() && FRow < RowCount()) ScrollIntoView(FCol, FRow);
+}
 
 void TStringAlignGrid::SetCol(int col) {
   CheckCell(col, FRow);
   FCol = std::max(col, FFixedCols);
-  FView->ScrollIntoView(FCol, FRow);
-  FView->viewport()->update();
+  ScrollIntoView(FCol, FRow);
+  FView->RepaintCells();
 }
 
 void TStringAlignGrid::SetRow(int row) {
   CheckCell(FCol, row);
   FRow = std::max(row, FFixedRows);
-  FView->ScrollIntoView(FCol, FRow);
-  FView->viewport()->update();
+  ScrollIntoView(FCol, FRow);
+  FView->RepaintCells();
 }
 
-void TStringAlignGrid::SetTopRow(int row) {
-  FView->verticalScrollBar()->setValue(std::clamp(row, 0, std::max(0, RowCount() - 1)));
-  FTopRow = FView->verticalScrollBar()->value();
-}
+void TStringAlignGrid::SetTopRow(int row) { FView->ScrollToRow(row); }
 
 int TStringAlignGrid::VisibleRowCount() const {
-  return std::min(FView->FullyVisibleRows(), std::max(0, RowCount() - FTopRow));
+  return std::min(FullyVisibleRows(FView->CellArea().Height), std::max(0, RowCount() - FTopRow));
 }
 
 TRect TStringAlignGrid::CellRect(int col, int row) const {
   CheckCell(col, row);
   if (row < FTopRow) return {};
-  int y = (row - FTopRow) * FView->Pitch();
-  if (y >= FView->viewport()->height()) return {};
-  QRect r(FView->ColumnX(col), y, ColWidths(col), FDefaultRowHeight);
-  return FromQRect(r.intersected(FView->viewport()->rect()));
+  const TRect area = FView->CellArea();
+  const int y = (row - FTopRow) * Pitch();
+  if (y >= area.Height) return {};
+  const int x = ColumnX(col, FView->HorizontalScroll());
+  const int left = std::max(0, x), top = y;
+  const int right = std::min(area.Width, x + ColWidths(col));
+  const int bottom = std::min(area.Height, y + FDefaultRowHeight);
+  if (right <= left || bottom <= top) return {};
+  return TRect{left, top, right - left, bottom - top};
 }
 
 void TStringAlignGrid::Resized() { FView->UpdateScrollBars(); }
 
-void TStringAlignGrid::FontChanged() { FView->viewport()->update(); }
+void TStringAlignGrid::FontChanged() { FView->RepaintCells(); }
 
 void TStringAlignGrid::ScheduleRepaint() {
   FRepaintPending = true;
-  QTimer::singleShot(0, FView, [this] {
-    FRepaintPending = false;
-    FView->viewport()->update();
-  });
+  FView->RepaintWhenIdle();
 }
 
 void TStringAlignGrid::LayoutChanged() {
   FView->UpdateScrollBars();
-  FView->viewport()->update();
+  FView->RepaintCells();
 }
 
 }  // namespace fw

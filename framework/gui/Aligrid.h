@@ -29,6 +29,7 @@
 namespace fw {
 
 class GridView;
+class TNativeGridView;
 
 // Texts a grid can show without holding them: the grid asks for a cell's text when it needs it
 // (to paint it, or for Cells). The source must answer for every cell of the grid's size; the
@@ -56,13 +57,9 @@ class TStringAlignGrid : public TControl {
   void SetFixedRows(int count);
 
   int DefaultColWidth() const noexcept { return FDefaultColWidth; }
-  void SetDefaultColWidth(int width);  // applies to every column
   int ColWidths(int col) const;
   void SetColWidths(int col, int width);
   int DefaultRowHeight() const noexcept { return FDefaultRowHeight; }
-  void SetDefaultRowHeight(int height);
-  int GridLineWidth() const noexcept { return FGridLineWidth; }
-  void SetGridLineWidth(int width);
 
   std::string Cells(int col, int row) const { return std::string(CellView(col, row)); }
   // Valid until the cell or the grid's size changes, and, for a cell of the source, until the
@@ -143,12 +140,25 @@ class TStringAlignGrid : public TControl {
   void ScheduleRepaint();
   void LayoutChanged();
   void ClampSelection();
+  // Where the cells lie, for a view scrolled hscroll pixels to the left: a row's height with its
+  // grid line, a column's left edge, all columns' width, the rows that fit into height pixels,
+  // the cell under a point of the view (false: none).
+  int Pitch() const noexcept { return FDefaultRowHeight + FGridLineWidth; }
+  int ColumnX(int col, int hscroll) const;
+  int TotalWidth() const;
+  int FullyVisibleRows(int height) const;
+  bool CellAt(int x, int y, int hscroll, int& col, int& row) const;
+  void ScrollIntoView(int col, int row);
+  // The keys that move the current cell: it moves as the key says (Home and End with Ctrl to the
+  // first and last row, else column), stays out of the fixed cells and scrolls into view.
+  enum class TMoveKey { Up, Down, Left, Right, PageUp, PageDown, Home, End };
+  void MoveByKey(TMoveKey key, bool ctrl);
 
   std::unique_ptr<GridCells> FCells;
   const TGridCellSource* FSource = nullptr;
   mutable std::string FScratch;
   std::vector<int> FColWidths;
-  GridView* FView;  // the widget, owned by TControl
+  TNativeGridView* FView;  // the system's view: the widget itself, owned by TControl
   int FFixedCols = 1;
   int FFixedRows = 1;
   int FDefaultColWidth = 64;

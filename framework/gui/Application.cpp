@@ -1,107 +1,106 @@
-#include "framework/gui/Application.h"
+// TApplication: what the application object does alike on every system: the command line,
+// creating and destroying forms, when the event loop runs and a quit request is taken up, the
+// title and the error box's text, raising events. The loop itself and the error box are the
+// system's (native/NativeApplication.h).
+#include <string>
+#include <vector>
 
 #include "framework/core/Errors.h"
-#include "framework/gui/FrameworkResources.h"
-#include "framework/gui/QtAccess.h"
-#include "framework/gui/ShownText.h"
-
-#include <cstdio>
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QClipboard>
-#include <QKeyEvent>
-#include <QMessageBox>
-#include <QString>
-
-// Resources of a static library are registered explicitly; this must live outside any namespace.
-static void InitFrameworkResources() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Q_INIT_RESOURCE(framework_gui);
-}
+#include "framework/gui/Application.h"
+#include "framework/gui/native/NativeApplication.h"
 
 namespace fw {
 
-void EnsureFrameworkResources() { InitFrameworkResources(); }
-
 namespace {
 
-QString FromUtf8(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+std::vector<std::string>& Params() {
+  static std::vector<std::string> params;
+  return params;
 }
-
-TApplication gApplication;
 
 }  // namespace
 
-class TNativeApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-};
+int ParamCount() { return Params().empty() ? 0 : static_cast<int>(Params().size()) - 1; }
 
-namespace {
+std::string ParamStr(int index) {
+  if (index < 0 || index >= static_cast<int>(Params().size())) return {};
+  return Params()[static_cast<std::size_t>(index)];
+}
 
-// The error box. Ctrl+C copies its title and text, framed as users know it from the platform
-// this program comes from; Qt's own copy is not active on every platform.
-class ErrorBox : public QMessageBox {
- public:
-  ErrorBox(const QString& title, const QString& text, QWidget* parent)
-      : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent) {
-    setTextFormat(Qt::PlainText);
+void SetParams(std::vector<std::string> argv) { Params() = std::move(argv); }
+
+void TApplication::FormCreated(TForm* form) {
+  form->ScaleToScreen();
+  form->DoCreate();
+  if (!FMainForm) FMainForm = form;
+}
+
+void TApplication::DestroyForms() {
+  std::vector<TForm*> forms;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* form = dynamic_cast<TForm*>(Components(i))) forms.push_back(form);
+  for (TForm* form : forms) form->Hide();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+    (*it)->DoDestroy();
+    if (*it == FMainForm) FMainForm = nullptr;
+    FreeComponent(*it);
   }
+  FMainForm = nullptr;
+}
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->matches(QKeySequence::Copy)) {
-      const QString rule = QStringLiteral("---------------------------\n");
-      QString copy =
-          rule + windowTitle() + QLatin1Char('\n') + rule + text() + QLatin1Char('\n') + rule;
-      for (QAbstractButton* b : buttons())
-        copy += b->text().remove(QLatin1Char('&')) + QLatin1Char(' ');
-      copy.chop(1);
-      copy += QLatin1Char('\n') + rule;
-      QApplication::clipboard()->setText(copy);
-      event->accept();
-      return;
+std::string TApplication::Title() const { return FHasTitle ? FTitle : TitleFromPath(ParamStr(0)); }
+
+void TApplication::SetTitle(std::string title) {
+  FTitle = std::move(title);
+  FHasTitle = true;
+}
+
+std::string TApplication::ErrorBoxText(std::string_view message) {
+  // A message may quote bytes of a file: control characters other than tab and line end, which
+  // a box shows as nothing (or, NUL, ends its text at), are written as \xNN, as the batch
+  // command's report writes them.
+  static const char* hex = "0123456789abcdef";
+  std::string text;
+  text.reserve(message.size() + 1);
+  for (const char c : message) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t' && c != '\n') || u == 0x7f) {
+      text += "\\x";
+      text += hex[u >> 4];
+      text += hex[u & 15];
+    } else {
+      text += c;
     }
-    QMessageBox::keyPressEvent(event);
   }
-};
-
-}  // namespace
-
-TApplication* const Application = &gApplication;
-
-TApplication::TApplication() : TComponent(nullptr) {}
-
-TApplication::~TApplication() {
-  // The process is ending and Qt's own globals are already gone (they were set up after this
-  // object, so they are torn down before it): widgets cannot be destroyed any more. The
-  // QApplication and any form that Run did not shut down are left to the system.
-  (void)FNative.release();
-  AbandonComponents();
+  if (!message.empty() &&
+      static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+    text += '.';
+  return text;
 }
 
-void TApplication::Initialize(int& argc, char** argv) {
-  std::vector<std::string> params;
-  for (int i = 0; i < argc; ++i) params.emplace_back(argv[i] ? argv[i] : "");
-  SetParams(std::move(params));
-  // Qt gets the program path alone: it would take its own options ("-platform", "-reverse",
-  // "-qwindowgeometry", ...) out of the user's arguments and act on them, and the program's
-  // command-line rules alone decide what an argument means. QApplication keeps references to
-  // its argc and argv for its whole life, hence the static storage.
-  static std::string qtProgram;
-  static char* qtArgv[2];
-  static int qtArgc;
-  qtProgram = argc > 0 && argv[0] ? argv[0] : "";
-  qtArgv[0] = qtProgram.data();
-  qtArgv[1] = nullptr;
-  qtArgc = 1;
-  if (!QCoreApplication::instance()) FNative = std::make_unique<TNativeApplication>(qtArgc, qtArgv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  InitFrameworkResources();
+TErrorBoxHandler TApplication::SetErrorBoxHandler(TErrorBoxHandler handler) {
+  TErrorBoxHandler old = std::move(FErrorBoxHandler);
+  FErrorBoxHandler = std::move(handler);
+  return old;
+}
+
+void TApplication::RaiseEvent(const TNotifyEvent& event, TObject* sender) {
+  if (!event) return;
+  try {
+    event(sender);
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  std::string text = ErrorBoxText(ErrorMessage(e));
+  std::string title = Title();
+  if (FErrorBoxHandler) {
+    FErrorBoxHandler(title, text);
+    return;
+  }
+  ShowErrorBox(title, text, FMainForm);
 }
 
 void TApplication::Run() {
@@ -113,11 +112,11 @@ void TApplication::Run() {
   FMainForm->Show();
   if (!FTerminated) {
     FInLoop = true;
-    QApplication::exec();
+    RunEventLoop([this] { return FTerminated; });
     FInLoop = false;
   } else {
     // The request is taken up as soon as the loop looks for events: the window only flashes up.
-    QCoreApplication::processEvents();
+    ProcessWaitingEvents();
   }
   DestroyForms();
   FTerminated = false;
@@ -125,44 +124,7 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
   FTerminated = true;
-  // exit, not quit: quit would first ask the windows to close, and the main form answers a
-  // close request by asking to quit.
-  if (FInLoop)
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-}
-
-std::string TApplication::TitleFromPath(std::string_view programPath) {
-#ifdef _WIN32
-  std::size_t slash = programPath.find_last_of("\\/:");
-#else
-  std::size_t slash = programPath.find_last_of('/');
-#endif
-  std::string_view name =
-      slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
-  name = name.substr(0, name.find('.'));
-  QString title = FromUtf8(name);
-  if (title.size() > 1) {
-    qsizetype first = title.at(0).isHighSurrogate() && title.size() > 1 ? 2 : 1;
-    title = title.left(first) + title.mid(first).toLower();
-  }
-  return title.toStdString();
-}
-
-void TApplication::ShowException(const std::exception& e) {
-  std::string text = ErrorBoxText(ErrorMessage(e));
-  std::string title = Title();
-  if (FErrorBoxHandler) {
-    FErrorBoxHandler(title, text);
-    return;
-  }
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    return;
-  }
-  ErrorBox box(FromUtf8(title), ShownText(text, kMaxShownMessageBytes),
-               FMainForm && FMainForm->Widget()->isVisible() ? FMainForm->Widget().get() : nullptr);
-  box.exec();
+  if (FInLoop) WakeEventLoop();
 }
 
 }  // namespace fw

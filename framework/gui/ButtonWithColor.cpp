@@ -1,108 +1,20 @@
+// TBitBtnWithColor: the face colour, caption and glyph the button keeps, and the picture it shows
+// for its state; the system side paints them (native/qt, native/win32).
 #include "framework/gui/ButtonWithColor.h"
+#include "framework/gui/native/NativeWindow.h"
 
 #include <algorithm>
 
-#include <QPainter>
-#include <QPushButton>
-#include <QStyleOptionFocusRect>
-
-#include "framework/core/Errors.h"
-#include "framework/gui/Application.h"
-#include "framework/gui/FrameworkResources.h"
-#include "framework/gui/QtAccess.h"
-
 namespace fw {
-
-namespace {
-
-QString FromUtf8(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// Paints itself entirely, so the face colour is the same under every style.
-class ColorButton : public QPushButton {
- public:
-  explicit ColorButton(TBitBtnWithColor* owner) : FOwner(owner) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    QRect r = rect();
-    QColor face = ColorToQColor(FOwner->Color());
-    if (!face.isValid()) face = palette().color(QPalette::Button);
-    bool down = isDown();
-    p.fillRect(r, face);
-    // A two-pixel bevel: light above and left, dark below and right (swapped while pressed).
-    QColor light = face.lighter(150), dark = face.darker(200), mid = face.darker(130);
-    QColor topLeft = down ? dark : light, bottomRight = down ? light : dark;
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-    p.setPen(down ? mid : mid);
-    p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
-    p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
-
-    QImage glyph = ToQImage(FOwner->CurrentGlyph());
-    QString caption = FromUtf8(FOwner->Caption());
-    int textWidth = caption.isEmpty() ? 0 : fontMetrics().horizontalAdvance(caption);
-    int spacing = (!glyph.isNull() && textWidth > 0) ? 4 : 0;
-    int total = (glyph.isNull() ? 0 : glyph.width()) + spacing + textWidth;
-    int x = r.left() + (r.width() - total) / 2 + (down ? 1 : 0);
-    int shift = down ? 1 : 0;
-    if (!glyph.isNull()) {
-      p.drawImage(QPoint(x, r.top() + (r.height() - glyph.height()) / 2 + shift), glyph);
-      x += glyph.width() + spacing;
-    }
-    if (textWidth > 0) {
-      p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                               QPalette::ButtonText));
-      p.drawText(QRect(x, r.top() + shift, textWidth, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                 caption);
-    }
-    if (hasFocus()) {
-      QStyleOptionFocusRect option;
-      option.initFrom(this);
-      option.rect = r.adjusted(3, 3, -3, -3);
-      style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
-    }
-  }
-
- private:
-  TBitBtnWithColor* FOwner;
-};
-
-}  // namespace
-
-TBitBtnWithColor::TBitBtnWithColor(TComponent* owner)
-    : TControl(owner, QtNative(std::make_unique<ColorButton>(this))) {
-  QObject::connect(ButtonWidget(*this), &QPushButton::clicked, ButtonWidget(*this),
-                   [this] { Application->RaiseEvent(OnClick, this); });
-}
 
 void TBitBtnWithColor::SetColor(TColor color) {
   FColor = color;
   Invalidate();
 }
 
-void TBitBtnWithColor::SetCaption(std::string caption) {
-  FCaption = std::move(caption);
-  ButtonWidget(*this)->setAccessibleName(FromUtf8(FCaption));
-  Invalidate();
-}
-
 void TBitBtnWithColor::SetGlyph(const TBitmap& glyph) {
   FGlyph = glyph;
   Invalidate();
-}
-
-void TBitBtnWithColor::LoadGlyph(std::string_view path) {
-  EnsureFrameworkResources();
-  QImage image(FromUtf8(path));
-  if (image.isNull()) throw EFOpenError::CannotOpen(path, "Kein lesbares Bild");
-  SetGlyph(FromQImage(image));
 }
 
 void TBitBtnWithColor::SetNumGlyphs(int count) {
@@ -114,29 +26,12 @@ TBitmap TBitBtnWithColor::CurrentGlyph() const {
   return GlyphPicture(FGlyph, FNumGlyphs, Enabled());
 }
 
-QImage ToQImage(const TBitmap& bitmap) {
-  if (bitmap.Empty()) return {};
-  QImage image(bitmap.Width, bitmap.Height, QImage::Format_ARGB32);
-  for (int y = 0; y < bitmap.Height; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < bitmap.Width; ++x) line[x] = bitmap.Pixel(x, y);
-  }
-  return image;
-}
-
-TBitmap FromQImage(const QImage& image) {
-  if (image.isNull()) return {};
-  QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  TBitmap bitmap;
-  bitmap.Width = argb.width();
-  bitmap.Height = argb.height();
-  bitmap.Pixels.reserve(static_cast<std::size_t>(bitmap.Width) *
-                        static_cast<std::size_t>(bitmap.Height));
-  for (int y = 0; y < argb.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    for (int x = 0; x < argb.width(); ++x) bitmap.Pixels.push_back(line[x]);
-  }
-  return bitmap;
+// The caption is the window's text too, for whoever reads windows (accessibility, tests); the
+// paint shows it.
+void TBitBtnWithColor::SetCaption(std::string caption) {
+  FCaption = std::move(caption);
+  Native().SetText(FCaption);
+  Invalidate();
 }
 
 }  // namespace fw

@@ -1,21 +1,13 @@
+// TCheckBox: the caption is the box's window text, the same on every system; the mark is the
+// system's (native/qt, native/win32).
 #include "framework/gui/CheckBox.h"
 
-#include <QCheckBox>
-
-#include "framework/gui/QtText.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/NativeWindow.h"
 
 namespace fw {
 
-TCheckBox::TCheckBox(TComponent* owner)
-    : TControl(owner, QtNative(std::make_unique<QCheckBox>())) {}
+std::string TCheckBox::Caption() const { return Native().Text(); }
 
-std::string TCheckBox::Caption() const { return FromQString(CheckBoxWidget(*this)->text()); }
-void TCheckBox::SetCaption(const std::string& caption) {
-  CheckBoxWidget(*this)->setText(ToQString(caption));
-}
-
-bool TCheckBox::Checked() const { return CheckBoxWidget(*this)->isChecked(); }
-void TCheckBox::SetChecked(bool checked) { CheckBoxWidget(*this)->setChecked(checked); }
+void TCheckBox::SetCaption(const std::string& caption) { Native().SetText(caption); }
 
 }  // namespace fw

@@ -1,60 +1,52 @@
-#include "framework/gui/Control.h"
-
+// TControl: a control's parent and children, bounds and their limits, visibility, docking, hints
+// and scaling, the same on every system; its native window (native/NativeWindow.h) does what only
+// the system can.
 #include <algorithm>
-
-#include <QEvent>
-#include <QWidget>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "framework/core/Errors.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/Control.h"
+#include "framework/gui/native/NativeWindow.h"
 
 namespace fw {
 
-// Hands the widget's own events on to its control.
-class ControlEvents : public QObject {
- public:
-  explicit ControlEvents(TControl* control) : FControl(control) {}
+void ControlEvents::Resized(TControl& control) {
+  control.AlignControls();
+  control.Resized();
+}
 
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != FControl->Widget().get()) return false;
-    switch (event->type()) {
-      case QEvent::Resize:
-        FControl->AlignControls();
-        FControl->Resized();
-        break;
-      case QEvent::FontChange:
-        FControl->FontChanged();
-        break;
-      default:
-        break;
-    }
-    return false;
-  }
+void ControlEvents::FontChanged(TControl& control) { control.FontChanged(); }
 
- private:
-  TControl* FControl;
-};
+int MulDiv(int n, int m, int d) {
+  if (d == 0) return n;
+  std::int64_t num = static_cast<std::int64_t>(n) * m;
+  std::int64_t den = d;
+  bool negative = (num < 0) != (den < 0);
+  num = std::llabs(num);
+  den = std::llabs(den);
+  std::int64_t q = (num + den / 2) / den;
+  return static_cast<int>(negative ? -q : q);
+}
 
-TControl::TControl(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QWidget>())) {}
+TControl::TControl(TComponent* owner) : TControl(owner, CreatePlainWindow()) {}
 
-TControl::TControl(TComponent* owner, std::unique_ptr<TNativeControl> widget)
+TControl::TControl(TComponent* owner, std::unique_ptr<TNativeWindow> widget)
     : TComponent(owner), FWidget(std::move(widget)) {
-  FEvents = std::make_unique<ControlEvents>(this);
-  Widget()->installEventFilter(FEvents.get());
+  FWidget->Control = this;
 }
 
 TControl::~TControl() {
-  // Owned components first, while the widget they may sit in still exists.
+  // Owned components first, while the window they may sit in still exists.
   DestroyComponents();
-  // Children owned elsewhere are not ours to free: take their widgets out of ours.
+  // Children owned elsewhere are not ours to free: take their windows out of ours.
   for (TControl* child : FControls) {
     child->FParent = nullptr;
-    child->Widget()->hide();
-    child->Widget()->setParent(nullptr);
+    child->Native().SetParentWindow(nullptr);
   }
   FControls.clear();
   if (FParent) FParent->Detach(this);
-  Widget()->removeEventFilter(FEvents.get());
   FWidget.reset();
 }
 
@@ -65,52 +57,144 @@ void TControl::SetParent(TControl* parent) {
   TControl* old = FParent;
   if (old) old->Detach(this);
   FParent = parent;
-  QRect geometry = Widget()->geometry();
-  Widget()->setParent(parent ? parent->Widget().get() : nullptr);
-  Widget()->setGeometry(geometry);
+  Native().SetParentWindow(parent ? &parent->Native() : nullptr);
   if (parent) {
     parent->Attach(this);
-    Widget()->setVisible(FVisible);
+    Native().TakeParentFont();
+    Native().SetShown(FVisible);
     parent->AlignControls();
   }
   if (old) old->AlignControls();
   ApplyHint();
 }
 
-TRect TControl::OuterGeometry() const {
-  return FromQRect(Widget()->isWindow() ? Widget()->frameGeometry() : Widget()->geometry());
-}
+TRect TControl::OuterGeometry() const { return Native().Geometry(); }
 
-TRect TControl::ClientRect() const { return FromQRect(Widget()->contentsRect()); }
+TRect TControl::ClientRect() const { return Native().ClientRect(); }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   // Window coordinates are 16 bits on Windows and X11 alike; far beyond, Qt's rectangles overflow.
   constexpr int kLeast = -32768, kMost = 32767;
-  Widget()->setGeometry(std::clamp(left, kLeast, kMost), std::clamp(top, kLeast, kMost),
-                        std::clamp(width, 0, kMost), std::clamp(height, 0, kMost));
+  Native().SetGeometry(TRect{std::clamp(left, kLeast, kMost), std::clamp(top, kLeast, kMost),
+                             std::clamp(width, 0, kMost), std::clamp(height, 0, kMost)});
   if (FParent && FAlign != alNone) FParent->AlignControls();
-  // A hidden widget gets its resize event only when shown; lay out now.
+  // A hidden window gets its resize event only when shown; lay out now.
   AlignControls();
 }
 
 void TControl::SetVisible(bool visible) {
   FVisible = visible;
   if (FParent) {
-    Widget()->setVisible(visible);
+    Native().SetShown(visible);
     if (FAlign != alNone) FParent->AlignControls();
   }
 }
 
-bool TControl::Enabled() const { return !Widget()->testAttribute(Qt::WA_ForceDisabled); }
-void TControl::SetEnabled(bool enabled) { Widget()->setEnabled(enabled); }
+bool TControl::Enabled() const { return Native().IsEnabled(); }
+void TControl::SetEnabled(bool enabled) { Native().SetEnabled(enabled); }
 
 void TControl::ApplyHint() {
-  Widget()->setToolTip(ShowHint()
-                           ? QString::fromUtf8(FHint.data(), static_cast<qsizetype>(FHint.size()))
-                           : QString());
+  Native().SetToolTip(ShowHint() ? std::string_view(FHint) : std::string_view());
   for (TControl* child : FControls) child->ApplyHint();
 }
 
-void TControl::Invalidate() { Widget()->update(); }
+void TControl::Invalidate() { Native().Invalidate(); }
+
+TControl* TControl::Controls(int index) const {
+  if (index < 0 || index >= ControlCount()) throw EListError::IndexOutOfBounds(index);
+  return FControls[static_cast<std::size_t>(index)];
+}
+
+void TControl::Attach(TControl* child) { FControls.push_back(child); }
+
+void TControl::Detach(TControl* child) noexcept {
+  FControls.erase(std::remove(FControls.begin(), FControls.end(), child), FControls.end());
+}
+
+int TControl::Left() const { return OuterGeometry().Left; }
+int TControl::Top() const { return OuterGeometry().Top; }
+int TControl::Width() const { return OuterGeometry().Width; }
+int TControl::Height() const { return OuterGeometry().Height; }
+
+void TControl::SetAlign(TAlign align) {
+  if (align == FAlign) return;
+  FAlign = align;
+  if (FParent) FParent->AlignControls();
+}
+
+void TControl::SetHint(std::string hint) {
+  FHint = std::move(hint);
+  ApplyHint();
+}
+
+bool TControl::ShowHint() const {
+  if (FParentShowHint && FParent) return FParent->ShowHint();
+  return FShowHint;
+}
+
+void TControl::SetShowHint(bool show) {
+  FShowHint = show;
+  FParentShowHint = false;
+  ApplyHint();
+}
+
+void TControl::ChangeScale(int m, int d) {
+  SetBounds(MulDiv(Left(), m, d), MulDiv(Top(), m, d), MulDiv(Width(), m, d),
+            MulDiv(Height(), m, d));
+  for (TControl* child : std::vector<TControl*>(FControls)) child->ChangeScale(m, d);
+}
+
+void TControl::AlignControls() {
+  if (FAligning || FControls.empty()) return;
+  FAligning = true;
+  // The area left, as edges: [left, right) x [top, bottom).
+  const TRect client = ClientRect();
+  int left = client.Left, top = client.Top, right = client.Right(), bottom = client.Bottom();
+  auto aligned = [this](TAlign a) {
+    std::vector<TControl*> list;
+    for (TControl* c : FControls)
+      if (c->FAlign == a && c->FVisible) list.push_back(c);
+    return list;
+  };
+  auto byTop = [](TControl* a, TControl* b) { return a->Top() < b->Top(); };
+  auto byLeft = [](TControl* a, TControl* b) { return a->Left() < b->Left(); };
+
+  auto tops = aligned(alTop);
+  std::stable_sort(tops.begin(), tops.end(), byTop);
+  for (TControl* c : tops) {
+    int h = c->Height();
+    c->SetBounds(left, top, right - left, h);
+    top += h;
+  }
+  auto bottoms = aligned(alBottom);
+  std::stable_sort(bottoms.begin(), bottoms.end(),
+                   [&](TControl* a, TControl* b) { return byTop(b, a); });
+  for (TControl* c : bottoms) {
+    int h = c->Height();
+    c->SetBounds(left, bottom - h, right - left, h);
+    bottom -= h;
+  }
+  auto lefts = aligned(alLeft);
+  std::stable_sort(lefts.begin(), lefts.end(), byLeft);
+  for (TControl* c : lefts) {
+    int w = c->Width();
+    c->SetBounds(left, top, w, std::max(0, bottom - top));
+    left += w;
+  }
+  auto rights = aligned(alRight);
+  std::stable_sort(rights.begin(), rights.end(),
+                   [&](TControl* a, TControl* b) { return byLeft(b, a); });
+  for (TControl* c : rights) {
+    int w = c->Width();
+    c->SetBounds(right - w, top, w, std::max(0, bottom - top));
+    right -= w;
+  }
+  for (TControl* c : aligned(alClient))
+    c->SetBounds(left, top, std::max(0, right - left), std::max(0, bottom - top));
+  FAligning = false;
+}
+
+int TControl::ClientWidth() const { return ClientRect().Width; }
+int TControl::ClientHeight() const { return ClientRect().Height; }
 
 }  // namespace fw

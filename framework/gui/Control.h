@@ -1,17 +1,20 @@
-// A visual component: it owns one real control of the system for its whole life (a Qt widget on
+// A visual component: it owns one native window of the system for its whole life (a Qt widget on
 // Linux, a window on Windows).
 //
-// Parent is where the control is shown (its widget becomes a child of the parent's widget), not
-// who frees it: that is the owner. A control's bounds are those of its widget, in pixels of its
+// Parent is where the control is shown (its window becomes a child of the parent's window), not
+// who frees it: that is the owner. A control's bounds are those of its window, in pixels of its
 // parent's client area; a form scales them once from its design resolution (see TForm).
 //
 // Align docks a control in its parent: alTop/alBottom take the full width at their own height,
 // alLeft/alRight the full height left at their own width, alClient fills what is left. The
 // parent lays its aligned children out again whenever its size or their bounds change.
 //
-// Subclasses that need a particular widget pass it to the protected constructor. What the
-// widget is stays out of this header: TNativeControl is defined by each system's implementation
-// (QtAccess.h on Linux, Win32Access.h on Windows), so the program compiles alike for both.
+// The control keeps its state and rules itself (Control.cpp, the same on every system) and asks
+// its window for what only the system can do through TNativeWindow (native/NativeWindow.h).
+// Subclasses that need a particular kind of window pass it to the protected constructor. What the
+// window is stays out of this header: TNativeControl, the system's class behind TNativeWindow, is
+// defined by each system's side (native/qt/QtAccess.h, native/win32/Win32Access.h), so the program
+// compiles alike for both.
 #pragma once
 
 #include <memory>
@@ -36,7 +39,9 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-// The system's control behind a TControl; reads like a pointer to it (QWidget on Linux).
+// The system-free interface of a control's native window, and the system's class behind it (it
+// reads like a pointer to the widget on Linux, holds the HWND on Windows).
+class TNativeWindow;
 class TNativeControl;
 class ControlEvents;
 
@@ -46,7 +51,10 @@ class TControl : public TComponent {
   explicit TControl(TComponent* owner);
   ~TControl() override;
 
-  TNativeControl& Widget() const noexcept { return *FWidget; }
+  // The window as the system's own side and the tests see it (defined by each system's side).
+  TNativeControl& Widget() const noexcept;
+  // The window as the shared controls see it.
+  TNativeWindow& Native() const noexcept { return *FWidget; }
 
   TControl* Parent() const noexcept { return FParent; }
   // Shows the control inside parent (nullptr takes it out; a form is always top-level).
@@ -81,13 +89,12 @@ class TControl : public TComponent {
   void SetEnabled(bool enabled);
 
   // Hint is the tooltip; it is shown only while ShowHint holds. With ParentShowHint (the
-  // default) ShowHint follows the parent's.
+  // default, until SetShowHint) ShowHint follows the parent's.
   const std::string& Hint() const noexcept { return FHint; }
   void SetHint(std::string hint);
   bool ShowHint() const;
   void SetShowHint(bool show);
   bool ParentShowHint() const noexcept { return FParentShowHint; }
-  void SetParentShowHint(bool parent);
 
   // Scales bounds (and whatever else a subclass keeps in pixels) by m/d, then the children.
   virtual void ChangeScale(int m, int d);
@@ -99,14 +106,14 @@ class TControl : public TComponent {
   void AlignControls();
 
  protected:
-  TControl(TComponent* owner, std::unique_ptr<TNativeControl> widget);
+  TControl(TComponent* owner, std::unique_ptr<TNativeWindow> widget);
 
   // The bounds Left/Top/Width/Height report: the widget's geometry, for a window its frame.
   virtual TRect OuterGeometry() const;
 
   // Puts a new widget in place of the current one, at the same place in the same parent (on
   // Windows some styles of a control are fixed when its window is made).
-  void ReplaceWidget(std::unique_ptr<TNativeControl> widget);
+  void ReplaceWidget(std::unique_ptr<TNativeWindow> widget);
 
   // Called when the widget's font changed (a form's font reaches every control).
   virtual void FontChanged() {}
@@ -121,8 +128,7 @@ class TControl : public TComponent {
   void Attach(TControl* child);
   void Detach(TControl* child) noexcept;
 
-  std::unique_ptr<TNativeControl> FWidget;
-  std::unique_ptr<ControlEvents> FEvents;  // forwards the widget's resize and font changes
+  std::unique_ptr<TNativeWindow> FWidget;
   TControl* FParent = nullptr;
   std::vector<TControl*> FControls;
   TAlign FAlign = alNone;

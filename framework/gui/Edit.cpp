@@ -1,21 +1,12 @@
+// TEdit: the text box's text is its window's text, the same on every system.
 #include "framework/gui/Edit.h"
 
-#include <limits>
-
-#include <QLineEdit>
-
-#include "framework/gui/QtText.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/NativeWindow.h"
 
 namespace fw {
 
-TEdit::TEdit(TComponent* owner) : TControl(owner, QtNative(std::make_unique<QLineEdit>())) {
-  // A bare QLineEdit cuts its text at 32,767 characters; the platform's edit box keeps any length.
-  LineEdit(*this)->setMaxLength(std::numeric_limits<int>::max());
-}
+std::string TEdit::Text() const { return Native().Text(); }
 
-std::string TEdit::Text() const { return FromQString(LineEdit(*this)->text()); }
-
-void TEdit::SetText(const std::string& text) { LineEdit(*this)->setText(ToQString(text)); }
+void TEdit::SetText(const std::string& text) { Native().SetText(text); }
 
 }  // namespace fw

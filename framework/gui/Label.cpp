@@ -1,51 +1,36 @@
 #include "framework/gui/Label.h"
+#include "framework/gui/native/NativeWindow.h"
 
-#include <functional>
-
-#include <QEvent>
-#include <QLabel>
-
-#include "framework/gui/QtAccess.h"
+// TLabel: what a label does alike on every system: its caption, and an automatic size that
+// follows its text, font and scale (measured by the system). The painting is the system's.
 
 namespace fw {
 
-namespace {
-
-// Re-fits its control after QLabel itself has taken in a new font (its size hint is cached
-// until then).
-class AutoSizeLabel : public QLabel {
- public:
-  std::function<void()> FontTaken;
-
- protected:
-  void changeEvent(QEvent* event) override {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange && FontTaken) FontTaken();
-  }
-};
-
-}  // namespace
-
-TLabel::TLabel(TComponent* owner) : TControl(owner, QtNative(std::make_unique<AutoSizeLabel>())) {
-  WidgetAs<AutoSizeLabel>(*this)->FontTaken = [this] { AdjustSize(); };
-  QLabel* label = LabelWidget(*this);
-  label->setTextFormat(Qt::PlainText);  // a caption may be a file path: never markup
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setAutoFillBackground(false);
-  label->setAttribute(Qt::WA_TranslucentBackground, false);
+void TLabel::SetAutoSize(bool autoSize) {
+  FAutoSize = autoSize;
+  AdjustSize();
 }
+
+void TLabel::ChangeScale(int m, int d) {
+  TControl::ChangeScale(m, d);
+  AdjustSize();
+}
+
+void TLabel::FontChanged() { AdjustSize(); }
 
 void TLabel::SetCaption(std::string caption) {
   FCaption = std::move(caption);
-  LabelWidget(*this)->setText(
-      QString::fromUtf8(FCaption.data(), static_cast<qsizetype>(FCaption.size())));
+  // The window's text is the caption, for whoever reads windows (accessibility, tests).
+  Native().SetText(FCaption);
   AdjustSize();
+  Invalidate();
 }
 
 void TLabel::AdjustSize() {
   if (!FAutoSize) return;
-  QSize size = LabelWidget(*this)->sizeHint();
-  SetBounds(Left(), Top(), size.width(), size.height());
+  const TRect need = Native().TextBounds();
+  SetBounds(Left(), Top(), need.Width, need.Height);
+  Invalidate();
 }
 
 }  // namespace fw

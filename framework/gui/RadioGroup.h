@@ -1,5 +1,5 @@
-// TRadioGroup: a framed group of radio buttons on the system's own group box, one button per text of Items,
-// laid out one below the other in item order. At most one button is checked; ItemIndex is its
+// TRadioGroup: a framed group of radio buttons on the system's own group box, one button per text
+// of Items, laid out one below the other in item order. At most one button is checked; ItemIndex is its
 // index, -1 when none is.
 //
 // After Items changed, the same index stays selected as long as it is below the new count; past
@@ -17,6 +17,8 @@
 
 namespace fw {
 
+class TNativeRadioButtons;
+
 class TRadioGroup : public TControl {
  public:
   explicit TRadioGroup(TComponent* owner);
@@ -33,10 +35,11 @@ class TRadioGroup : public TControl {
 
  private:
   friend class TRadioGroupStrings;
+  // Makes the buttons and the items (the system's constructor calls it once the box exists).
+  void MakeItems();
 
+  std::unique_ptr<TNativeRadioButtons> FButtons;  // the system's buttons in the box
   std::unique_ptr<TStrings> FItems;
-  class TButtons;  // the buttons as the system groups them
-  std::unique_ptr<TButtons> FButtons;
 };
 
 }  // namespace fw

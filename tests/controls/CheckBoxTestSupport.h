@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "framework/gui/CheckListBox.h"
-#include "framework/gui/QtAccess.h"
+#include "framework/gui/native/qt/QtAccess.h"
 
 // Where the view's style draws the item's check box, in viewport coordinates.
 inline QRect CheckIndicatorRect(QListWidget* list, int row) {

@@ -73,28 +73,35 @@ def check(cond, what):
         raise Failure(what)
 
 
+def start_xvfb(keep_up=True):
+    """A private Xvfb server of 1280 x 1024 on a free display (it picks one through -displayfd, so
+    parallel runs do not collide): the process and the DISPLAY value, once it reported it."""
+    r, w = os.pipe()
+    # The server resets when its last client leaves, and a program started during that reset
+    # finds no display: every case that starts program after program needs it kept up.
+    proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+         *(["-noreset"] if keep_up else [])],
+        pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    number = b""
+    deadline = time.monotonic() + 20
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([r], [], [], max(0.0, deadline - time.monotonic()))
+        check(ready, "Xvfb did not report its display")
+        chunk = os.read(r, 16)
+        check(chunk, "Xvfb ended before reporting its display")
+        number += chunk
+    os.close(r)
+    return proc, ":" + number.decode().strip()
+
+
 class Display:
     """A private Xvfb server; DISPLAY is set for every command run through it."""
 
     def __init__(self, keep_up=True):
-        r, w = os.pipe()
-        # The server resets when its last client leaves, and a program started during that
-        # reset finds no display: every case that starts program after program needs it kept up.
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             *(["-noreset"] if keep_up else [])],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        deadline = time.monotonic() + 20
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([r], [], [], max(0.0, deadline - time.monotonic()))
-            check(ready, "Xvfb did not report its display")
-            chunk = os.read(r, 16)
-            check(chunk, "Xvfb ended before reporting its display")
-            number += chunk
-        os.close(r)
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        self.proc, display = start_xvfb(keep_up)
+        self.env = dict(os.environ, DISPLAY=display)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
 

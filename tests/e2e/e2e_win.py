@@ -10,7 +10,6 @@ The folder case also needs the Linux build (its window program and its drawing g
 """
 
 import os
-import select
 import shutil
 import subprocess
 import sys
@@ -22,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # What the Linux harness already states of the program: its texts, colours and small drawings.
 from e2e_program import (APP_TITLE, BUTTON_FACE, FORM_COLOUR, GOOD_IN, GOOD_OUT, LIME,  # noqa: E402
                          NO_ENDSEC, OLIVE, PANEL_COLOUR, RED, SEVEN, Failure, check, crlf, file_uri,
-                         read)
+                         read, start_xvfb)
 from e2e_program import WINDOW_CAPTION as CAPTION  # noqa: E402
 
 MAIN_KEY = "HKCU\\Nimo-Programme\\Pelko_DXF\\Pelko_DXF_Main"
@@ -44,21 +43,8 @@ class Wine:
     """An X server and a Wine prefix of their own; the server and the prefix go at close."""
 
     def __init__(self, folder):
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        deadline = time.monotonic() + 20
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([r], [], [], max(0.0, deadline - time.monotonic()))
-            check(ready, "Xvfb did not report its display")
-            chunk = os.read(r, 16)
-            check(chunk, "Xvfb ended before reporting its display")
-            number += chunk
-        os.close(r)
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(),
+        self.xvfb, display = start_xvfb(keep_up=True)
+        self.env = dict(os.environ, DISPLAY=display,
                         WINEPREFIX=os.path.join(folder, "prefix"), WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
         self.env.pop("WAYLAND_DISPLAY", None)

@@ -31,7 +31,7 @@
 #include "framework/gui/RadioGroup.h"
 #include "settings/StdRegistry.h"
 #include "tests/registry/HiveTestSupport.h"
-#include "tests/framework/UserInput.h"
+#include "tests/gui/UserInput.h"
 #include "tests/support/ErrorText.h"
 
 namespace {

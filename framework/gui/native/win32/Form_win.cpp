@@ -1,0 +1,294 @@
+#include "framework/gui/Form.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/Errors.h"
+#include "framework/gui/Application.h"
+#include "framework/gui/native/win32/Win32Access.h"
+
+// after windows.h
+#include <shellapi.h>
+
+namespace fw {
+
+namespace {
+
+constexpr DWORD kKeptStyle = WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_CLIPCHILDREN | WS_DISABLED;
+
+DWORD StyleOf(TFormBorderStyle style) {
+  switch (style) {
+    case bsNone:
+      return WS_POPUP;
+    case bsSingle:
+      return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    case bsSizeable:
+      return WS_OVERLAPPEDWINDOW;
+    case bsDialog:
+      return WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    case bsToolWindow:
+      return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    case bsSizeToolWin:
+      return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+  }
+  return WS_OVERLAPPEDWINDOW;
+}
+
+DWORD ExStyleOf(TFormBorderStyle style) {
+  switch (style) {
+    case bsDialog:
+      return WS_EX_DLGMODALFRAME;
+    case bsToolWindow:
+    case bsSizeToolWin:
+      return WS_EX_TOOLWINDOW;
+    default:
+      return WS_EX_APPWINDOW;
+  }
+}
+
+std::unique_ptr<TNativeControl> CreateFormWindow() {
+  HWND h = CreateWindowExW(ExStyleOf(bsSizeable) | WS_EX_CONTROLPARENT, FrameworkWindowClass(), L"",
+                           StyleOf(bsSizeable) | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, nullptr,
+                           ModuleInstance(), nullptr);
+  return std::make_unique<TNativeControl>(h);
+}
+
+// GetWindowPlacement's rectangles are in workspace coordinates: the work area's corner is 0, 0.
+POINT WorkspaceOffset(HWND h) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTOPRIMARY), &info)) return {0, 0};
+  return {info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top};
+}
+
+// The paths of a drop, in its order; the drop's memory is given back.
+std::vector<std::string> DroppedFiles(HDROP drop) {
+  std::vector<std::string> files;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);  // long paths have no MAX_PATH limit
+    if (length == 0) continue;
+    std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
+    const UINT got = DragQueryFileW(drop, i, name.data(), length + 1);
+    name.resize(got);
+    if (!name.empty()) files.push_back(FromWide(name));
+  }
+  DragFinish(drop);
+  return files;
+}
+
+bool CanFocus(HWND form, HWND h) {
+  return h && IsWindow(h) && IsChild(form, h) && IsWindowVisible(h) && IsWindowEnabled(h);
+}
+
+// Where the focus goes when the form gets it: back to the control that had it when the form was
+// left, else to the first control made that takes it (as the Linux build's first focus).
+bool FocusChild(const TForm& form, HWND remembered) {
+  HWND h = HandleOf(form);
+  HWND target = CanFocus(h, remembered) ? remembered : nullptr;
+  for (int i = 0; !target && i < form.ComponentCount(); ++i) {
+    auto* control = dynamic_cast<const TControl*>(form.Components(i));
+    if (!control) continue;
+    HWND c = HandleOf(*control);
+    if ((GetWindowLongW(c, GWL_STYLE) & WS_TABSTOP) && CanFocus(h, c)) target = c;
+  }
+  if (!target) return false;
+  if (target != GetFocus()) SetFocus(target);
+  return true;
+}
+
+// The placement of a window that is maximised or minimised is its normal one, kept aside.
+bool HasNormalPlacementAside(HWND h) { return IsZoomed(h) || IsIconic(h); }
+
+}  // namespace
+
+int ScreenPixelsPerInch() {
+  HDC dc = GetDC(nullptr);
+  int ppi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+  if (dc) ReleaseDC(nullptr, dc);
+  return ppi > 0 ? ppi : 96;
+}
+
+TForm::TForm(TComponent* owner) : TControl(owner, CreateFormWindow()) {
+  FVisible = false;
+  auto focused = std::make_shared<HWND>(nullptr);
+  Widget().OnMessage = [this, focused](UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
+    switch (msg) {
+      case WM_CLOSE: {
+        bool accept = true;
+        CloseRequested(accept);
+        if (accept) ShowWindow(HandleOf(*this), SW_HIDE);
+        result = 0;
+        return true;
+      }
+      case WM_DROPFILES: {
+        // Explorer posts the drop when it has ended, so the handler may take its time.
+        const std::vector<std::string> files = DroppedFiles(reinterpret_cast<HDROP>(wParam));
+        DropFiles(files);
+        result = 0;
+        return true;
+      }
+      case WM_ACTIVATE:
+        // As a dialog does: the control that had the focus when the window was left gets it
+        // back.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+          HWND focus = GetFocus();
+          if (focus && IsChild(HandleOf(*this), focus)) *focused = focus;
+          return false;
+        }
+        if (HIWORD(wParam)) return false;  // minimised
+        result = 0;
+        return FocusChild(*this, *focused);
+      case WM_SETFOCUS:
+        result = 0;
+        return FocusChild(*this, *focused);
+      default:
+        return false;
+    }
+  };
+  ApplyBorderStyle();
+  SetColor(FColor);
+  SetFont(FFont);
+}
+
+TForm::~TForm() { Widget().OnMessage = nullptr; }
+
+void TForm::ApplyBorderStyle() {
+  HWND h = HandleOf(*this);
+  // The outer bounds stay; the client area gives way to the new frame.
+  const TRect outer = OuterGeometry();
+  auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+  SetWindowLongPtrW(h, GWL_STYLE,
+                    static_cast<LONG_PTR>((style & kKeptStyle) | StyleOf(FBorderStyle)));
+  // WS_EX_CONTROLPARENT: the dialog navigation of the message loop looks into its children.
+  // WS_EX_ACCEPTFILES is what DragAcceptFiles set; another frame keeps it.
+  const DWORD kept = FAcceptFiles ? WS_EX_ACCEPTFILES : 0;
+  SetWindowLongPtrW(h, GWL_EXSTYLE,
+                    static_cast<LONG_PTR>(ExStyleOf(FBorderStyle) | WS_EX_CONTROLPARENT | kept));
+  SetWindowPos(h, nullptr, outer.Left, outer.Top, outer.Width, outer.Height,
+               SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TWindowState TForm::WindowState() const {
+  HWND h = HandleOf(*this);
+  if (!IsWindowVisible(h)) return FStateWhenMapped;
+  if (IsIconic(h)) return wsMinimized;
+  if (IsZoomed(h)) return wsMaximized;
+  return wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  HWND h = HandleOf(*this);
+  if (!IsWindowVisible(h)) {
+    // Taken up when the window is shown; the bounds read meanwhile are the normal ones.
+    FStateWhenMapped = state;
+    return;
+  }
+  ShowWindow(h, state == wsMinimized   ? SW_MINIMIZE
+                : state == wsMaximized ? SW_MAXIMIZE
+                                       : SW_RESTORE);
+}
+
+void TForm::SetColor(TColor color) {
+  FColor = color;
+  Widget().Background = color;
+  // The controls that show the form's colour in their frames (the grid's scroll-bar corner) too.
+  RedrawWindow(HandleOf(*this), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void TForm::SetFont(const TFont& font) {
+  FFont = font;
+  ApplyFontTree(*this);
+  Invalidate();
+}
+
+TRect TForm::OuterGeometry() const {
+  HWND h = HandleOf(*this);
+  if (HasNormalPlacementAside(h)) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    GetWindowPlacement(h, &wp);
+    const POINT off = WorkspaceOffset(h);
+    const RECT& r = wp.rcNormalPosition;
+    return TRect{r.left + off.x, r.top + off.y, r.right - r.left, r.bottom - r.top};
+  }
+  RECT r;
+  GetWindowRect(h, &r);
+  return TRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  HWND h = HandleOf(*this);
+  // The system keeps a framed window between its minimum tracking size and the desktop's
+  // (WM_GETMINMAXINFO); positions stay within the 16-bit window coordinates.
+  constexpr int kLeast = -32768, kMost = 32767;
+  left = std::clamp(left, kLeast, kMost);
+  top = std::clamp(top, kLeast, kMost);
+  width = std::clamp(width, 0, kMost);
+  height = std::clamp(height, 0, kMost);
+  if (HasNormalPlacementAside(h)) {
+    // Only the normal placement changes; the window stays as it is.
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    GetWindowPlacement(h, &wp);
+    const POINT off = WorkspaceOffset(h);
+    wp.rcNormalPosition =
+        RECT{left - off.x, top - off.y, left - off.x + width, top - off.y + height};
+    if (!IsWindowVisible(h)) wp.showCmd = SW_HIDE;
+    wp.flags = 0;
+    SetWindowPlacement(h, &wp);
+  } else {
+    SetWindowPos(h, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  AlignControls();
+}
+
+void TForm::SetClientSize(int width, int height) {
+  HWND h = HandleOf(*this);
+  RECT r{0, 0, width, height};
+  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE)));
+  SetBounds(Left(), Top(), r.right - r.left, r.bottom - r.top);
+}
+
+void TForm::SetVisible(bool visible) {
+  HWND h = HandleOf(*this);
+  if (!visible) {
+    if (IsWindowVisible(h)) FStateWhenMapped = WindowState();
+    FVisible = false;
+    ShowWindow(h, SW_HIDE);
+    return;
+  }
+  FVisible = true;
+  if (IsWindowVisible(h)) return;
+  const bool first = !FShownOnce;
+  FShownOnce = true;
+  if (first && FPosition == poScreenCenter) CenterOnScreen();
+  const TWindowState state = FStateWhenMapped;
+  FStateWhenMapped = wsNormal;
+  ShowWindow(h, state == wsMinimized   ? SW_SHOWMINIMIZED
+                : state == wsMaximized ? SW_SHOWMAXIMIZED
+                                       : SW_SHOWNORMAL);
+  UpdateWindow(h);
+  Showing();
+}
+
+void TForm::CenterOnScreen() {
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  SetBounds((screenWidth - Width()) / 2, (screenHeight - Height()) / 2, Width(), Height());
+}
+
+void TForm::Showing() {
+  AlignControls();
+  Application->RaiseEvent(OnShow, this);
+}
+
+void TForm::Close() { SendMessageW(HandleOf(*this), WM_CLOSE, 0, 0); }
+
+void TForm::ApplyAcceptFiles() { DragAcceptFiles(HandleOf(*this), FAcceptFiles ? TRUE : FALSE); }
+
+}  // namespace fw
