@@ -17,6 +17,10 @@ class TCheckBox : public TControl {
 
   bool Checked() const;
   void SetChecked(bool checked);
+
+ private:
+  friend class CheckBoxEvents;
+  bool FChecked = false;  // the mark, as the box shows it
 };
 
 }  // namespace fw
