@@ -76,6 +76,7 @@ void TShiftRun::ShiftRanges(int first, int threads, const TVec& ref) {
     throw;
   }
   FDaten.EndParallelWrites();
+  FRangeInserts.reserve(parts.size());
   std::size_t changed = FResult.ChangedRows.size();
   for (const TPart& part : parts) changed += part.Result.ChangedRows.size();
   FResult.ChangedRows.reserve(changed);
@@ -84,7 +85,7 @@ void TShiftRun::ShiftRanges(int first, int threads, const TVec& ref) {
     FResult.ChangedRows.insert(FResult.ChangedRows.end(), part.Result.ChangedRows.begin(),
                                part.Result.ChangedRows.end());
     std::vector<int>().swap(part.Result.ChangedRows);
-    TakeOverInserts(run);
+    FRangeInserts.push_back(std::move(run.FInserts));
     FMoved = FMoved || run.FMoved;
     FDimensionBlocks.insert(FDimensionBlocks.end(), run.FDimensionBlocks.begin(),
                             run.FDimensionBlocks.end());
