@@ -13,22 +13,26 @@
 
 namespace conversion {
 
-uint32_t TInsertQueue::KindOf(int32_t code, std::string_view text) {
+uint32_t TInsertQueue::KindOf(int32_t code, double value) {
   // A 2-D drawing below a reference with a Z mostly puts in a Z under two or three codes, all
-  // with the same text: the kinds used last are asked first.
-  for (const uint32_t k : FRecent)
-    if (k != UINT32_MAX && FKinds[k].Code == code && FKinds[k].Text == text) return k;
+  // with the same number: the kinds used last are asked first, before the number is written.
+  // (Compared as bytes: -0 and 0 are written apart.)
+  for (const TRecent& r : FRecent)
+    if (r.Kind != UINT32_MAX && r.Code == code && std::memcmp(&r.Value, &value, sizeof value) == 0)
+      return r.Kind;
+  char buf[kFloatTextCapacity];
+  const std::string_view text(buf, FloatToChars(buf, value, 16, 8));
   std::string key(text);
   key.append(reinterpret_cast<const char*>(&code), sizeof code);
   auto [it, fresh] = FKindIndex.try_emplace(std::move(key), static_cast<uint32_t>(FKinds.size()));
   if (fresh) FKinds.push_back({code, std::string(text)});
   FRecent[1] = FRecent[0];
-  FRecent[0] = it->second;
+  FRecent[0] = {code, value, it->second};
   return it->second;
 }
 
-void TInsertQueue::Push(int before, int32_t code, std::string_view text) {
-  const uint32_t kind = KindOf(code, text);
+void TInsertQueue::Push(int before, int32_t code, double value) {
+  const uint32_t kind = KindOf(code, value);
   const std::size_t at = FSize % kBlock;
   if (at == 0) FBlocks.push_back(std::make_unique_for_overwrite<TDXFDaten::TRecordAt[]>(kBlock));
   FBlocks.back()[at] = {before, kind};
@@ -71,9 +75,7 @@ void TInsertQueue::Clear() noexcept {
 // Z gets millions).
 void TShiftRun::QueueInsert(int before, int code, double value) {
   if (!std::isfinite(value)) throw fw::EOverflow();
-  char buf[kFloatTextCapacity];
-  const std::size_t n = FloatToChars(buf, value, 16, 8);
-  FInserts.Push(before, code, std::string_view(buf, n));
+  FInserts.Push(before, code, value);
 }
 
 // Puts the collected records in and renumbers the rows the result names: first this run's own

@@ -52,7 +52,7 @@ class TInsertQueue {
     int32_t Code;
     std::string Text;
   };
-  void Push(int before, int32_t code, std::string_view text);
+  void Push(int before, int32_t code, double value);
   std::size_t Size() const noexcept { return FSize; }
   bool Empty() const noexcept { return FSize == 0; }
   const std::vector<TKind>& Kinds() const noexcept { return FKinds; }
@@ -67,10 +67,15 @@ class TInsertQueue {
 
  private:
   static constexpr std::size_t kBlock = std::size_t{1} << 15;  // entries: 256 KiB a block
-  uint32_t KindOf(int32_t code, std::string_view text);
+  uint32_t KindOf(int32_t code, double value);
   std::vector<TKind> FKinds;
   std::unordered_map<std::string, uint32_t> FKindIndex;  // by code and text, once kinds are many
-  uint32_t FRecent[2] = {UINT32_MAX, UINT32_MAX};
+  struct TRecent {
+    int32_t Code;
+    double Value;
+    uint32_t Kind = UINT32_MAX;
+  };
+  TRecent FRecent[2];  // the kinds used last, by code and number
   std::vector<std::unique_ptr<TDXFDaten::TRecordAt[]>> FBlocks;
   std::size_t FSize = 0;
 };
