@@ -1,7 +1,8 @@
-// The records a run puts in: queued during the walk with their texts already placed, put in
-// after it in one pass, and the rows the result names moved up by them.
+// The records a run puts in: queued during the walk as a place and one of a few distinct
+// records, put in after it in one pass, and the rows the result names moved up by them.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,76 +13,172 @@
 
 namespace conversion {
 
-// A record to put in after the walk; its text goes to the pair list's storage now, so that
-// each waits in 16 bytes (a 2-D drawing below a reference with a Z gets millions).
-void TShiftRun::QueueInsert(int before, int code, double value) {
-  if (!std::isfinite(value)) throw fw::EOverflow();
+uint32_t TInsertQueue::KindOf(int32_t code, double value) {
+  // A 2-D drawing below a reference with a Z mostly puts in a Z under two or three codes, all
+  // with the same number: the kinds used last are asked first, before the number is written.
+  // (Compared as bytes: -0 and 0 are written apart.)
+  for (const TRecent& r : FRecent)
+    if (r.Kind != UINT32_MAX && r.Code == code && std::memcmp(&r.Value, &value, sizeof value) == 0)
+      return r.Kind;
   char buf[kFloatTextCapacity];
-  const std::size_t n = FloatToChars(buf, value, 16, 8);
-  if (FCursor) {
-    // A worker's: the pair list's storage for placed texts is not shared out between threads.
-    FPending.push_back({before, code, FPendingText.size(), n});
-    FPendingText.append(buf, n);
-    return;
-  }
-  ReserveInserts();
-  FInserts.push_back(FDaten.PlaceRecord(before, code, std::string_view(buf, n)));
+  const std::string_view text(buf, FloatToChars(buf, value, 16, 8));
+  std::string key(text);
+  key.append(reinterpret_cast<const char*>(&code), sizeof code);
+  auto [it, fresh] = FKindIndex.try_emplace(std::move(key), static_cast<uint32_t>(FKinds.size()));
+  if (fresh) FKinds.push_back({code, std::string(text)});
+  FRecent[1] = FRecent[0];
+  FRecent[0] = {code, value, it->second};
+  return it->second;
 }
 
-// Puts the collected records in and renumbers the rows the result names.
+void TInsertQueue::Push(int before, int32_t code, double value) {
+  const uint32_t kind = KindOf(code, value);
+  const std::size_t at = FSize % kBlock;
+  if (at == 0) FBlocks.push_back(std::make_unique_for_overwrite<TDXFDaten::TRecordAt[]>(kBlock));
+  FBlocks.back()[at] = {before, kind};
+  ++FSize;
+}
+
+void TInsertQueue::Pieces(std::vector<std::span<const TDXFDaten::TRecordAt>>& out) const {
+  for (std::size_t b = 0; b < FBlocks.size(); ++b)
+    out.emplace_back(FBlocks[b].get(), std::min(kBlock, FSize - b * kBlock));
+}
+
+void TInsertQueue::RenameKinds(const std::vector<uint32_t>& map) noexcept {
+  for (std::size_t i = 0; i < FSize; ++i) {
+    TDXFDaten::TRecordAt& in = FBlocks[i / kBlock][i % kBlock];
+    in.Kind = map[in.Kind];
+  }
+}
+
+void TInsertQueue::SortByPlace() {
+  auto at = [&](std::size_t i) -> TDXFDaten::TRecordAt& { return FBlocks[i / kBlock][i % kBlock]; };
+  bool sorted = true;
+  for (std::size_t i = 1; i < FSize && sorted; ++i) sorted = at(i - 1).Index <= at(i).Index;
+  if (sorted) return;
+  std::vector<TDXFDaten::TRecordAt> all(FSize);
+  for (std::size_t i = 0; i < FSize; ++i) all[i] = at(i);
+  std::stable_sort(all.begin(), all.end(),
+                   [](const TDXFDaten::TRecordAt& a, const TDXFDaten::TRecordAt& b) {
+                     return a.Index < b.Index;
+                   });
+  for (std::size_t i = 0; i < FSize; ++i) at(i) = all[i];
+}
+
+void TInsertQueue::Clear() noexcept {
+  FBlocks.clear();
+  FBlocks.shrink_to_fit();
+  FSize = 0;
+}
+
+// A record to put in after the walk, queued in 8 bytes (a 2-D drawing below a reference with a
+// Z gets millions).
+void TShiftRun::QueueInsert(int before, int code, double value) {
+  if (!std::isfinite(value)) throw fw::EOverflow();
+  FInserts.Push(before, code, value);
+}
+
+// Puts the collected records in and renumbers the rows the result names: first this run's own
+// (all of a one-thread walk, or a split walk's dimension pictures, which lie in front of the
+// span), then the split walk's ranges in order.
 void TShiftRun::ApplyInserts() {
-  if (FInserts.empty()) return;
-  // The walk queues in row order, but for a dimension's picture block, which lies in front of
-  // the span and is walked after it; only then is a sort needed (stable: records put in at the
-  // same place keep their order).
-  auto byIndex = [](const TDXFDaten::TPlacedRecord& a, const TDXFDaten::TPlacedRecord& b) {
-    return a.Index < b.Index;
-  };
-  if (!std::is_sorted(FInserts.begin(), FInserts.end(), byIndex))
-    std::stable_sort(FInserts.begin(), FInserts.end(), byIndex);
-  FDaten.InsertRecords(FInserts);
+  std::vector<TInsertQueue*> queues{&FInserts};
+  for (TInsertQueue& q : FRangeInserts) queues.push_back(&q);
+  std::size_t total = 0;
+  for (const TInsertQueue* q : queues) total += q->Size();
+  if (total == 0) {
+    FRangeInserts.clear();
+    return;
+  }
+  // The walk queues mostly in row order: not a dimension's picture block, walked after the span,
+  // nor the points of one entity, closed by their codes. Each queue is sorted on its own: the
+  // ranges' places follow each other, this run's own lie in front of them.
+  for (TInsertQueue* q : queues) q->SortByPlace();
+  // Each distinct record gets its text in the list once, in the walk's order, shared by all its
+  // copies.
+  std::vector<TDXFDaten::TPlacedRecord> kinds;
+  std::unordered_map<std::string, uint32_t> byKey;
+  for (TInsertQueue* q : queues) {
+    std::vector<uint32_t> map;
+    for (const TInsertQueue::TKind& kind : q->Kinds()) {
+      std::string key(kind.Text);
+      key.append(reinterpret_cast<const char*>(&kind.Code), sizeof kind.Code);
+      auto [it, fresh] = byKey.try_emplace(std::move(key), static_cast<uint32_t>(kinds.size()));
+      if (fresh) kinds.push_back(FDaten.PlaceRecord(0, kind.Code, kind.Text));
+      map.push_back(it->second);
+    }
+    q->RenameKinds(map);
+  }
+  std::vector<std::span<const TDXFDaten::TRecordAt>> pieces;
+  for (const TInsertQueue* q : queues) q->Pieces(pieces);
+  FDaten.InsertRecords(kinds, pieces);
 
   // A row r moves up by the number of records put in at r or in front of it.
+  std::vector<std::size_t> before(pieces.size() + 1, 0);  // records in the pieces in front
+  for (std::size_t p = 0; p < pieces.size(); ++p) before[p + 1] = before[p] + pieces[p].size();
   auto moved = [&](int r) {
     if (r < 0) return r;
-    auto it =
-        std::upper_bound(FInserts.begin(), FInserts.end(), r,
-                         [](int v, const TDXFDaten::TPlacedRecord& in) { return v < in.Index; });
-    return r + static_cast<int>(it - FInserts.begin());
+    // The first piece whose last place lies beyond r; all in front count whole.
+    std::size_t lo = 0, hi = pieces.size();
+    while (lo < hi) {
+      const std::size_t mid = (lo + hi) / 2;
+      if (pieces[mid].back().Index <= r)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    std::size_t n = before[lo];
+    if (lo < pieces.size()) {
+      const std::span<const TDXFDaten::TRecordAt>& piece = pieces[lo];
+      n += static_cast<std::size_t>(
+          std::upper_bound(piece.begin(), piece.end(), r,
+                           [](int v, const TDXFDaten::TRecordAt& in) { return v < in.Index; }) -
+          piece.begin());
+    }
+    return r + static_cast<int>(n);
   };
   for (int& r : FResult.NameRows) r = moved(r);
   for (int& r : FResult.SpanRows) r = moved(r);
   for (int& r : FResult.PointRows) r = moved(r);
-  for (int& r : FResult.ChangedRows) r = moved(r);
   FResult.EntitiesRow = moved(FResult.EntitiesRow);
   FResult.EndSecRow = moved(FResult.EndSecRow);
   FResult.RefRow = moved(FResult.RefRow);
-  // The k-th record put in (in order) lands at its place plus the k put in before it. The
-  // queue goes before the changed rows grow: both at once were the run's peak.
-  std::vector<int> added(FNoteRows ? FInserts.size() : 0);
-  for (std::size_t k = 0; k < added.size(); ++k) added[k] = FInserts[k].Index + static_cast<int>(k);
-  std::vector<TDXFDaten::TPlacedRecord>().swap(FInserts);
-  FResult.ChangedRows.reserve(FResult.ChangedRows.size() + added.size());  // exact, not doubled
-  FResult.ChangedRows.insert(FResult.ChangedRows.end(), added.begin(), added.end());
-  std::sort(FResult.ChangedRows.begin(), FResult.ChangedRows.end());
-}
 
-// Room for one record per two of the span, taken at the first: pages are only touched as records
-// come, and the list needs no second copy while it grows.
-void TShiftRun::ReserveInserts() {
-  if (FInserts.capacity() == 0)
-    FInserts.reserve(static_cast<std::size_t>(FResult.EndSecRow - FResult.EntitiesRow) / 2 + 16);
-}
-
-// The records a worker's range puts in get their texts only now, on this thread and in the
-// walk's order, as one walk would have placed them.
-void TShiftRun::TakeOverInserts(TShiftRun& run) {
-  if (!run.FPending.empty()) ReserveInserts();
-  for (const TPendingInsert& in : run.FPending)
-    FInserts.push_back(FDaten.PlaceRecord(
-        in.Before, in.Code, std::string_view(run.FPendingText).substr(in.Offset, in.Length)));
-  std::vector<TPendingInsert>().swap(run.FPending);
-  std::string().swap(run.FPendingText);
+  std::vector<int>& changed = FResult.ChangedRows;
+  if (FNoteRows) {
+    // The changed rows in order, moved up in one walk beside the records put in; then the rows
+    // the records put in landed on (the k-th at its place plus the k in front of it) merged in
+    // from the back, into room taken once.
+    if (!std::is_sorted(changed.begin(), changed.end())) std::sort(changed.begin(), changed.end());
+    std::size_t p = 0, k = 0, n = 0;
+    for (int& r : changed) {
+      while (p < pieces.size()) {
+        if (k == pieces[p].size()) {
+          ++p;
+          k = 0;
+        } else if (pieces[p][k].Index <= r) {
+          ++k;
+          ++n;
+        } else {
+          break;
+        }
+      }
+      r += static_cast<int>(n);
+    }
+    std::size_t old = changed.size();
+    changed.reserve(old + total);  // exact, not doubled
+    changed.resize(old + total);
+    std::size_t out = changed.size(), m = total;
+    for (std::size_t q = pieces.size(); q-- > 0;) {
+      for (std::size_t j = pieces[q].size(); j-- > 0;) {
+        const int row = pieces[q][j].Index + static_cast<int>(--m);
+        while (old > 0 && changed[old - 1] > row) changed[--out] = changed[--old];
+        changed[--out] = row;
+      }
+    }
+  }
+  for (TInsertQueue* q : queues) q->Clear();
+  FRangeInserts.clear();
 }
 
 }  // namespace conversion

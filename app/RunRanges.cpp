@@ -76,15 +76,19 @@ void TShiftRun::ShiftRanges(int first, int threads, const TVec& ref) {
     throw;
   }
   FDaten.EndParallelWrites();
+  FRangeInserts.reserve(parts.size());
   std::size_t changed = FResult.ChangedRows.size();
   for (const TPart& part : parts) changed += part.Result.ChangedRows.size();
-  FResult.ChangedRows.reserve(changed);
+  // With room for the rows of the records put in, which join them after the walk: growing then
+  // would hold the old and the new block at once, at the run's peak.
+  for (const TPart& part : parts) changed += part.Run->FInserts.Size();
+  if (FNoteRows) FResult.ChangedRows.reserve(changed);
   for (TPart& part : parts) {
     TShiftRun& run = *part.Run;
     FResult.ChangedRows.insert(FResult.ChangedRows.end(), part.Result.ChangedRows.begin(),
                                part.Result.ChangedRows.end());
     std::vector<int>().swap(part.Result.ChangedRows);
-    TakeOverInserts(run);
+    FRangeInserts.push_back(std::move(run.FInserts));
     FMoved = FMoved || run.FMoved;
     FDimensionBlocks.insert(FDimensionBlocks.end(), run.FDimensionBlocks.begin(),
                             run.FDimensionBlocks.end());

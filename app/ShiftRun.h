@@ -4,8 +4,12 @@
 // (app/InsertQueue.cpp). app/ConversionRun.cpp runs the steps.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/ConversionRun.h"
@@ -37,6 +41,43 @@ struct TEntityFacts {
   bool PaperSpace = false;
   int Flags = 0;          // code 70
   int BadExtrusion = -1;  // an extrusion record that is no number: the entity cannot be moved
+};
+
+// The records a run puts in, in the walk's order: for each, where it goes and which of the
+// run's few distinct records (code and text) it is, 8 bytes, in blocks that never move, so that
+// the queue is not copied as it grows and no more than a block is ever left unused.
+class TInsertQueue {
+ public:
+  struct TKind {
+    int32_t Code;
+    std::string Text;
+  };
+  void Push(int before, int32_t code, double value);
+  std::size_t Size() const noexcept { return FSize; }
+  bool Empty() const noexcept { return FSize == 0; }
+  const std::vector<TKind>& Kinds() const noexcept { return FKinds; }
+  // The queue's pieces, in order.
+  void Pieces(std::vector<std::span<const TDXFDaten::TRecordAt>>& out) const;
+  // Gives every entry the kind map[old kind].
+  void RenameKinds(const std::vector<uint32_t>& map) noexcept;
+  // Sorts by place, stable, when the walk queued out of order (a dimension's picture block is
+  // walked after the span it lies in front of).
+  void SortByPlace();
+  void Clear() noexcept;
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 15;  // entries: 256 KiB a block
+  uint32_t KindOf(int32_t code, double value);
+  std::vector<TKind> FKinds;
+  std::unordered_map<std::string, uint32_t> FKindIndex;  // by code and text, once kinds are many
+  struct TRecent {
+    int32_t Code;
+    double Value;
+    uint32_t Kind = UINT32_MAX;
+  };
+  TRecent FRecent[2];  // the kinds used last, by code and number
+  std::vector<std::unique_ptr<TDXFDaten::TRecordAt[]>> FBlocks;
+  std::size_t FSize = 0;
 };
 
 // One run's walk over the records. Every coordinate record is rewritten at most once; records
@@ -121,8 +162,6 @@ class TShiftRun {
 
   // app/InsertQueue.cpp
   void QueueInsert(int before, int code, double value);
-  void ReserveInserts();
-  void TakeOverInserts(TShiftRun& run);
   void ApplyInserts();
 
   TDXFDaten& FDaten;
@@ -133,16 +172,8 @@ class TShiftRun {
   int FScanPoint = -1;       // the POINT the scan is passing, while it may be the reference
   bool FScanPointOnSheet = false;
   std::vector<std::string> FDimensionBlocks;
-  std::vector<TDXFDaten::TPlacedRecord> FInserts;
-  // A worker's records to put in, with their texts one after another, until the ranges are
-  // taken over.
-  struct TPendingInsert {
-    int Before;
-    int Code;
-    std::size_t Offset, Length;
-  };
-  std::vector<TPendingInsert> FPending;
-  std::string FPendingText;
+  TInsertQueue FInserts;
+  std::vector<TInsertQueue> FRangeInserts;  // the split walk's, by range, behind FInserts
   std::vector<int> FUnmovable;  // the last span's entities of a type that cannot be moved
   int FEntitySections = 0;
   bool FNoteRows;

@@ -1,8 +1,12 @@
 #!/usr/bin/python3
 """Times the whole program against a translate-and-save with ezdxf and a plain copy.
 
-Usage: bench_program.py <build dir> [--entities N] [--rounds R] [--work DIR]
-                        [--baseline <older build dir>] [--no-ezdxf]
+Usage: bench_program.py <build dir> [--entities N | --drawing "GEN_DRAWING OPTIONS"] [--rounds R]
+                        [--work DIR] [--baseline <older build dir>] [--no-ezdxf]
+
+--drawing hands its options to gen_drawing in place of --entities, for example the 20 MB drawing
+of 2-D LINEs with LF line ends and bare codes whose reference has a Z:
+    --drawing "--size-mb 20 --flat --ref-z 2.5 --lines-only --lf --bare-codes"
 
 Side by side in one run: each round runs the jobs (the program, the batch command on the one file,
 ezdxf, cp, and a copy flushed to disk, once with dd conv=fsync and once as cp then sync -f; with
@@ -44,6 +48,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
     ap.add_argument("--entities", type=int, default=200000)
+    ap.add_argument("--drawing", default=None, help="gen_drawing's options, in place of --entities")
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--work", default=None, help="folder for the drawing and its copies")
     ap.add_argument("--baseline", default=None,
@@ -61,10 +66,10 @@ def main():
     work = args.work or tempfile.mkdtemp(prefix="pelko-bench-")
     os.makedirs(work, exist_ok=True)
     master = os.path.join(work, "drawing.dxf")
-    subprocess.run([generator, "--entities", str(args.entities), master], check=True,
-                   stdout=subprocess.DEVNULL)
+    shape = args.drawing.split() if args.drawing else ["--entities", str(args.entities)]
+    subprocess.run([generator, *shape, master], check=True, stdout=subprocess.DEVNULL)
     size = os.path.getsize(master)
-    print(f"drawing: {args.entities} entities, {size / 1e6:.1f} MB ({master})")
+    print(f"drawing: gen_drawing {' '.join(shape)}, {size / 1e6:.1f} MB ({master})")
 
     target = os.path.join(work, "work.dxf")
     copy_target = os.path.join(work, "copy.dxf")

@@ -2,7 +2,7 @@
 // right-aligned group codes, CR LF line ends) for benchmarks and end-to-end runs.
 //
 //   gen_drawing [--entities N] [--size-mb M] [--seed S] [--flat] [--ref-z Z] [--lines-only]
-//               OUTPUT.dxf
+//               [--lf] [--bare-codes] OUTPUT.dxf
 //
 // The entities are a seeded, deterministic mix of LINE, CIRCLE, ARC, POLYLINE with VERTEX and
 // SEQEND, LWPOLYLINE and TEXT on a few layers, with one reference POINT right at the start of
@@ -10,7 +10,9 @@
 // stops once the file reaches M MiB; without either, 200000 entities are written. --flat leaves
 // out the entities' zero Z records, as 2-D programs write them; --ref-z gives the reference
 // point that Z (default 0), so that a conversion has to put Z records in; --lines-only writes
-// LINEs alone after the reference point.
+// LINEs alone after the reference point. --lf ends lines with LF alone and --bare-codes writes the
+// group codes without the blanks in front, as many 2-D programs write their files: the tightest
+// layout, with the most records for its bytes.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +25,10 @@
 
 namespace {
 
+// The layout of every line written (--lf, --bare-codes).
+const char* gLineEnd = "\r\n";
+bool gBareCodes = false;
+
 class TDrawingWriter {
  public:
   explicit TDrawingWriter(uint64_t seed, bool flat = false) : FRng(seed), FFlat(flat) {}
@@ -31,10 +37,11 @@ class TDrawingWriter {
 
   void Pair(int code, std::string_view value) {
     char buf[16];
-    int n = std::snprintf(buf, sizeof buf, "%3d\r\n", code);
+    int n = gBareCodes ? std::snprintf(buf, sizeof buf, "%d%s", code, gLineEnd)
+                       : std::snprintf(buf, sizeof buf, "%3d%s", code, gLineEnd);
     FOut.append(buf, static_cast<std::size_t>(n));
     FOut.append(value);
-    FOut.append("\r\n");
+    FOut.append(gLineEnd);
   }
   void Pair(int code, long value) { Pair(code, std::to_string(value)); }
   // Coordinates as AutoCAD writes them: the shortest text that reads back, at least one decimal.
@@ -342,7 +349,7 @@ void WriteObjects(TDrawingWriter& w) {
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: gen_drawing [--entities N] [--size-mb M] [--seed S] [--flat] [--ref-z Z] "
-               "[--lines-only] OUTPUT.dxf\n");
+               "[--lines-only] [--lf] [--bare-codes] OUTPUT.dxf\n");
   std::exit(2);
 }
 
@@ -367,6 +374,10 @@ int main(int argc, char** argv) {
       flat = true;
     else if (a == "--lines-only")
       linesOnly = true;
+    else if (a == "--lf")
+      gLineEnd = "\n";
+    else if (a == "--bare-codes")
+      gBareCodes = true;
     else if (a == "--ref-z" && i + 1 < argc)
       refZ = std::atof(argv[++i]);
     else if (!a.empty() && a[0] != '-' && !output)

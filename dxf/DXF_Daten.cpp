@@ -3,12 +3,14 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "dxf/StrUtils.h"
 #include "framework/core/Errors.h"
 #include "framework/core/Parallel.h"
 
-static_assert(sizeof(TDXFDatenSatz) == 12, "the memory budget counts on 12-byte records");
+static_assert(sizeof(TDXFDatenSatz) == 8, "the memory budget counts on 8-byte records");
+static_assert(std::is_trivially_copyable_v<TDXFDatenSatz>, "records put in are moved as bytes");
 
 TDXFDaten::TDXFDaten() = default;
 TDXFDaten::~TDXFDaten() { FreeStorage(); }
@@ -23,7 +25,7 @@ int TDXFDaten::WorkThreads() const noexcept {
 }
 
 void TDXFDaten::AddPair(int32_t code, std::string_view text) {
-  Add(ArenaRecord(code, text, FMainCursor));
+  Add(ArenaRecord(CodeField(code), text, FMainCursor));
 }
 
 void TDXFDaten::InsertPair(int index, int32_t code, std::string_view text) {
@@ -40,25 +42,48 @@ void TDXFDaten::InsertPairs(const std::vector<TNewPair>& pairs) {
 
 void TDXFDaten::InsertRecords(const std::vector<TPlacedRecord>& made) {
   if (made.empty()) return;
+  std::vector<TRecordAt> at(made.size());
+  for (std::size_t k = 0; k < made.size(); ++k) at[k] = {made[k].Index, static_cast<uint32_t>(k)};
+  InsertRecords(made, {std::span<const TRecordAt>(at)});
+}
+
+void TDXFDaten::InsertRecords(const std::vector<TPlacedRecord>& kinds,
+                              const std::vector<std::span<const TRecordAt>>& at) {
   const int count = Count();
-  for (std::size_t k = 0; k < made.size(); ++k) {
-    const int at = made[k].Index;
-    if (at < 0 || at > count) throw fw::EListError::IndexOutOfBounds(at);
-    if (k > 0 && at < made[k - 1].Index) throw std::invalid_argument("InsertPairs: unsorted");
+  std::size_t added = 0;
+  int last = 0;
+  for (const std::span<const TRecordAt>& piece : at) {
+    for (const TRecordAt& in : piece) {
+      if (in.Index < 0 || in.Index > count) throw fw::EListError::IndexOutOfBounds(in.Index);
+      if (in.Index < last) throw std::invalid_argument("InsertPairs: unsorted");
+      if (in.Kind >= kinds.size()) throw std::out_of_range("InsertRecords: no such record");
+      last = in.Index;
+    }
+    added += piece.size();
   }
+  if (added == 0) return;
   // One pass from the back: each old record moves up by the number of new ones in front of it.
   // Beyond the room the load kept, the block grows to the exact size (old and new block are
   // held together for the copy; doubling would add half as much again).
   TRecords& records = Storage();
-  if (records.size() + made.size() > records.capacity())
-    records.reserve(records.size() + made.size());
-  records.resize(records.size() + made.size(), made.front().Record);
+  if (records.size() + added > records.capacity()) records.reserve(records.size() + added);
+  records.resize(records.size() + added, kinds.front().Record);
+  TDXFDatenSatz* block = records.data();
   std::size_t from = static_cast<std::size_t>(count);  // old records not yet moved: [0, from)
   std::size_t to = records.size();
-  for (std::size_t k = made.size(); k-- > 0;) {
-    const std::size_t at = static_cast<std::size_t>(made[k].Index);
-    while (from > at) records[--to] = records[--from];
-    records[--to] = made[k].Record;
+  for (std::size_t p = at.size(); p-- > 0;) {
+    const std::span<const TRecordAt>& piece = at[p];
+    for (std::size_t k = piece.size(); k-- > 0;) {
+      const std::size_t place = static_cast<std::size_t>(piece[k].Index);
+      if (from > place) {
+        // The old records behind this place move up as one block.
+        const std::size_t n = from - place;
+        std::memmove(static_cast<void*>(block + to - n), block + place, n * sizeof(TDXFDatenSatz));
+        to -= n;
+        from = place;
+      }
+      block[--to] = kinds[piece[k].Kind].Record;
+    }
   }
 }
 
@@ -68,12 +93,12 @@ void TDXFDaten::SetText(int index, std::string_view text) { StoreText(Items(inde
 
 double TDXFDaten::GetCoord(int index) const {
   const TDXFDatenSatz& r = Items(index);
-  if (!IsCoordCode(r.Code)) return 0;
+  if (!IsCoordCode(CodeOf(r))) return 0;
   return TextToFloat(View(r));
 }
 
 void TDXFDaten::SetCoord(int index, double value) {
-  if (IsCoordCode(Items(index).Code)) SetNumber(index, value);
+  if (IsCoordCode(GetCode(index))) SetNumber(index, value);
 }
 
 double TDXFDaten::GetNumber(int index) const { return TextToFloat(View(Items(index))); }

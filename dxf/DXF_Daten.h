@@ -7,7 +7,7 @@
 // The list owns its records and the bytes of their texts. A loaded file stays in memory in one
 // piece and the records point into it; a replaced text that fits into the room its line had in
 // the file is written there, any other text goes to a chunked arena. So loading costs no heap
-// allocation per record, and memory stays near the file size plus 12 bytes a record. The record
+// allocation per record, and memory stays near the file size plus 8 bytes a record. The record
 // block keeps room for half as many records again, which costs no memory until records are put
 // in: then they need no second block. The text space holds 64 GiB; a file or texts beyond that
 // raise std::length_error.
@@ -33,9 +33,11 @@
 // SetNumber with a cursor of its own per thread (below).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,14 +48,13 @@
 
 class TDXFDaten;
 
-// One pair, 12 bytes. Code is the group code; the text is reached through the owning list
-// (GetText, TextView), since its bytes live in the list's storage: the record holds only the
-// text's position in the list's text space (36 bits) and its length (28 bits; longer texts
-// keep their length in a side table).
+// One pair, 8 bytes. The group code and the text are reached through the owning list (GetCode,
+// GetText, TextView), since the text's bytes live in the list's storage: the record holds the
+// text's position in the list's text space (36 bits), its length (12 bits; texts of 4095 bytes
+// and more keep their length in a side table) and its code (16 bits: the codes from -16384 to
+// 32767, which hold every code DXF defines, as they are; any other code as its place in the
+// list's table of such codes).
 class TDXFDatenSatz {
- public:
-  int32_t Code;
-
  private:
   friend class TDXFDaten;
   template <class>
@@ -61,21 +62,24 @@ class TDXFDatenSatz {
   // Left uninitialised: the load sizes the record block first and then fills it on several
   // threads, each touching its own part first.
   TDXFDatenSatz() = default;
-  static constexpr uint32_t kLongLength = (1u << 28) - 1;  // length kept in the side table
+  static constexpr uint32_t kLongLength = (1u << 12) - 1;  // length kept in the side table
   static constexpr uint64_t kNoPosition = (uint64_t{1} << 36) - 1;
-
-  TDXFDatenSatz(int32_t code, uint64_t position, uint32_t length) noexcept
-      : Code(code),
-        FPosLow(static_cast<uint32_t>(position)),
-        FPosHighAndLength(static_cast<uint32_t>(position >> 32) | (length << 4)) {}
-
-  uint64_t Position() const noexcept {
-    return FPosLow | (static_cast<uint64_t>(FPosHighAndLength & 15u) << 32);
+  // Code fields below this stand for the odd codes kept in the list's table.
+  static constexpr int kLowestPlainCode = -16384;
+  static constexpr int kHighestPlainCode = 32767;
+  static bool IsPlainCode(int32_t code) noexcept {
+    return code >= kLowestPlainCode && code <= kHighestPlainCode;
   }
-  uint32_t ShortLength() const noexcept { return FPosHighAndLength >> 4; }
 
-  uint32_t FPosLow;
-  uint32_t FPosHighAndLength;
+  TDXFDatenSatz(int16_t codeField, uint64_t position, uint32_t length) noexcept
+      : FBits(position | static_cast<uint64_t>(length) << 36 |
+              static_cast<uint64_t>(static_cast<uint16_t>(codeField)) << 48) {}
+
+  uint64_t Position() const noexcept { return FBits & kNoPosition; }
+  uint32_t ShortLength() const noexcept { return static_cast<uint32_t>(FBits >> 36) & kLongLength; }
+  int16_t CodeField() const noexcept { return static_cast<int16_t>(FBits >> 48); }
+
+  uint64_t FBits;
 };
 
 class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXFDatenSatz>> {
@@ -141,9 +145,20 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   TPlacedRecord PlaceRecord(int index, int32_t code, std::string_view text);
   // InsertPairs for records made by PlaceRecord, with the same rules for their Index.
   void InsertRecords(const std::vector<TPlacedRecord>& records);
+  // Where InsertRecords(kinds, at) puts a record: a copy of kinds[Kind] in front of Index.
+  struct TRecordAt {
+    int Index;
+    uint32_t Kind;
+  };
+  // InsertRecords for many records that are copies of a few made by PlaceRecord (whose Index is
+  // not used): a conversion puts in millions that share a handful, and each waits in 8 bytes.
+  // The pieces of at are taken one after the other, as one list with the rules of InsertPairs
+  // for their Index; a Kind beyond kinds raises std::out_of_range before anything changes.
+  void InsertRecords(const std::vector<TPlacedRecord>& kinds,
+                     const std::vector<std::span<const TRecordAt>>& at);
 
   // Inline: callers walk every record's code, and a call per record showed in the profile.
-  int32_t GetCode(int index) const { return Items(index).Code; }
+  int32_t GetCode(int index) const { return CodeOf(Items(index)); }
   std::string GetText(int index) const;  // a copy of the value text
   // The value text without a copy. Valid until the list changes (any SetText, SetCoord,
   // AddPair, LoadFromFile, Clear or destruction). Inline for the same reason as GetCode.
@@ -216,12 +231,25 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
     std::size_t n = Length(r);
     return n ? std::string_view(Bytes(r), n) : std::string_view();
   }
-  TDXFDatenSatz MakeRecord(int32_t code, uint64_t position, std::size_t length) {
-    if (length < TDXFDatenSatz::kLongLength)
-      return TDXFDatenSatz(code, position, static_cast<uint32_t>(length));
-    return MakeLongRecord(code, position, length);
+  int32_t CodeOf(const TDXFDatenSatz& r) const noexcept {
+    const int16_t field = r.CodeField();
+    return field >= TDXFDatenSatz::kLowestPlainCode ? field : FOddCodes[field - INT16_MIN];
   }
-  TDXFDatenSatz MakeLongRecord(int32_t code, uint64_t position, std::size_t length);
+  // The code field for code; an odd code gets its place in the table (not while several threads
+  // make records, see CodeFieldLocked).
+  int16_t CodeField(int32_t code) {
+    return TDXFDatenSatz::IsPlainCode(code) ? static_cast<int16_t>(code) : OddCodeField(code);
+  }
+  int16_t OddCodeField(int32_t code);
+  TDXFDatenSatz MakeRecord(int32_t code, uint64_t position, std::size_t length) {
+    return MakeRecordOfField(CodeField(code), position, length);
+  }
+  TDXFDatenSatz MakeRecordOfField(int16_t field, uint64_t position, std::size_t length) {
+    if (length < TDXFDatenSatz::kLongLength)
+      return TDXFDatenSatz(field, position, static_cast<uint32_t>(length));
+    return MakeLongRecord(field, position, length);
+  }
+  TDXFDatenSatz MakeLongRecord(int16_t field, uint64_t position, std::size_t length);
   uint64_t ArenaAlloc(std::size_t size) { return ArenaAlloc(size, FMainCursor); }
   uint64_t ArenaAlloc(std::size_t size, TArenaCursor& cursor);
   uint64_t NewBlock(std::size_t size);  // a fresh arena block of at least size bytes
@@ -242,7 +270,7 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   }
   void StoreText(TDXFDatenSatz& record, int index, std::string_view text, TArenaCursor& cursor);
   // A record whose text is copied to a fresh place in the arena.
-  TDXFDatenSatz ArenaRecord(int32_t code, std::string_view text, TArenaCursor& cursor);
+  TDXFDatenSatz ArenaRecord(int16_t codeField, std::string_view text, TArenaCursor& cursor);
   void SaveInPieces(fw::TAtomicFileWriter& writer, int threads);
   // Empties the file buffer, the record block and the arena's blocks.
   void FreeStorage() noexcept;
@@ -268,5 +296,7 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   uint64_t FLastShared = TDXFDatenSatz::kNoPosition;  // the text placed last, and its length
   std::size_t FLastSharedLength = 0;
   bool IsShared(const TDXFDatenSatz& r) const noexcept;
-  std::unordered_map<uint64_t, std::size_t> FLongLengths;  // by position, texts of 256 MiB on
+  std::unordered_map<uint64_t, std::size_t> FLongLengths;  // by position, texts of 4095 bytes on
+  std::vector<int32_t> FOddCodes;  // the codes beyond the code field's plain range, by field
+  std::unordered_map<int32_t, int16_t> FOddCodeFields;
 };

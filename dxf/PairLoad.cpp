@@ -196,7 +196,7 @@ void TDXFDaten::ParseFileInPieces(int threads) {
 // The one record loop: pairs the lines from piece.Begin on into the records piece.First to
 // piece.Last, until the code line that starts at or after piece.Next. A bad code line ends it
 // with its error kept in the piece; so does a count that does not match the lines. longLengths
-// guards the side table of long texts when pieces run at the same time.
+// guards the side tables of long texts and odd codes when pieces run at the same time.
 //
 // kToEnd: the piece runs to the end of the file (a one-piece load), which spares the loop a test
 // per record.
@@ -230,8 +230,8 @@ void TDXFDaten::ParsePiece(TParsePiece& piece, std::mutex* longLengths) noexcept
         break;
       }
       const uint64_t pos = static_cast<uint64_t>(p - data);
-      if (length < TDXFDatenSatz::kLongLength) {
-        block[r++] = TDXFDatenSatz(code, pos, static_cast<uint32_t>(length));
+      if (length < TDXFDatenSatz::kLongLength && TDXFDatenSatz::IsPlainCode(code)) {
+        block[r++] = TDXFDatenSatz(static_cast<int16_t>(code), pos, static_cast<uint32_t>(length));
       } else {
         block[r++] = LongRecord(code, pos, length, longLengths);
       }
@@ -244,12 +244,12 @@ void TDXFDaten::ParsePiece(TParsePiece& piece, std::mutex* longLengths) noexcept
   piece.Made = r - piece.First;
 }
 
-// A record of a text of 256 MiB or more (rare: out of the loop's way).
+// A record of a text of 4095 bytes or more, or of an odd code (rare: out of the loop's way).
 TDXFDatenSatz TDXFDaten::LongRecord(int32_t code, uint64_t position, std::size_t length,
                                     std::mutex* longLengths) {
   std::unique_lock<std::mutex> hold;
   if (longLengths) hold = std::unique_lock<std::mutex>(*longLengths);
-  return MakeLongRecord(code, position, length);
+  return MakeRecord(code, position, length);
 }
 
 // As one loop over the whole file would have stopped: at the first bad code line, the records

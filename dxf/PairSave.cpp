@@ -94,7 +94,7 @@ void TDXFDaten::SaveToFile(const std::string& path) {
     auto out = std::make_unique<TOutput>(writer);
     for (const TDXFDatenSatz& r : Storage()) {
       std::size_t n = Length(r);
-      out->Pair(r.Code, n ? Bytes(r) : "", n, n && CanReadWide(r));
+      out->Pair(CodeOf(r), n ? Bytes(r) : "", n, n && CanReadWide(r));
     }
     out->Flush();
   }
@@ -117,7 +117,7 @@ void TDXFDaten::SaveInPieces(fw::TAtomicFileWriter& writer, int threads) {
     const std::size_t k = static_cast<std::size_t>(part);
     unsigned long long size = 0;
     for (std::size_t i = first(k), last = first(k + 1); i < last; ++i)
-      size += PairSize(lines, records[i].Code, Length(records[i]));
+      size += PairSize(lines, CodeOf(records[i]), Length(records[i]));
     offsets[k + 1] = size;
   });
   for (std::size_t k = 1; k <= parts; ++k) offsets[k] += offsets[k - 1];
@@ -159,7 +159,7 @@ void TDXFDaten::SaveInPieces(fw::TAtomicFileWriter& writer, int threads) {
       if (kPieceBufferSize - used < n + kPairSlack) {
         flush();
         if (n + kPairSlack > kPieceBufferSize) {
-          PutLongPair(r.Code, text, n, [&](const char* p, std::size_t size) {
+          PutLongPair(CodeOf(r), text, n, [&](const char* p, std::size_t size) {
             writer.WriteAt(static_cast<long long>(at), p, size);
             at += size;
           });
@@ -168,7 +168,7 @@ void TDXFDaten::SaveInPieces(fw::TAtomicFileWriter& writer, int threads) {
       }
       char* start = buffer.get() + used;
       used += static_cast<std::size_t>(
-          FormatPair(lines, start, r.Code, text, n, n && CanReadWide(r)) - start);
+          FormatPair(lines, start, CodeOf(r), text, n, n && CanReadWide(r)) - start);
     }
     flush();
     if (at != offsets[k + 1]) throw std::logic_error("pair list: save out of step");

@@ -16,7 +16,7 @@ TDXFDaten::TPlacedRecord TDXFDaten::PlaceRecord(int index, int32_t code, std::st
   // last one saves its bytes for each of millions of them.
   constexpr std::size_t kSharedUpTo = 64;
   if (text.empty() || text.size() > kSharedUpTo)
-    return {index, ArenaRecord(code, text, FMainCursor)};
+    return {index, ArenaRecord(CodeField(code), text, FMainCursor)};
   if (FLastShared == TDXFDatenSatz::kNoPosition || FLastSharedLength != text.size() ||
       std::memcmp(ArenaBytes(FLastShared), text.data(), text.size()) != 0) {
     if (text.size() > FSharedLeft) {
@@ -52,9 +52,21 @@ const char* TDXFDaten::ArenaBytes(uint64_t position) const noexcept {
   return FSlots[rel >> kChunkShift] + (rel & (kChunkSize - 1));
 }
 
-TDXFDatenSatz TDXFDaten::MakeLongRecord(int32_t code, uint64_t position, std::size_t length) {
+TDXFDatenSatz TDXFDaten::MakeLongRecord(int16_t field, uint64_t position, std::size_t length) {
   FLongLengths[position] = length;
-  return TDXFDatenSatz(code, position, TDXFDatenSatz::kLongLength);
+  return TDXFDatenSatz(field, position, TDXFDatenSatz::kLongLength);
+}
+
+int16_t TDXFDaten::OddCodeField(int32_t code) {
+  auto it = FOddCodeFields.find(code);
+  if (it != FOddCodeFields.end()) return it->second;
+  constexpr std::size_t kMostOddCodes = TDXFDatenSatz::kLowestPlainCode - INT16_MIN;
+  if (FOddCodes.size() >= kMostOddCodes)
+    throw std::length_error("pair list: too many distinct group codes");
+  const auto field = static_cast<int16_t>(INT16_MIN + static_cast<int>(FOddCodes.size()));
+  FOddCodes.push_back(code);
+  FOddCodeFields.emplace(code, field);
+  return field;
 }
 
 bool TDXFDaten::IsShared(const TDXFDatenSatz& r) const noexcept {
@@ -70,16 +82,17 @@ void TDXFDaten::StoreText(TDXFDatenSatz& r, int index, std::string_view text,
   if (text.size() <= room && r.Position() != TDXFDatenSatz::kNoPosition) {
     // memmove: the new text may be a piece of the old one.
     if (!text.empty()) std::memmove(const_cast<char*>(Bytes(r)), text.data(), text.size());
-    r = MakeRecord(r.Code, r.Position(), text.size());
+    r = MakeRecordOfField(r.CodeField(), r.Position(), text.size());
     return;
   }
   // The old bytes stay valid while they are copied: the arena never moves what it holds.
-  r = ArenaRecord(r.Code, text, cursor);
+  r = ArenaRecord(r.CodeField(), text, cursor);
 }
 
-TDXFDatenSatz TDXFDaten::ArenaRecord(int32_t code, std::string_view text, TArenaCursor& cursor) {
+TDXFDatenSatz TDXFDaten::ArenaRecord(int16_t codeField, std::string_view text,
+                                     TArenaCursor& cursor) {
   uint64_t pos = ArenaAlloc(text.size(), cursor);
-  TDXFDatenSatz r = MakeRecord(code, pos, text.size());
+  TDXFDatenSatz r = MakeRecordOfField(codeField, pos, text.size());
   if (!text.empty()) std::memcpy(const_cast<char*>(Bytes(r)), text.data(), text.size());
   return r;
 }

@@ -87,8 +87,8 @@ TFileBuffer ReadFileBuffer(const std::string& path, const TPieceObserver& onPiec
 // for the file's size (Parallel.h): each reads parts of the file by position into the same parts
 // of the buffer, so that the copying and the first touch of the buffer's pages are shared out. A
 // file that is not a regular one, or that turns out shorter or longer than it was when opened,
-// is read again from its start on one thread. On Windows one thread reads it all (the split read
-// pays on Linux, where it was measured).
+// is read again from its start on one thread. On Windows each part reads through a handle of its
+// own onto the same file (reads through one handle are taken one at a time).
 TFileBuffer ReadFileBuffer(const std::string& path, TFileClaim* claim, int threads,
                            std::size_t bytesPerThread);
 

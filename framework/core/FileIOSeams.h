@@ -32,13 +32,13 @@ struct TDiskCalls {
 };
 TDiskCalls& DiskCalls() noexcept;
 
-#ifndef _WIN32
-// The positional read of a file read in parts (ReadFileBuffer with threads; Linux only), so that
-// a test can change the file while it is being read. Returns what pread returns.
+// The positional read of a file read in parts (ReadFileBuffer with threads), so that a test can
+// change the file while it is being read. Returns the bytes read, 0 at the end, or -1 on an
+// error (errno on Linux, as pread; GetLastError on Windows, whose read takes at most 4 GiB - 1 at a
+// time).
 struct TReadCalls {
   long long (*ReadAt)(TSystemFile file, char* data, std::size_t size, long long offset);
 };
 TReadCalls& ReadCalls() noexcept;
-#endif
 
 }  // namespace fw

@@ -110,4 +110,18 @@ TDiskCalls& DiskCalls() noexcept {
   return calls;
 }
 
+TReadCalls& ReadCalls() noexcept {
+  static TReadCalls calls{[](HANDLE h, char* data, std::size_t size,
+                             long long offset) -> long long {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset));
+    at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+    DWORD n = 0;
+    if (::ReadFile(h, data, static_cast<DWORD>(size < kLargestRead ? size : kLargestRead), &n, &at))
+      return n;
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  }};
+  return calls;
+}
+
 }  // namespace fw

@@ -344,14 +344,23 @@ TEST(ParallelRun, CorpusAndSampleComeOutAsOnOneThread) {
 }
 
 #ifdef GEN_DRAWING
-// The benchmark's generated drawings, in the layout AutoCAD writes.
+// The benchmark's generated drawings: in the layout AutoCAD writes, and as 2-D programs write
+// them (no zero Z, LF line ends, no blanks in front of the codes) below a reference with a Z,
+// so that most points get a Z put in, a drawing of LINEs alone two each.
 TEST(ParallelRun, GeneratedDrawingsComeOutAsOnOneThread) {
   TTempDir dir;
-  for (int seed : {1, 2}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
+  const char* const shapes[] = {
+      "--seed 1",
+      "--seed 2",
+      "--seed 3 --flat --ref-z 2.5 --lf --bare-codes",
+      "--seed 4 --flat --ref-z -0.75 --lines-only --lf --bare-codes",
+      "--seed 5 --flat --ref-z 2.5 --lines-only",
+  };
+  for (const char* shape : shapes) {
+    SCOPED_TRACE(shape);
     const std::string master = dir.File("gen.dxf");
-    const std::string command = std::string(GEN_DRAWING) + " --entities 20000 --seed " +
-                                std::to_string(seed) + " " + master + " > /dev/null";
+    const std::string command =
+        std::string(GEN_DRAWING) + " --entities 20000 " + shape + " " + master + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     ExpectSameAsOneThread(dir.File("teil.dxf"), ReadRaw(master));
   }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,87 @@ TEST(ReadWholeFile, ObserverSeesEveryByteOnceInOrder) {
   EXPECT_EQ(std::string(buf.Data(), buf.Size()), bytes);
   EXPECT_EQ(seen, bytes);
   EXPECT_GE(pieces, 4);
+}
+
+// The positional read of a file read in parts, counted, and on its first call rewriting the
+// file, as another program writing the drawing while we read it.
+struct TCountingRead {
+  static inline std::mutex Lock;
+  static inline std::string Path, Content;
+  static inline bool Rewrite = false;
+  static inline int Calls = 0;
+  static long long ReadAt(void* file, char* data, std::size_t size, long long offset) {
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      ++Calls;
+      if (Rewrite) {
+        Rewrite = false;
+        HANDLE w = ::CreateFileW(Wide(Path).c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 TRUNCATE_EXISTING, 0, nullptr);
+        DWORD n = 0;
+        if (w == INVALID_HANDLE_VALUE ||
+            (!Content.empty() &&
+             (!::WriteFile(w, Content.data(), static_cast<DWORD>(Content.size()), &n, nullptr) ||
+              n != Content.size())))
+          ADD_FAILURE() << "could not rewrite " << Path;
+        if (w != INVALID_HANDLE_VALUE) ::CloseHandle(w);
+      }
+    }
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+    DWORD n = 0;
+    if (::ReadFile(file, data, static_cast<DWORD>(size), &n, &at)) return n;
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  }
+};
+
+// Read in parts on several threads, with a claim or without: every byte in its place. A file
+// that shrinks or grows while its parts are read is read again whole.
+TEST(ReadWholeFile, ReadInPartsOnSeveralThreads) {
+  TTempDir dir;
+  const std::string path = dir.File("teil.dxf");
+  auto bytes = [](std::size_t n, char first) {
+    std::string s(n, ' ');
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(first + i % 23);
+    return s;
+  };
+  fw::TReadCalls& calls = fw::ReadCalls();
+  const fw::TReadCalls plain = calls;
+  calls.ReadAt = TCountingRead::ReadAt;
+  TCountingRead::Path = path;
+  for (const bool claimed : {false, true}) {
+    SCOPED_TRACE(claimed ? "claimed" : "not claimed");
+    const std::string content = bytes((std::size_t{1} << 20) + 77, 'a');
+    WriteRaw(path, content);
+    TCountingRead::Calls = 0;
+    fw::TFileClaim claim;
+    const fw::TFileBuffer buffer = fw::ReadFileBuffer(path, claimed ? &claim : nullptr, 4, 1);
+    EXPECT_GT(TCountingRead::Calls, 4);  // in parts indeed
+    EXPECT_TRUE(std::string(buffer.Data(), buffer.Size()) == content);
+    EXPECT_EQ(claim.Holds(), claimed);
+  }
+  const struct {
+    const char* name;
+    std::size_t after;
+  } cases[] = {
+      {"shrinks", 20000}, {"shrinks to nothing", 0}, {"grows", 100000}, {"grows by a byte", 65537}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRaw(path, bytes(65536, 'a'));
+    TCountingRead::Content = bytes(c.after, 'A');
+    TCountingRead::Rewrite = true;
+    std::string got;
+    const std::string error = ::ErrorText([&] {
+      const fw::TFileBuffer buffer = fw::ReadFileBuffer(path, nullptr, 4, 1);
+      got.assign(buffer.Data(), buffer.Size());
+    });
+    EXPECT_FALSE(TCountingRead::Rewrite);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(got == TCountingRead::Content);
+  }
+  calls = plain;
 }
 
 TEST(ReadWholeFile, FailuresRaiseCannotOpenWithTheSystemsText) {

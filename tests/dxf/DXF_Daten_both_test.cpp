@@ -545,9 +545,15 @@ TEST_F(DXFDatenTest, SplitLoadOfALargeFileMatchesOneThread) {
   std::mt19937 rng(20261225);
   const char* eols[] = {"\r\n", "\n", "\r"};
   std::string file;
+  // Now and then a code beyond the record's code field and a text beyond its length field,
+  // which the pieces' threads enter in the list's side tables at the same time.
+  const long long oddCodes[] = {32768, -16385, 2147483647, -2147483648LL, 40000, 32768};
   for (int i = 0; i < 200000; ++i) {
-    file += std::string(rng() % 3, ' ') + std::to_string(rng() % 1100) + eols[rng() % 3];
-    std::string value(rng() % 30 + 1, 'v');
+    const bool odd = rng() % 997 == 0;
+    file += std::string(rng() % 3, ' ') +
+            std::to_string(odd ? oddCodes[rng() % 6] : static_cast<long long>(rng() % 1100)) +
+            eols[rng() % 3];
+    std::string value(odd ? 4090 + rng() % 20 : rng() % 30 + 1, 'v');
     for (char& c : value) c = static_cast<char>('!' + rng() % 90);
     file += value + eols[rng() % 3];
   }
@@ -768,6 +774,69 @@ TEST_F(DXFDatenTest, PlacedTextThatExtendsTheLastOneKeepsItsOwnBytes) {
   Daten.InsertRecords(placed);
   EXPECT_EQ(PairsOf(Daten), (Pairs{{10, "1"}, {20, "-2.5"}, {30, "-2.50"}, {999, "7"}}));
   EXPECT_EQ(Saved(), "10\r\n1\r\n20\r\n-2.5\r\n30\r\n-2.50\r\n999\r\n7\r\n");
+}
+
+// A record keeps the codes DXF defines and short texts in itself; other codes and long texts
+// it keeps apart. Every code at those edges, under texts at the length's edge, comes back from
+// a load, a text written in place and a save.
+TEST_F(DXFDatenTest, CodesAndLengthsBeyondTheRecordsFieldsComeBack) {
+  const int32_t codes[] = {0,     -1,     -16384, -16385,      32767,          32768,
+                           65535, -32768, 100000, -2147483647, 2147483647,     INT32_MIN,
+                           1071,  32768,  -16385, 2147483647,  -2147483647 - 1};
+  const std::size_t lengths[] = {0, 1, 4094, 4095, 4096, 70000};
+  std::string file, saved;
+  Pairs want;
+  for (std::size_t k = 0; k < std::size(codes); ++k) {
+    const std::string text(lengths[k % std::size(lengths)], static_cast<char>('a' + k));
+    file += std::to_string(codes[k]) + "\n" + text + "\n";
+    want.emplace_back(codes[k], text);
+  }
+  ASSERT_EQ(Load(file), "");
+  EXPECT_EQ(PairsOf(Daten), want);
+  Daten.SetText(3, std::string(4094, 'q'));  // was 4095: shrinks in place, short again
+  want[3].second = std::string(4094, 'q');
+  Daten.SetText(8, std::string(5000, 'r'));  // grows beyond the field, to the arena
+  want[8].second = std::string(5000, 'r');
+  Daten.AddPair(-2000000000, "odd");
+  want.emplace_back(-2000000000, "odd");
+  EXPECT_EQ(PairsOf(Daten), want);
+  for (const auto& [code, text] : want) saved += std::to_string(code) + "\r\n" + text + "\r\n";
+  EXPECT_TRUE(Saved() == saved);
+}
+
+// Records put in as copies of a few placed ones, from several pieces: one list for their
+// places, with InsertPairs' rules, checked before anything changes.
+TEST_F(DXFDatenTest, RecordsPutInAsCopiesFromPieces) {
+  ASSERT_EQ(Load("0\r\nA\r\n10\r\n1\r\n20\r\n2\r\n0\r\nB\r\n"), "");
+  const std::vector<TDXFDaten::TPlacedRecord> kinds = {Daten.PlaceRecord(0, 30, "-2.5"),
+                                                       Daten.PlaceRecord(0, 31, "-2.5"),
+                                                       Daten.PlaceRecord(0, 999, "x")};
+  const TDXFDaten::TRecordAt first[] = {{0, 2}, {3, 0}};
+  const TDXFDaten::TRecordAt second[] = {{3, 1}, {3, 2}, {4, 0}};
+  const TDXFDaten::TRecordAt unsorted[] = {{2, 0}};
+  const TDXFDaten::TRecordAt noKind[] = {{4, 3}};
+  const TDXFDaten::TRecordAt beyond[] = {{5, 0}};
+  const Pairs before = PairsOf(Daten);
+  EXPECT_THROW(Daten.InsertRecords(kinds, {first, unsorted}), std::invalid_argument);
+  EXPECT_THROW(Daten.InsertRecords(kinds, {first, noKind}), std::out_of_range);
+  EXPECT_EQ(ErrorText([&] {
+              Daten.InsertRecords(kinds, {first, beyond});
+            }),
+            "Listenindex überschreitet das Maximum (5)");
+  EXPECT_EQ(PairsOf(Daten), before);
+  Daten.InsertRecords(kinds, {first, {}, second});
+  EXPECT_EQ(PairsOf(Daten), (Pairs{{999, "x"},
+                                   {0, "A"},
+                                   {10, "1"},
+                                   {20, "2"},
+                                   {30, "-2.5"},
+                                   {31, "-2.5"},
+                                   {999, "x"},
+                                   {0, "B"},
+                                   {30, "-2.5"}}));
+  Daten.SetText(4, "y");  // a shared text is not written over
+  EXPECT_EQ(Daten.GetText(5), "-2.5");
+  EXPECT_EQ(Daten.GetText(8), "-2.5");
 }
 
 TEST_F(DXFDatenTest, InsertOutsideTheListOrUnsortedChangesNothing) {

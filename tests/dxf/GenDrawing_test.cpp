@@ -64,6 +64,29 @@ TEST(GenDrawing, WritesTheAskedEntitiesAroundOneReferencePoint) {
   EXPECT_EQ(fw::ReadWholeFile(dir.File("again.dxf")), bytes);
 }
 
+// --lf and --bare-codes change the layout, not the pairs: the same drawing as 2-D programs write
+// it, every line ended by LF alone and no blank in front of a code.
+TEST(GenDrawing, LfAndBareCodesWriteTheSamePairs) {
+  TTempDir dir;
+  const std::string plain = dir.File("plain.dxf"), bare = dir.File("bare.dxf");
+  const std::string options = " --entities 300 --flat --ref-z 2.5 ";
+  ASSERT_EQ(Shell(std::string(GEN_DRAWING) + options + plain), 0);
+  ASSERT_EQ(Shell(std::string(GEN_DRAWING) + options + "--lf --bare-codes " + bare), 0);
+  TDXFDaten a, b;
+  a.LoadFromFile(plain);
+  b.LoadFromFile(bare);
+  ASSERT_EQ(a.Count(), b.Count());
+  for (int i = 0; i < a.Count(); ++i) {
+    ASSERT_EQ(a.GetCode(i), b.GetCode(i)) << i;
+    ASSERT_EQ(a.TextView(i), b.TextView(i)) << i;
+  }
+  const std::string bytes = fw::ReadWholeFile(bare);
+  EXPECT_EQ(bytes.substr(0, 10), "0\nSECTION\n");
+  EXPECT_EQ(bytes.find('\r'), std::string::npos);
+  EXPECT_EQ(bytes.find("\n "), std::string::npos);
+  EXPECT_EQ(bytes.back(), '\n');
+}
+
 TEST(GenDrawing, LoadsInEzdxfWithoutAuditErrors) {
   if (Shell("/usr/bin/python3 -c 'import ezdxf' 2>/dev/null") != 0)
     GTEST_SKIP() << "python3-ezdxf is not installed";
