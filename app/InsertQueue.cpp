@@ -16,8 +16,8 @@ namespace conversion {
 // each waits in 16 bytes (a 2-D drawing below a reference with a Z gets millions).
 void TShiftRun::QueueInsert(int before, int code, double value) {
   if (!std::isfinite(value)) throw fw::EOverflow();
-  char buf[kFloatTextCapacity];
-  const std::size_t n = FloatToChars(buf, value, 16, 8);
+  char buf[TDXFDaten::kNumberValueCapacity];
+  const std::size_t n = FDaten.NumberValue(buf, value);
   if (FCursor) {
     // A worker's: the pair list's storage for placed texts is not shared out between threads.
     FPending.push_back({before, code, FPendingText.size(), n});

@@ -20,7 +20,7 @@ class TPairCells : public fw::TGridCellSource {
   explicit TPairCells(const TDXFDaten& daten) : FDaten(daten) {}
   std::string_view CellText(int col, int row, std::string& scratch) const override {
     if (row >= FDaten.Count()) return {};
-    if (col == 1) return FDaten.TextView(row);
+    if (col == 1) return FDaten.DisplayText(row, scratch);
     if (col != 0) return {};
     char buf[16];
     auto end = std::to_chars(buf, buf + sizeof buf, FDaten.GetCode(row)).ptr;

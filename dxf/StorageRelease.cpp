@@ -72,6 +72,8 @@ void TDXFDaten::Clear() {
   FLastShared = TDXFDatenSatz::kNoPosition;
   FLastSharedLength = 0;
   FLongLengths.clear();
+  FForm = TForm::Ascii;
+  FBinaryTail.clear();
 }
 
 // Giving the pages of a large drawing back takes a while (BENCHMARKS.md, "Timings behind the
