@@ -2,10 +2,10 @@
 """Binary drawings against ezdxf and against our own run on their ASCII form.
 
 ezdxf writes the oracle's drawings (every entity type it knows; R12, R2000 and R2018; flat and
-in 3-D) as binary DXF; their ASCII form holds the same records as text. Our run (through the test driver) moves the binary
-one, on one thread and split across threads (the same bytes); ezdxf translates the same drawing
-by minus the reference point; both, read back through ezdxf, must hold the same coordinates to
-1e-9. Our run on the ASCII form must give the same records with the same moves (its numbers
+in 3-D, and each with its zero Z records left out) as binary DXF; their ASCII form holds the same
+records as text. Our run (through the test driver) moves the binary one, on one thread and split
+across threads (the same bytes); ezdxf translates the same drawing by minus the reference point;
+both, read back through ezdxf, must hold the same coordinates to 1e-9. Our run on the ASCII form must give the same records with the same moves (its numbers
 rounded to 8 decimals, the binary ones not rounded at all), and every record of the binary
 drawing that is not a moved double must come out byte for byte.
 
@@ -84,6 +84,25 @@ def ascii_form(data):
     return "".join(out).encode("latin-1")
 
 
+def binary_form(text, one_byte):
+    """An ASCII file's records written as binary ones."""
+    out = [SENTINEL]
+    for code, value in ascii_records(text):
+        out.append(bytes([code]) if one_byte and code < 255 else
+                   (b"\xff" if one_byte else b"") + struct.pack("<H", code))
+        t = value_type(code)
+        if t == "d":
+            out.append(struct.pack("<d", float(value)))
+        elif t in "bhiq":
+            out.append(int(value).to_bytes({"b": 1, "h": 2, "i": 4, "q": 8}[t], "little",
+                                            signed=t != "b"))
+        elif t == "c":
+            out.append(bytes([len(value) // 2]) + bytes.fromhex(value))
+        else:
+            out.append(value.encode("latin-1") + b"\0")
+    return b"".join(out)
+
+
 def number(code, raw):
     t = value_type(code)
     if t == "d":
@@ -135,40 +154,50 @@ def main():
     try:
         for version in ("R12", "R2000", "R2018"):
             for three_d in (False, True):
-                ref = oracle.REF_3D if three_d else oracle.REF_2D
-                tag = f"{version}_{'3d' if three_d else '2d'}"
-                doc = oracle.build(version, three_d, seed=len(version) * 2 + three_d)
-                src = os.path.join(folder, tag + ".dxf")
-                src_ascii = os.path.join(folder, tag + ".ascii.dxf")
-                doc.saveas(src, fmt="bin")
-                with open(src, "rb") as f, open(src_ascii, "wb") as g:
-                    g.write(ascii_form(f.read()))
-                ours = os.path.join(folder, tag + ".ours.dxf")
-                ours_ascii = os.path.join(folder, tag + ".ours.ascii.dxf")
-                shutil.copy(src, ours)
-                shutil.copy(src_ascii, ours_ascii)
-                oracle.convert(probe, ours, 1)
-                oracle.convert(probe, ours_ascii, 1)
-                oracle.check_split(probe, src, ours)
+                for without_zero_z in (False, True):
+                    ref = oracle.REF_3D if three_d else oracle.REF_2D
+                    tag = f"{version}_{'3d' if three_d else '2d'}" + \
+                        ("_without_zero_z" if without_zero_z else "")
+                    doc = oracle.build(version, three_d, seed=len(version) * 2 + three_d)
+                    src = os.path.join(folder, tag + ".dxf")
+                    src_ascii = os.path.join(folder, tag + ".ascii.dxf")
+                    doc.saveas(src, fmt="bin")
+                    with open(src, "rb") as f:
+                        data = f.read()
+                    if without_zero_z:
+                        # as 2-D programs write them: the records put in come out as doubles
+                        text = oracle.strip_zero_z(ascii_form(data).decode("latin-1"))
+                        data = binary_form(text.encode("latin-1"), version == "R12")
+                        with open(src, "wb") as f:
+                            f.write(data)
+                    with open(src_ascii, "wb") as g:
+                        g.write(ascii_form(data))
+                    ours = os.path.join(folder, tag + ".ours.dxf")
+                    ours_ascii = os.path.join(folder, tag + ".ours.ascii.dxf")
+                    shutil.copy(src, ours)
+                    shutil.copy(src_ascii, ours_ascii)
+                    oracle.convert(probe, ours, 1)
+                    oracle.convert(probe, ours_ascii, 1)
+                    oracle.check_split(probe, src, ours)
 
-                theirs = ezdxf.readfile(src)
-                for e in theirs.modelspace():
-                    if e.dxftype().endswith("UNDERLAY"):
-                        e.dxf.insert = Vec3(e.dxf.insert) - ref
-                    elif e.dxftype() != "VIEWPORT":
-                        e.translate(-ref.x, -ref.y, -ref.z)
-                theirs_path = os.path.join(folder, tag + ".ezdxf.dxf")
-                theirs.saveas(theirs_path, fmt="bin")
-                ours_doc = ezdxf.readfile(ours)
-                n = oracle.compare(ours_doc, ezdxf.readfile(theirs_path), ezdxf.readfile(src),
-                                   ref, tag)
-                for e in ours_doc.modelspace():
-                    types_seen.add(e.dxftype())
-                with open(src, "rb") as f, open(ours, "rb") as g, open(ours_ascii, "rb") as h:
-                    moved, put_in = check_records(f.read(), g.read(), h.read(), tag)
-                if moved == 0:
-                    raise oracle.Failure(f"{tag}: nothing moved")
-                print(f"ok {tag}: {n} coordinates, {moved} doubles moved, {put_in} put in")
+                    theirs = ezdxf.readfile(src)
+                    for e in theirs.modelspace():
+                        if e.dxftype().endswith("UNDERLAY"):
+                            e.dxf.insert = Vec3(e.dxf.insert) - ref
+                        elif e.dxftype() != "VIEWPORT":
+                            e.translate(-ref.x, -ref.y, -ref.z)
+                    theirs_path = os.path.join(folder, tag + ".ezdxf.dxf")
+                    theirs.saveas(theirs_path, fmt="bin")
+                    ours_doc = ezdxf.readfile(ours)
+                    n = oracle.compare(ours_doc, ezdxf.readfile(theirs_path), ezdxf.readfile(src),
+                                       ref, tag)
+                    for e in ours_doc.modelspace():
+                        types_seen.add(e.dxftype())
+                    with open(src, "rb") as f, open(ours, "rb") as g, open(ours_ascii, "rb") as h:
+                        moved, put_in = check_records(f.read(), g.read(), h.read(), tag)
+                    if moved == 0:
+                        raise oracle.Failure(f"{tag}: nothing moved")
+                    print(f"ok {tag}: {n} coordinates, {moved} doubles moved, {put_in} put in")
         want = {"LINE", "POINT", "CIRCLE", "ARC", "TEXT", "INSERT", "POLYLINE", "LWPOLYLINE",
                 "MTEXT", "HATCH", "DIMENSION", "SPLINE", "MULTILEADER"}
         if want - types_seen:
