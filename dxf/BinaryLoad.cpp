@@ -48,6 +48,8 @@ struct TBinaryWalk {
         if (Size - p < 2) return Fail(start);
         code = Data[p] | (Data[p + 1] << 8);
         p += 2;
+        // A one-byte code spelled wide would come back one byte long: no writer does that.
+        if (OneByteCodes && code < kWideCode) return Fail(start);
       }
       const TValueType type = ValueType(code);
       std::size_t value = p, length;
@@ -94,7 +96,7 @@ bool WantsOneByteCodes(std::string_view version) {
 
 // The code width is taken from the first record: code 0 in 16 bits starts with two zero bytes,
 // in one byte it is followed by its text ("SECTION"). When $ACADVER says otherwise and the
-// records read the other way too, the version counts.
+// records read the other way too, with a version there that agrees, that reading counts.
 void TDXFDaten::LoadBinary() {
   const auto* data = reinterpret_cast<const unsigned char*>(FFile.Data());
   const std::size_t size = FFile.Size();
@@ -108,8 +110,10 @@ void TDXFDaten::LoadBinary() {
   TBinaryWalk walk{data, size, guess};
   bool ok = walk.Walk(count);
   if (!ok || (!walk.Version.empty() && WantsOneByteCodes(walk.Version) != guess)) {
+    // The other reading wins where the first fails, or where its own version confirms it.
     TBinaryWalk other{data, size, !guess};
-    if (other.Walk(count) && (ok ? WantsOneByteCodes(other.Version) == !guess : true)) {
+    if (other.Walk(count) &&
+        (!ok || (!other.Version.empty() && WantsOneByteCodes(other.Version) == !guess))) {
       walk = other;
       ok = true;
     }

@@ -203,6 +203,13 @@ TEST_F(BinaryTest, BrokenFilesNameTheByteTheirBadRecordBeginsAt) {
   cases.push_back({"chunk cut short", b.Bytes + std::string("\x36\x01\x05\x01\x02", 5), second});
   cases.push_back({"sentinel cut short", std::string("AutoCAD Binary DXF\r\n\x1a", 21), 0});
   cases.push_back({"sentinel's words, then text", "AutoCAD Binary DXF\r\n  0\r\nEOF\r\n", 0});
+  // One-byte codes: a code below 255 spelled as 255 and 16 bits would not come back the same.
+  TBinaryRecords r12(/*oneByteCodes=*/true);
+  r12.Text(0, "SECTION");
+  cases.push_back(
+      {"one-byte code spelled wide",
+       r12.Bytes + std::string("\xff\x02\x00HEADER\0", 11) + std::string("\x00EOF\0", 5),
+       r12.Here()});
   for (const TCase& c : cases) {
     EXPECT_EQ(Load(c.Bytes), "Fehlerhafte Binärdatei ab Byte " + std::to_string(c.Offset))
         << c.What;
