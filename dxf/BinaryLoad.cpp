@@ -1,12 +1,17 @@
 // Loading a binary DXF file: the records after the sentinel, each value held where it lies in
 // the file.
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 #include "dxf/BinaryCodes.h"
 #include "dxf/DXF_Daten.h"
 #include "framework/core/Errors.h"
+#include "framework/core/Parallel.h"
 
 using namespace dxf_binary;
 
@@ -30,14 +35,27 @@ struct TBinaryWalk {
   std::size_t End = 0;       // after the EOF record
   uint64_t Bad = 0;          // where the fault lies, when Walk returned false
   std::string_view Version;  // $ACADVER's value, when the header gives it
+  // With PieceBytes set, the first record from every PieceBytes bytes on, as (its number, where
+  // it begins): where a split fill's pieces start.
+  std::size_t PieceBytes = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> Marks;
 
-  // Calls emit(code, value position, value length) for each record.
+  // Calls emit(code, value position, value length) for each record, from the record at from on,
+  // and at most limit records.
   template <class TEmit>
-  bool Walk(TEmit emit) {
-    std::size_t p = kSentinel.size();
+  bool Walk(TEmit emit, std::size_t from = kSentinel.size(),
+            std::size_t limit = static_cast<std::size_t>(-1)) {
+    std::size_t p = from;
     bool versionNext = false;
-    for (;;) {
+    std::size_t nextMark = 0;
+    Records = 0;
+    Marks.clear();
+    for (; Records < limit;) {
       const std::size_t start = p;
+      if (PieceBytes && start >= nextMark) {
+        Marks.emplace_back(Records, start);
+        nextMark = start + PieceBytes;
+      }
       if (p >= Size) return Fail(start);
       int32_t code;
       if (OneByteCodes && Data[p] != kWideCode) {
@@ -79,6 +97,7 @@ struct TBinaryWalk {
         return true;
       }
     }
+    return true;
   }
 
   bool Fail(std::size_t at) {
@@ -107,11 +126,21 @@ void TDXFDaten::LoadBinary() {
   const bool guess = !(size >= kSentinel.size() + 2 && data[kSentinel.size()] == 0 &&
                        data[kSentinel.size() + 1] == 0);
   auto count = [](int32_t, std::size_t, std::size_t) {};
+  // The first walk checks the records and counts them; the second fills the record block, on
+  // several threads for a large file, each from a record the first walk marked.
+  const int threads = WorkThreads();
+  const std::size_t pieceBytes =
+      threads > 1 ? std::max<std::size_t>(size / (static_cast<std::size_t>(threads) *
+                                                  static_cast<std::size_t>(fw::kPartsPerThread)),
+                                          1)
+                  : 0;
   TBinaryWalk walk{data, size, guess};
+  walk.PieceBytes = pieceBytes;
   bool ok = walk.Walk(count);
   if (!ok || (!walk.Version.empty() && WantsOneByteCodes(walk.Version) != guess)) {
     // The other reading wins where the first fails, or where its own version confirms it.
     TBinaryWalk other{data, size, !guess};
+    other.PieceBytes = pieceBytes;
     if (other.Walk(count) &&
         (!ok || (!other.Version.empty() && WantsOneByteCodes(other.Version) == !guess))) {
       walk = other;
@@ -125,10 +154,24 @@ void TDXFDaten::LoadBinary() {
   FForm = walk.OneByteCodes ? TForm::BinaryOneByteCodes : TForm::Binary;
   SizeRecordBlock(walk.Records);
   TDXFDatenSatz* block = Storage().data();
-  std::size_t r = 0;
-  TBinaryWalk fill{data, size, walk.OneByteCodes};
-  fill.Walk([&](int32_t code, std::size_t value, std::size_t length) {
-    block[r++] = MakeRecord(code, value, length);
+  if (walk.Marks.size() < 2) walk.Marks.assign(1, {0, kSentinel.size()});
+  const std::size_t pieces = walk.Marks.size();
+  std::mutex longLengths;
+  fw::ParallelFor(static_cast<int>(pieces), threads, [&](int k) {
+    const auto [first, from] = walk.Marks[static_cast<std::size_t>(k)];
+    const std::size_t last = static_cast<std::size_t>(k) + 1 < pieces
+                                 ? walk.Marks[static_cast<std::size_t>(k) + 1].first
+                                 : walk.Records;
+    std::size_t r = first;
+    TBinaryWalk fill{data, size, walk.OneByteCodes};
+    fill.Walk(
+        [&](int32_t code, std::size_t value, std::size_t length) {
+          block[r++] = length < TDXFDatenSatz::kLongLength
+                           ? TDXFDatenSatz(code, value, static_cast<uint32_t>(length))
+                           : LongRecord(code, value, length, &longLengths);
+        },
+        from, last - first);
   });
+  FLoadPieces = static_cast<int>(pieces);
   FBinaryTail.assign(FFile.Data() + walk.End, size - walk.End);
 }

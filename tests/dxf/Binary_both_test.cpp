@@ -75,6 +75,12 @@ TEST_F(BinaryTest, FixturesLoadAsTheirAsciiFormAndSaveByteForByte) {
     split.SetParallel(4, 512);
     split.LoadFromFile(Dir.File("teil.dxf"));
     ASSERT_GT(split.WorkThreads(), 1);
+    EXPECT_GT(split.LoadPieces(), 1);
+    ASSERT_EQ(split.Count(), Daten.Count());
+    for (int i = 0; i < split.Count(); ++i) {
+      ASSERT_EQ(split.GetCode(i), Daten.GetCode(i)) << i;
+      ASSERT_EQ(split.TextView(i), Daten.TextView(i)) << i;
+    }
     split.SaveToFile(Dir.File("split.dxf"));
     EXPECT_EQ(ReadRaw(Dir.File("split.dxf")), bytes);
   }
