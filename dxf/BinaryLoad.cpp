@@ -12,6 +12,7 @@
 #include "dxf/DXF_Daten.h"
 #include "framework/core/Errors.h"
 #include "framework/core/Parallel.h"
+#include "framework/core/Prefault.h"
 
 using namespace dxf_binary;
 
@@ -163,6 +164,7 @@ void TDXFDaten::LoadBinary() {
                                  ? walk.Marks[static_cast<std::size_t>(k) + 1].first
                                  : walk.Records;
     std::size_t r = first;
+    if (last > first) fw::PrefaultPages(block + first, (last - first) * sizeof(TDXFDatenSatz));
     TBinaryWalk fill{data, size, walk.OneByteCodes};
     fill.Walk(
         [&](int32_t code, std::size_t value, std::size_t length) {
