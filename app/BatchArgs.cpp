@@ -150,6 +150,7 @@ std::string BatchHelpText(int defaultJobs) {
          "Name beginnt mit „.“, unter Windows auch mit dem Attribut „versteckt“) werden in\n"
          "Ordnern übergangen; ausdrücklich genannt werden sie umgewandelt. Eine Datei, die\n"
          "mehrfach genannt oder über mehrere Wege erreicht wird, wird nur einmal umgewandelt.\n"
+         "DXF-Dateien werden als Text (ASCII) und binär gelesen; eine binäre bleibt binär.\n"
          "\n"
          "Für jede Datei erscheint eine Zeile: ihr Pfad, dann „OK“ oder der Grund, aus dem sie\n"
          "nicht umgewandelt wurde; am Ende eine Zusammenfassung. Eine Datei, die nicht\n"

@@ -92,6 +92,10 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
         throw;
       }
     }
+    // A binary record by the byte it begins at, counted from 0.
+    if (daten.IsBinary())
+      return Fail(result, "Koordinate ab Byte " + std::to_string(daten.FileOffset(bad.Row)) +
+                              " ist keine Zahl");
     // The record's value line in the file, counted from 1.
     return Fail(result, "Koordinate in Zeile " + std::to_string(2 * int64_t{bad.Row} + 2) +
                             " ist keine Zahl");

@@ -3,28 +3,28 @@
 // with more than one ENTITIES section is refused.
 //
 // An entity is a group-code-0 record whose text is its type, with the records up to the next
-// group-code-0 record; app/EntityTypes.h says what moves in each type. Every record of the
-// ENTITIES span that moves is rewritten with 8 decimals; a point that leaves out a Z (or Y) that
-// must move gets one right after its Y (X), so records can be put in: the rows the result names
-// are those of the list after the run. A span holding an entity that cannot be moved (an ACIS
-// body, a type the table does not know) fails its check before anything moves (a type longer
-// than 100 bytes is named by its start and "…"). A coordinate the
-// move reads (the reference's, an extrusion, one that moves) whose text is no number fails the
-// check too, naming its line in the file; the pairs are then loaded again, so that no record
-// stands half moved. Paper-space entities (67 = 1) stay on their sheet, and entities inside
-// blocks stay where their block puts them, except a dimension's picture block, which is drawn
-// where it lies and moves with it.
+// group-code-0 record; app/EntityTypes.h says what moves in each type. Every record of the ENTITIES
+// span that moves is rewritten with 8 decimals (in a binary drawing: as the double itself, not
+// rounded); a point that leaves out a Z (or Y) that must move gets one right after its Y (X), so
+// records can be put in: the rows the result names are those of the list after the run. A span
+// holding an entity that cannot be moved (an ACIS body, a type the table does not know) fails its
+// check before anything moves (a type longer than 100 bytes is named by its start and "…"). A
+// coordinate the move reads (the reference's, an extrusion, one that moves) whose text is no number
+// fails the check too, naming its line in the file (in a binary file the byte its record begins
+// at); the pairs are then loaded again, so that no record stands half moved. Paper-space entities
+// (67 = 1) stay on their sheet, and entities inside blocks stay where their block puts them, except
+// a dimension's picture block, which is drawn where it lies and moves with it.
 //
-// A run on a pair list walks these steps and stops at the first that fails. A failed check ends
-// the run with a German status text (the same texts the window shows in its status line) and a
-// false result; the file is not touched. Errors of the pair list (reading, saving, an index past
-// the last record, a coordinate overflow) are exceptions: RunConversion lets them pass, with the
-// result filled as far as the run got, so that a window can still show what was loaded and
-// changed; ConvertDxfFile catches them into the result. The save is always the last step, so no
-// failure writes the file.
+// A run on a pair list walks these steps and stops at the first that fails. A failed check ends the
+// run with a German status text (the same texts the window shows in its status line) and a false
+// result; the file is not touched. Errors of the pair list (reading, saving, an index past the last
+// record, a coordinate overflow) are exceptions: RunConversion lets them pass, with the result
+// filled as far as the run got, so that a window can still show what was loaded and changed;
+// ConvertDxfFile catches them into the result. The save is always the last step, so no failure
+// writes the file.
 //
-// The result names the rows that carry a mark, so that a view can colour them; it holds no copy
-// of any text: the records themselves are in the pair list.
+// The result names the rows that carry a mark, so that a view can colour them; it holds no copy of
+// any text: the records themselves are in the pair list.
 #pragma once
 
 #include <string>

@@ -13,15 +13,16 @@
 
 namespace conversion {
 
-uint32_t TInsertQueue::KindOf(int32_t code, double value) {
+uint32_t TInsertQueue::KindOf(const TDXFDaten& daten, int32_t code, double value) {
   // A 2-D drawing below a reference with a Z mostly puts in a Z under two or three codes, all
   // with the same number: the kinds used last are asked first, before the number is written.
   // (Compared as bytes: -0 and 0 are written apart.)
   for (const TRecent& r : FRecent)
     if (r.Kind != UINT32_MAX && r.Code == code && std::memcmp(&r.Value, &value, sizeof value) == 0)
       return r.Kind;
-  char buf[kFloatTextCapacity];
-  const std::string_view text(buf, FloatToChars(buf, value, 16, 8));
+  // The value as the list keeps it: the text with 8 decimals, or a binary drawing's 8 bytes.
+  char buf[TDXFDaten::kNumberValueCapacity];
+  const std::string_view text(buf, daten.NumberValue(buf, value));
   std::string key(text);
   key.append(reinterpret_cast<const char*>(&code), sizeof code);
   auto [it, fresh] = FKindIndex.try_emplace(std::move(key), static_cast<uint32_t>(FKinds.size()));
@@ -31,8 +32,8 @@ uint32_t TInsertQueue::KindOf(int32_t code, double value) {
   return it->second;
 }
 
-void TInsertQueue::Push(int before, int32_t code, double value) {
-  const uint32_t kind = KindOf(code, value);
+void TInsertQueue::Push(const TDXFDaten& daten, int before, int32_t code, double value) {
+  const uint32_t kind = KindOf(daten, code, value);
   const std::size_t at = FSize % kBlock;
   if (at == 0) FBlocks.push_back(std::make_unique_for_overwrite<TDXFDaten::TRecordAt[]>(kBlock));
   FBlocks.back()[at] = {before, kind};
@@ -75,7 +76,7 @@ void TInsertQueue::Clear() noexcept {
 // Z gets millions).
 void TShiftRun::QueueInsert(int before, int code, double value) {
   if (!std::isfinite(value)) throw fw::EOverflow();
-  FInserts.Push(before, code, value);
+  FInserts.Push(FDaten, before, code, value);
 }
 
 // Puts the collected records in and renumbers the rows the result names: first this run's own

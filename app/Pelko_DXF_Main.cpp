@@ -13,14 +13,14 @@ TPelko_DXF_Main* Pelko_DXF_Main = nullptr;
 
 namespace {
 
-// Column 0 shows a record's code in decimal, column 1 its value text, read from the pair list
-// when the grid paints them.
+// Column 0 shows a record's code in decimal, column 1 its value as text (a binary drawing's
+// numbers in decimal), read from the pair list when the grid paints them.
 class TPairCells : public fw::TGridCellSource {
  public:
   explicit TPairCells(const TDXFDaten& daten) : FDaten(daten) {}
   std::string_view CellText(int col, int row, std::string& scratch) const override {
     if (row >= FDaten.Count()) return {};
-    if (col == 1) return FDaten.TextView(row);
+    if (col == 1) return FDaten.DisplayText(row, scratch);
     if (col != 0) return {};
     char buf[16];
     auto end = std::to_chars(buf, buf + sizeof buf, FDaten.GetCode(row)).ptr;
@@ -174,7 +174,8 @@ bool TPelko_DXF_Main::ConvertFile(const std::string& Path) {
 }
 
 void TPelko_DXF_Main::ShowResult(const TConversionResult& result) {
-  Label1->SetCaption(result.Status);
+  // A binary drawing says so in the status line; its path and checks read as for a text file.
+  Label1->SetCaption(Daten->IsBinary() ? result.Status + " (binäre DXF-Datei)" : result.Status);
   if (!result.Loaded) return;
   fw::TStringAlignGrid& grid = *StringAlignGrid1;
   const TDXFDaten& data = *Daten;

@@ -76,7 +76,7 @@ void TShiftRun::ScanRecord(int i) {
   if (code != 0) {
     if (code == 67 && FScanPoint >= 0) {
       double space;
-      FScanPointOnSheet = !TryTextToFloat(FDaten.TextView(i), space) || space != 0;
+      FScanPointOnSheet = !FDaten.TryGetNumber(i, space) || space != 0;
     }
     return;
   }

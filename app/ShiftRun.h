@@ -52,7 +52,7 @@ class TInsertQueue {
     int32_t Code;
     std::string Text;
   };
-  void Push(int before, int32_t code, double value);
+  void Push(const TDXFDaten& daten, int before, int32_t code, double value);
   std::size_t Size() const noexcept { return FSize; }
   bool Empty() const noexcept { return FSize == 0; }
   const std::vector<TKind>& Kinds() const noexcept { return FKinds; }
@@ -67,7 +67,7 @@ class TInsertQueue {
 
  private:
   static constexpr std::size_t kBlock = std::size_t{1} << 15;  // entries: 256 KiB a block
-  uint32_t KindOf(int32_t code, double value);
+  uint32_t KindOf(const TDXFDaten& daten, int32_t code, double value);
   std::vector<TKind> FKinds;
   std::unordered_map<std::string, uint32_t> FKindIndex;  // by code and text, once kinds are many
   struct TRecent {

@@ -2,7 +2,7 @@
 """Times the whole program against a translate-and-save with ezdxf and a plain copy.
 
 Usage: bench_program.py <build dir> [--entities N | --drawing "GEN_DRAWING OPTIONS"] [--rounds R]
-                        [--work DIR] [--baseline <older build dir>] [--no-ezdxf]
+                        [--work DIR] [--baseline <older build dir>] [--no-ezdxf] [--binary]
 
 --drawing hands its options to gen_drawing in place of --entities, for example the 20 MB drawing
 of 2-D LINEs with LF line ends and bare codes whose reference has a Z:
@@ -13,7 +13,9 @@ ezdxf, cp, and a copy flushed to disk, once with dd conv=fsync and once as cp th
 --baseline also the older build's program and batch command) in a rotating order, each on a fresh
 copy of one generated drawing (the copy itself is not timed). Wall time is taken around the whole
 process, start to exit; peak memory is the "Maximum resident set size" of /usr/bin/time -v.
-Prints the medians, the ratios and peak memory against the file size.
+Prints the medians, the ratios and peak memory against the file size. With --binary the same
+drawing is also written as binary DXF (bench/dxf_to_binary), and the program, the batch command
+and cp then sync -f are timed on that too, in the same rounds (the jobs ending in "-bin").
 """
 
 import argparse
@@ -54,6 +56,8 @@ def main():
     ap.add_argument("--baseline", default=None,
                     help="build dir of an older program, timed in the same rounds")
     ap.add_argument("--no-ezdxf", action="store_true", help="leave out the ezdxf job (slow)")
+    ap.add_argument("--binary", action="store_true",
+                    help="time the program, batch and cp+sync-f on the binary form too")
     args = ap.parse_args()
 
     program = os.path.join(args.build, "app", "Pelko_DXF_Umwandlung")
@@ -71,6 +75,11 @@ def main():
     size = os.path.getsize(master)
     print(f"drawing: gen_drawing {' '.join(shape)}, {size / 1e6:.1f} MB ({master})")
 
+    master_bin = os.path.join(work, "drawing_bin.dxf")
+    if args.binary:
+        subprocess.run([os.path.join(args.build, "bench", "dxf_to_binary"), master, master_bin],
+                       check=True)
+        print(f"binary form: {os.path.getsize(master_bin) / 1e6:.1f} MB ({master_bin})")
     target = os.path.join(work, "work.dxf")
     copy_target = os.path.join(work, "copy.dxf")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=work,
@@ -90,6 +99,10 @@ def main():
         # system that holds the copy, so it also waits for whatever else is dirty there).
         "cp+sync-f": ["sh", "-c", 'cp "$0" "$1" && sync -f "$1"', target, copy_target],
     }
+    if args.binary:
+        jobs["program-bin"] = [program, target]
+        jobs["batch-bin"] = [batch, target]
+        jobs["cp+sync-f-bin"] = jobs["cp+sync-f"]
     if not args.baseline:
         del jobs["baseline"]
         del jobs["base-batch"]
@@ -101,14 +114,16 @@ def main():
     for r in range(args.rounds):
         order = names[r % len(names):] + names[:r % len(names)]
         for name in order:
-            shutil.copyfile(master, target)
+            source = master_bin if name.endswith("-bin") else master
+            shutil.copyfile(source, target)
             if os.path.exists(copy_target):
                 os.remove(copy_target)
             # Start each job with no write-back of earlier rounds pending.
             os.sync()
             sec, kib = timed(jobs[name], env)
-            if name in ("program", "baseline", "batch", "base-batch") and \
-                    open(target, "rb").read() == open(master, "rb").read():
+            if name in ("program", "baseline", "batch", "base-batch", "program-bin",
+                        "batch-bin") and \
+                    open(target, "rb").read() == open(source, "rb").read():
                 sys.exit("the program left the drawing unchanged")
             times[name].append(sec)
             rss[name].append(kib)
@@ -131,6 +146,12 @@ def main():
         print(f"{n} / cp+fsync: {med[n] / med['cp+fsync']:.2f}x")
         print(f"{n} / cp+sync-f: {med[n] / med['cp+sync-f']:.2f}x")
         print(f"{n} peak RSS / file size: {max(rss[n]) * 1024 / size:.2f}")
+    for n in [n for n in ("program-bin", "batch-bin") if n in med]:
+        ascii_job = n[:-len("-bin")]
+        print(f"{n} / cp+sync-f-bin: {med[n] / med['cp+sync-f-bin']:.2f}x")
+        print(f"{n} / {ascii_job}: {med[n] / med[ascii_job]:.2f}x")
+        print(f"{n} peak RSS / binary file size: "
+              f"{max(rss[n]) * 1024 / os.path.getsize(master_bin):.2f}")
     if "baseline" in med:
         print(f"program / baseline: {med['program'] / med['baseline']:.2f}x")
         print(f"batch / base-batch: {med['batch'] / med['base-batch']:.2f}x")

@@ -25,6 +25,7 @@ int TDXFDaten::WorkThreads() const noexcept {
 }
 
 void TDXFDaten::AddPair(int32_t code, std::string_view text) {
+  if (IsBinary()) CheckBinaryValue(code, text);
   Add(ArenaRecord(CodeField(code), text, FMainCursor));
 }
 
@@ -89,11 +90,16 @@ void TDXFDaten::InsertRecords(const std::vector<TPlacedRecord>& kinds,
 
 std::string TDXFDaten::GetText(int index) const { return std::string(TextView(index)); }
 
-void TDXFDaten::SetText(int index, std::string_view text) { StoreText(Items(index), index, text); }
+void TDXFDaten::SetText(int index, std::string_view text) {
+  TDXFDatenSatz& r = Items(index);
+  if (IsBinary()) CheckBinaryValue(CodeOf(r), text);
+  StoreText(r, index, text);
+}
 
 double TDXFDaten::GetCoord(int index) const {
   const TDXFDatenSatz& r = Items(index);
   if (!IsCoordCode(CodeOf(r))) return 0;
+  if (IsBinary()) return GetNumber(index);
   return TextToFloat(View(r));
 }
 
@@ -101,9 +107,14 @@ void TDXFDaten::SetCoord(int index, double value) {
   if (IsCoordCode(GetCode(index))) SetNumber(index, value);
 }
 
-double TDXFDaten::GetNumber(int index) const { return TextToFloat(View(Items(index))); }
+double TDXFDaten::GetNumber(int index) const {
+  double value;
+  if (IsBinary()) return TryBinaryNumber(Items(index), value) ? value : 0;
+  return TextToFloat(View(Items(index)));
+}
 
 bool TDXFDaten::TryGetNumber(int index, double& value) const {
+  if (IsBinary()) return TryBinaryNumber(Items(index), value);
   return TryTextToFloat(View(Items(index)), value);
 }
 
@@ -111,6 +122,7 @@ void TDXFDaten::SetNumber(int index, double value) { SetNumber(index, value, FMa
 
 void TDXFDaten::SetNumber(int index, double value, TArenaCursor& cursor) {
   TDXFDatenSatz& r = Items(index);
+  if (IsBinary()) return SetBinaryNumber(r, index, value, cursor);
   char buf[kFloatTextCapacity];
   std::size_t n = FloatToChars(buf, value, 16, 8);
   StoreText(r, index, std::string_view(buf, n), cursor);

@@ -22,6 +22,14 @@
 // an empty list writes 0 bytes. The file is replaced atomically (fw::TAtomicFileWriter), so a
 // failed save leaves the old file as it was.
 //
+// A file that starts with the binary sentinel (dxf/BinaryCodes.h) is read as binary records
+// instead: the same list of codes and values, each value held as its bytes in the file (a text
+// without its NUL, a chunk without its length byte, a number's bytes), and written back in the
+// same form, byte for byte but for the values changed and the records put in. Numbers are read
+// and written as the file's own binary values, never as text. A fault in the records raises
+// fw::EConvertError "Fehlerhafte Binärdatei ab Byte N", N the offset (from 0) where the record
+// that cannot be read begins.
+//
 // Every operation that takes an index tests 0 <= index < Count() first and raises fw::EListError
 // with the index asked for. File errors are fw::EFOpenError, fw::EFCreateError and
 // fw::EWriteError; a bad code line is fw::EConvertError; a coordinate text beyond the range of a
@@ -196,6 +204,23 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   // Releases all records and their texts.
   void Clear() override;
 
+  // The form of the file loaded: pair lines, or binary records with 16-bit codes or with the
+  // one-byte codes of release 12 and older. A new or cleared list is Ascii.
+  enum class TForm : uint8_t { Ascii, Binary, BinaryOneByteCodes };
+  TForm Form() const noexcept { return FForm; }
+  bool IsBinary() const noexcept { return FForm != TForm::Ascii; }
+  // The value as a view shows it: the text itself; a binary number in decimal (a double with the
+  // shortest text that reads back the same, a boolean as 0 or 1), a chunk in hex digits. The
+  // view lies in scratch or in the list, valid as TextView's.
+  std::string_view DisplayText(int index, std::string& scratch) const;
+  // Where the record at index begins in the loaded file: a binary record's first code byte, a
+  // pair's value line. Only for records whose value is still where the load found it.
+  uint64_t FileOffset(int index) const;
+  // The value a record put in with this number carries, in the list's form, at out (at least
+  // kNumberValueCapacity bytes): the text with 8 decimals, or a binary double's 8 bytes.
+  static constexpr std::size_t kNumberValueCapacity = 320;
+  std::size_t NumberValue(char* out, double value) const;
+
   static bool IsCoordCode(int32_t code) noexcept {
     return code == 10 || code == 11 || code == 20 || code == 21 || code == 30 || code == 31;
   }
@@ -274,6 +299,14 @@ class TDXFDaten : public fw::TList<TDXFDatenSatz, fw::TDefaultInitAllocator<TDXF
   void SaveInPieces(fw::TAtomicFileWriter& writer, int threads);
   // Empties the file buffer, the record block and the arena's blocks.
   void FreeStorage() noexcept;
+  // The binary form (dxf/BinaryLoad.cpp, dxf/BinarySave.cpp, dxf/BinaryValue.cpp).
+  void LoadBinary();
+  void SaveBinary(fw::TAtomicFileWriter& writer, int threads);
+  bool TryBinaryNumber(const TDXFDatenSatz& r, double& value) const;
+  void SetBinaryNumber(TDXFDatenSatz& r, int index, double value, TArenaCursor& cursor);
+  void CheckBinaryValue(int32_t code, std::string_view bytes) const;
+  TForm FForm = TForm::Ascii;
+  std::string FBinaryTail;  // bytes after the EOF record, written back as they were
 
   // The text space: positions below the file size lie in the loaded file, the ones from
   // FArenaBase on in the arena, one slot per chunk (a big text spans several slots).

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "dxf/BinaryCodes.h"
 #include "dxf/CodeLine.h"
 #include "dxf/DXF_Daten.h"
 #include "dxf/LineScan.h"
@@ -48,6 +49,7 @@ void TDXFDaten::LoadFromFile(const std::string& path) {
     // Read, counted and split on several threads when the file is large enough.
     FFile = fw::ReadFileBuffer(path, &FClaim, FThreads, FBytesPerThread);
     CheckFileSize();
+    if (dxf_binary::LooksBinary(FFile.Data(), FFile.Size())) return LoadBinary();
     if (WorkThreads() > 1) return ParseFileInPieces(WorkThreads());
     return ParseFile(CountLineEnds(FFile.Data(), FFile.Data() + FFile.Size()));
   }
@@ -64,6 +66,7 @@ void TDXFDaten::LoadFromFile(const std::string& path) {
       },
       &FClaim);
   CheckFileSize();
+  if (dxf_binary::LooksBinary(FFile.Data(), FFile.Size())) return LoadBinary();
   ParseFile(lineEnds);
 }
 

@@ -88,7 +88,9 @@ void TDXFDaten::SaveToFile(const std::string& path) {
   fw::TAtomicFileWriter writer(target,
                                FClaim.Holds() && target == FClaim.Path() ? &FClaim : nullptr);
   const int threads = std::min(WorkThreads(), kSaveThreads);
-  if (threads > 1) {
+  if (IsBinary()) {
+    SaveBinary(writer, threads);
+  } else if (threads > 1) {
     SaveInPieces(writer, threads);
   } else {
     auto out = std::make_unique<TOutput>(writer);

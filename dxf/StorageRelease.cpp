@@ -74,6 +74,8 @@ void TDXFDaten::Clear() {
   FLongLengths.clear();
   FOddCodes.clear();
   FOddCodeFields.clear();
+  FForm = TForm::Ascii;
+  FBinaryTail.clear();
 }
 
 // Giving the pages of a large drawing back takes a while (BENCHMARKS.md, "Timings behind the

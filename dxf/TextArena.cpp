@@ -12,6 +12,7 @@
 using namespace dxf_pairs;
 
 TDXFDaten::TPlacedRecord TDXFDaten::PlaceRecord(int index, int32_t code, std::string_view text) {
+  if (IsBinary()) CheckBinaryValue(code, text);
   // Records put in by a conversion mostly carry one text (minus the reference's Z): sharing the
   // last one saves its bytes for each of millions of them.
   constexpr std::size_t kSharedUpTo = 64;

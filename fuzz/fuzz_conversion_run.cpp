@@ -10,6 +10,8 @@
 //   from the world's) a changed or added coordinate (codes 10 to 38 and 110 to 132, the axis by
 //   the tens) is exactly its old number less the reference point's, an added one its 0 less it;
 // - no temporary file is left in the folder, whatever the outcome.
+// A binary drawing (one that starts with the sentinel) comes back binary, each record byte for
+// byte or as a double moved or put in as the run moves them (no text, no rounding).
 // A text that is no number is never moved: the run refuses a drawing in which the move meets one,
 // so a converted file holds each such text as it was.
 #include <algorithm>
@@ -158,6 +160,66 @@ void CheckConverted(const fuzz::TPairs& before, std::string_view written,
        FloatToText(result.RefZ, 0, -17));
 }
 
+// The same for a binary drawing: each record of the drawing comes back byte for byte, or as a
+// reported double holding its old number less the reference's (world-only drawings), with
+// reported doubles put in between them (0 less the reference's).
+void CheckConvertedBinary(const std::string& folder, const std::string& input,
+                          const TConversionResult& result) {
+  const std::string beforePath = folder + "/before.dxf";
+  fuzz::WriteFile(beforePath, input);
+  TDXFDaten before, after;
+  before.LoadFromFile(beforePath);
+  after.LoadFromFile(folder + "/zeichnung.dxf");
+  std::remove(beforePath.c_str());
+  if (!after.IsBinary() || after.Form() != before.Form()) Fail("the converted file changed form");
+  bool worldOnly = true;
+  for (int i = 0; i < before.Count(); ++i) {
+    const int32_t c = before.GetCode(i);
+    if (c == 210 || c == 220 || c == 230) worldOnly = false;
+  }
+  const TCheck check{result, worldOnly};
+  std::vector<char> reported(static_cast<std::size_t>(after.Count()), 0);
+  for (int row : result.ChangedRows) {
+    if (row < 0 || row >= after.Count()) Fail("changed row beyond the file");
+    reported[static_cast<std::size_t>(row)] = 1;
+  }
+  auto isDouble = [&](int j, double& v) {
+    const int32_t c = after.GetCode(j);
+    return after.TextView(j).size() == 8 && Axis(c) >= 0 && after.TryGetNumber(j, v);
+  };
+  auto matches = [&](int i, int j) {
+    if (before.GetCode(i) != after.GetCode(j)) return false;
+    if (before.TextView(i) == after.TextView(j)) return true;
+    double v, old;
+    if (!reported[static_cast<std::size_t>(j)] || !isDouble(j, v)) return false;
+    if (!worldOnly) return true;
+    return before.TryGetNumber(i, old) && v == old - check.Ref(Axis(before.GetCode(i)));
+  };
+  auto added = [&](int j) {
+    double v;
+    if (!reported[static_cast<std::size_t>(j)] || !isDouble(j, v)) return false;
+    const int32_t c = after.GetCode(j);
+    if (!((c >= 20 && c <= 38) || c == 130)) return false;
+    return !worldOnly || v == 0 - check.Ref(Axis(c));
+  };
+  const int n = before.Count();
+  if (after.Count() < n) Fail("the converted binary file lost records");
+  const int k = after.Count() - n;
+  std::vector<char> reach(static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(k + 1), 0);
+  auto at = [&](int i, int u) -> char& {
+    return reach[static_cast<std::size_t>(i) * static_cast<std::size_t>(k + 1) +
+                 static_cast<std::size_t>(u)];
+  };
+  at(0, 0) = 1;
+  for (int i = 0; i <= n; ++i)
+    for (int u = 0; u <= k; ++u) {
+      if (!at(i, u)) continue;
+      if (i < n && matches(i, i + u)) at(i + 1, u) = 1;
+      if (u < k && added(i + u)) at(i, u + 1) = 1;
+    }
+  if (!at(n, k)) Fail("the converted binary file does not line up with the drawing");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -186,6 +248,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (written != input)
       Fail(std::string("a run that ended ") + OutcomeName(result.Outcome) + " changed the file (" +
            result.Status + result.ErrorText + ")");
+    return 0;
+  }
+  if (input.compare(0, 18, "AutoCAD Binary DXF") == 0) {
+    CheckConvertedBinary(folder, input, result);
     return 0;
   }
   fuzz::TParsed before = fuzz::ParsePairs(input);

@@ -113,6 +113,66 @@ void CheckSaved(const std::string& path, const TPairs& model, const char* when) 
   ExpectSame(reread, again.Pairs, when);
 }
 
+// A binary file: refused with the offset of a record that lies in it, or loaded and saved back
+// byte for byte; numbers set go in as they are, a double's shown text reads back the same, and
+// what a save writes loads again as the same records.
+void FuzzBinary(std::string_view input, const uint8_t* data, size_t size, const std::string& in,
+                const std::string& out) {
+  TDXFDaten daten;
+  try {
+    daten.LoadFromFile(in);
+  } catch (const fw::EConvertError& e) {
+    const std::string prefix = "Fehlerhafte Binärdatei ab Byte ";
+    const std::string& m = e.Message();
+    if (m.rfind(prefix, 0) != 0) Fail("binary load refused with '" + m + "'");
+    if (std::stoull(m.substr(prefix.size())) > size) Fail("offset beyond the file: " + m);
+    if (daten.Count() != 0) Fail("a refused binary file left records");
+    return;
+  }
+  if (!daten.IsBinary()) Fail("a file with the sentinel loaded as pair lines");
+  daten.SaveToFile(out);
+  if (fuzz::ReadFile(out) != input) Fail("binary load and save changed bytes");
+  std::string scratch;
+  for (int i = 0; i < daten.Count(); ++i) {
+    double v, shown;
+    if (daten.TextView(i).size() == 8 && daten.TryGetNumber(i, v) && daten.GetCode(i) >= 10 &&
+        daten.GetCode(i) < 60 &&
+        (!TryTextToFloat(daten.DisplayText(i, scratch), shown) || shown != v))
+      Fail("the text shown of double " + std::to_string(i) + " does not read back");
+  }
+  FuzzedDataProvider fdp(data, size);
+  const int ops = fdp.ConsumeIntegralInRange<int>(0, 24);
+  std::vector<TDXFDaten::TPlacedRecord> placed;
+  for (int op = 0; op < ops && fdp.remaining_bytes() > 0 && daten.Count() > 0; ++op) {
+    const int index = fdp.ConsumeIntegralInRange<int>(0, daten.Count() - 1);
+    const double value = PickValue(fdp);
+    if (fdp.ConsumeBool()) {
+      const std::string before(daten.TextView(index));
+      daten.SetNumber(index, value);
+      const std::string_view after = daten.TextView(index);
+      const int code = daten.GetCode(index);
+      if (((code >= 10 && code < 60) || (code >= 1010 && code < 1060)) &&
+          (after.size() != 8 || std::memcmp(after.data(), &value, 8) != 0))
+        Fail("SetNumber on a double did not store the value itself");
+      (void)before;
+    } else {
+      char buf[TDXFDaten::kNumberValueCapacity];
+      const std::size_t n = daten.NumberValue(buf, value);
+      placed.push_back(daten.PlaceRecord(index, 30, std::string_view(buf, n)));
+    }
+  }
+  std::sort(placed.begin(), placed.end(),
+            [](const auto& a, const auto& b) { return a.Index < b.Index; });
+  daten.InsertRecords(placed);
+  daten.SaveToFile(out);
+  TDXFDaten again;
+  again.LoadFromFile(out);
+  if (again.Count() != daten.Count()) Fail("binary save lost or made records");
+  for (int i = 0; i < daten.Count(); ++i)
+    if (again.GetCode(i) != daten.GetCode(i) || again.TextView(i) != daten.TextView(i))
+      Fail("binary save changed record " + std::to_string(i));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -121,6 +181,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string in = folder + "/in.dxf";
   const std::string out = folder + "/out.dxf";
   fuzz::WriteFile(in, input);
+  if (input.substr(0, 18) == "AutoCAD Binary DXF") {
+    FuzzBinary(input, data, size, in, out);
+    return 0;
+  }
 
   fuzz::TParsed parsed = fuzz::ParsePairs(input);
   TDXFDaten daten;

@@ -44,6 +44,7 @@
 #include "framework/gui/native/qt/QtAccess.h"
 #include "framework/registry/FileHive.h"
 #include "settings/RegKeyPath.h"
+#include "tests/dxf/BinaryRecords.h"
 
 namespace fs = std::filesystem;
 
@@ -564,6 +565,20 @@ TEST_F(MainWindow, DrawingOpenForWritingIsLeftAlone) {
   EXPECT_FALSE(fw::Application->Terminated());
   EXPECT_EQ(ReadFile(path), kGood);
   ExpectEmptyGrid();
+}
+
+// A binary drawing: the grid shows its numbers as text, the status line says the file is binary.
+TEST_F(MainWindow, BinaryDrawingShowsItsValuesAsTextAndSaysItIsBinary) {
+  TBinaryRecords b;
+  b.OpenEntities().Text(0, "LINE").Text(8, "0").Double(10, 1.5).Double(20, -0.25).Int16(70, 3);
+  b.CloseAll();
+  const std::string path = Write("teil.dxf", b.Bytes);
+  Start({path});
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Label(), "Justierpunkt nicht gefunden (binäre DXF-Datei)");
+  ExpectRows({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0", "10", "1.5", "20", "-0.25",
+              "70", "3", "0", "ENDSEC", "0", "EOF"});
+  EXPECT_EQ(ReadFile(fs::path(path)), b.Bytes);
 }
 
 TEST_F(MainWindow, ErrorKeepsTheCellsShiftedSoFar) {
