@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "framework/core/Errors.h"
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/native/win32/Win32Access.h"
 

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "framework/core/Errors.h"
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 #include "framework/gui/Form.h"
 #include "framework/gui/native/win32/Win32Access.h"
 
