@@ -1,7 +1,7 @@
 // TForm: what a form does alike on every system: scaling from its design to the screen, raising
-// its creation and destruction events once, the close rule, its frame's style, and when it takes
-// dropped files. Placement, the window state and the frame are the system's (native/qt,
-// native/win32).
+// its creation and destruction events once, the close rule, its frame's style, its colour and
+// font, and when it takes dropped files. Placement, the window state and the frame are the
+// system's (native/qt, native/win32).
 #include "framework/gui/Form.h"
 
 #include "framework/core/Errors.h"
@@ -79,6 +79,17 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
 void TForm::SetParent(TControl* parent) {
   if (parent)
     throw Exception("Ein Formular kann nicht in ein anderes Steuerelement gesetzt werden");
+}
+
+void TForm::SetColor(TColor color) {
+  FColor = color;
+  Native().SetBackground(color);
+}
+
+// The font reaches every control on the form that has none of its own.
+void TForm::SetFont(const TFont& font) {
+  FFont = font;
+  Native().SetFont(font);
 }
 
 void TForm::SetCaption(std::string caption) {

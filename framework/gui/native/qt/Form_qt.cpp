@@ -12,7 +12,6 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWidget>
@@ -164,7 +163,6 @@ int ScreenPixelsPerInch() {
 TForm::TForm(TComponent* owner) : TControl(owner, QtNative(std::make_unique<FormWindow>())) {
   WidgetAs<FormWindow>(*this)->FForm = this;
   FVisible = false;
-  Widget()->setAutoFillBackground(true);
   ApplyBorderStyle();
   SetColor(FColor);
   SetFont(FFont);
@@ -260,24 +258,6 @@ void TForm::NoteNormalPlacement(bool leavingNormal) {
   const QRect outer = ToQRect(OuterGeometry());
   if (FillsScreen(*w, outer)) return;
   FNormal = {outer.x(), outer.y(), outer.width(), outer.height(), true};
-}
-
-void TForm::SetColor(TColor color) {
-  FColor = color;
-  QPalette palette = Widget()->palette();
-  palette.setColor(QPalette::Window, ColorToQColor(color));
-  Widget()->setPalette(palette);
-}
-
-void TForm::SetFont(const TFont& font) {
-  FFont = font;
-  Widget()->setFont(ToQFont(font));
-  QPalette palette = Widget()->palette();
-  QColor text = ColorToQColor(font.Color);
-  palette.setColor(QPalette::WindowText, text);
-  palette.setColor(QPalette::Text, text);
-  palette.setColor(QPalette::ButtonText, text);
-  Widget()->setPalette(palette);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {

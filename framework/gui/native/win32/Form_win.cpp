@@ -191,20 +191,6 @@ void TForm::SetWindowState(TWindowState state) {
                                        : SW_RESTORE);
 }
 
-void TForm::SetColor(TColor color) {
-  FColor = color;
-  Widget().Background = color;
-  // The controls that show the form's colour in their frames (the grid's scroll-bar corner) too.
-  RedrawWindow(HandleOf(*this), nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-}
-
-void TForm::SetFont(const TFont& font) {
-  FFont = font;
-  ApplyFontTree(*this);
-  Invalidate();
-}
-
 TRect TForm::OuterGeometry() const {
   HWND h = HandleOf(*this);
   if (HasNormalPlacementAside(h)) {
