@@ -58,6 +58,13 @@ POINT WorkspaceOffset(HWND h) {
   return {info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top};
 }
 
+WINDOWPLACEMENT PlacementOf(HWND h) {
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  GetWindowPlacement(h, &wp);
+  return wp;
+}
+
 // The paths of a drop, in its order; the drop's memory is given back.
 std::vector<std::string> DroppedFiles(HDROP drop) {
   std::vector<std::string> files;
@@ -228,9 +235,7 @@ void Win32Form::SetWindowState(TWindowState state) {
 TRect Win32Form::OuterBounds() const {
   HWND h = Handle();
   if (HasNormalPlacementAside(h)) {
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    GetWindowPlacement(h, &wp);
+    const WINDOWPLACEMENT wp = PlacementOf(h);
     const POINT off = WorkspaceOffset(h);
     const RECT& r = wp.rcNormalPosition;
     return TRect{r.left + off.x, r.top + off.y, r.right - r.left, r.bottom - r.top};
@@ -246,9 +251,7 @@ void Win32Form::SetOuterBounds(const TRect& b) {
   HWND h = Handle();
   if (HasNormalPlacementAside(h)) {
     // Only the normal placement changes; the window stays as it is.
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    GetWindowPlacement(h, &wp);
+    WINDOWPLACEMENT wp = PlacementOf(h);
     const POINT off = WorkspaceOffset(h);
     wp.rcNormalPosition =
         RECT{b.Left - off.x, b.Top - off.y, b.Left - off.x + b.Width, b.Top - off.y + b.Height};
