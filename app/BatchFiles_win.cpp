@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "app/BatchFilesSystem.h"
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 
 namespace {
 

@@ -19,15 +19,13 @@ for ((i = 0; i < rounds; i++)); do
     echo "$name $("$bin" "$drawing" "$threads" "$loads")"
   done
 done >"$work/runs"
-python3 - "$work/runs" <<'PY'
-import re, statistics, sys
-runs = {}
-for line in open(sys.argv[1]):
-    name, rest = line.split(" ", 1)
-    runs.setdefault(name, []).append(dict((k, float(v)) for k, v in re.findall(r"([a-z_]+)=([0-9.]+)", rest)))
-med = {n: statistics.median(r["load_median_s"] for r in rs) for n, rs in runs.items()}
-best = {n: statistics.median(r["load_min_s"] for r in rs) for n, rs in runs.items()}
-cpu = {n: statistics.median(r["cpu_median_s"] for r in rs) for n, rs in runs.items()}
+PYTHONPATH=$(dirname "$0") python3 - "$work/runs" <<'PY'
+import sys
+from medians import medians, read_runs
+runs = read_runs(sys.argv[1], r"([a-z_]+)=([0-9.]+)")
+med = medians(runs, "load_median_s")
+best = medians(runs, "load_min_s")
+cpu = medians(runs, "cpu_median_s")
 for n in ("current", "baseline"):
     print(f"{n}: load median {med[n]:.4f} s, median of fastest {best[n]:.4f} s, "
           f"CPU median {cpu[n]:.4f} s, pieces {int(runs[n][0]['pieces'])}, {len(runs[n])} rounds")

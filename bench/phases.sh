@@ -22,16 +22,13 @@ for ((i = 0; i < rounds; i++)); do
     echo "$name $line"
   done
 done >"$work/runs"
-python3 - "$work/runs" <<'PY'
-import re, statistics, sys
-runs = {}
-for line in open(sys.argv[1]):
-    name, rest = line.split(" ", 1)
-    runs.setdefault(name, []).append(dict((k, float(v)) for k, v in re.findall(r"([a-z+-]+) ([0-9.]+)", rest)))
-keys = list(runs["current"][0])
+PYTHONPATH=$(dirname "$0") python3 - "$work/runs" <<'PY'
+import sys
+from medians import medians, read_runs
+runs = read_runs(sys.argv[1], r"([a-z+-]+) ([0-9.]+)")
 print(f"{'phase':14}" + "".join(f"{n:>10}" for n in ("baseline", "current", "ratio")))
-for k in keys:
-    b = statistics.median(r[k] for r in runs["baseline"])
-    c = statistics.median(r[k] for r in runs["current"])
+for k in runs["current"][0]:
+    m = medians(runs, k)
+    b, c = m["baseline"], m["current"]
     print(f"{k:14}{b:10.1f}{c:10.1f}{(c / b if b else 0):10.2f}")
 PY

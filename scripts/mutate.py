@@ -43,7 +43,7 @@ GROUPS = {
              r"^(FileHiveTest|HiveCacheTest|RegIniFileTest|RegFileFormatTest|HiveLimitsTest|settings\.)"),
     "settings": (["settings_store_tests", "settings_grid_tests", "app_tests"],
                  r"^(settings\.|app\.FormState)"),
-    "gui": (["framework_gui_tests", "framework_wm_tests", "settings_store_tests", "settings_grid_tests",
+    "gui": (["framework_gui_tests", "settings_store_tests", "settings_grid_tests",
              "app_tests"],
             r"^(framework\.|settings\.|app\.FormState)"),
 }

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "framework/core/ExecutablePath.h"
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 
 namespace fw {
 

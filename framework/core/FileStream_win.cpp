@@ -6,7 +6,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/core/Stream.h"
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 
 namespace fw {
 

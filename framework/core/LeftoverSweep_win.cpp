@@ -7,7 +7,7 @@
 #include "framework/core/FileIO.h"
 #include "framework/core/FileIOSystem.h"
 #include "framework/core/FileIO_win.h"
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 
 namespace fw {
 

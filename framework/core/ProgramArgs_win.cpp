@@ -2,7 +2,7 @@
 #include <shellapi.h>
 
 #include "framework/core/ProgramArgs.h"
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "framework/core/FileIOSystem.h"
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 
 namespace fw::sys {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 #include "framework/core/Wildcards.h"
 
 namespace fw {

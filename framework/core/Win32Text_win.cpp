@@ -1,4 +1,4 @@
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 
 #include <windows.h>
 

@@ -14,6 +14,7 @@
 // between all cells.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <memory>
@@ -144,6 +145,45 @@ class TStringAlignGrid : public TControl {
   // grid line, a column's left edge, all columns' width, the rows that fit into height pixels,
   // the cell under a point of the view (false: none).
   int Pitch() const noexcept { return FDefaultRowHeight + FGridLineWidth; }
+  // A cell a view shows, as both systems paint it: its rectangle in the view, the room its text
+  // is drawn in (two pixels in from each side), the colour it is filled with (its own, a fixed
+  // cell's clBtnFace, or clNone: the view's background) and whether it is the current cell.
+  struct TCellInView {
+    int Col = 0, Row = 0;
+    TRect Cell, Room;
+    TColor Fill = clNone;
+    bool Current = false;
+  };
+  // Calls paint(const TCellInView&) for every cell that a view of width x height pixels, scrolled
+  // hscroll pixels to the left, shows, row by row from TopRow; each cell's grid lines lie right
+  // of it and below it.
+  template <class Paint>
+  void ForEachCellInView(int width, int height, int hscroll, Paint&& paint) const {
+    const int rowHeight = FDefaultRowHeight, line = FGridLineWidth, pitch = Pitch();
+    const int first = FTopRow;
+    const int last = std::min(FCells->Rows(), first + height / std::max(1, pitch) + 1);
+    TCellInView c;
+    for (int row = first; row < last; ++row) {
+      const int y = (row - first) * pitch;
+      int x = -hscroll;
+      for (int col = 0; col < FCells->Cols() && x < width; ++col) {
+        const int w = ColWidths(col);
+        if (x + w + line > 0) {
+          c.Col = col;
+          c.Row = row;
+          c.Cell = TRect{x, y, w, rowHeight};
+          c.Room = TRect{x + 2, y, w - 4, rowHeight};
+          const TColor own = FCells->Color(col, row);
+          c.Fill = own != clNone                            ? own
+                   : (col < FFixedCols || row < FFixedRows) ? clBtnFace
+                                                            : clNone;
+          c.Current = col == FCol && row == FRow;
+          paint(static_cast<const TCellInView&>(c));
+        }
+        x += w + line;
+      }
+    }
+  }
   int ColumnX(int col, int hscroll) const;
   int TotalWidth() const;
   int FullyVisibleRows(int height) const;

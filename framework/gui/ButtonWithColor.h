@@ -41,6 +41,16 @@ class TBitBtnWithColor : public TControl {
   // The picture shown in the current state, with transparency applied.
   TBitmap CurrentGlyph() const;
 
+  // Where the face shows its parts, in the button's client area (face): the glyph and the caption
+  // side by side, centred, one pixel down and right while the button is pressed (down), and the
+  // focus rectangle inside the bevel. textWidth is the caption's width in the button's font.
+  struct TFaceLayout {
+    TRect Glyph;  // empty without a glyph
+    TRect Text;   // empty without a caption; the text is centred in it vertically
+    TRect Focus;
+  };
+  TFaceLayout FaceLayout(const TRect& face, bool down, int textWidth) const;
+
   TNotifyEvent OnClick;
 
  private:

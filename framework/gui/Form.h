@@ -31,6 +31,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ enum TPosition { poDesigned, poScreenCenter };
 
 // Files dropped onto a form: their paths, in the order of the drag (see TForm).
 using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<std::string>& Files)>;
+
+class TNativeForm;
 
 // The primary screen's logical dots per inch, rounded.
 int ScreenPixelsPerInch();
@@ -112,20 +115,14 @@ class TForm : public TControl {
   TDropFilesEvent OnDropFiles;
 
  protected:
-  // The client area plus the frame the window manager last gave the window in its normal state,
-  // so that a hidden or just restored window reports the outer bounds it has on screen.
+  // The outer bounds on screen; those of the normal placement while maximised or minimised.
   TRect OuterGeometry() const override;
 
  private:
-  friend class FormWindow;
-  void Showing();
-  void FrameMayBeKnown();
-  void Exposed();
+  friend class FormEvents;
   void CloseRequested(bool& accept);
   // Runs OnDropFiles for a drop that was taken (FDropRunning set), unless a quit came between.
   void RunDrop(const std::vector<std::string>& files);
-  void ApplyAcceptFiles();
-  void ApplyBorderStyle();
   void CenterOnScreen();
 
   std::string FCaption;
@@ -140,27 +137,9 @@ class TForm : public TControl {
   bool FDestroyRaised = false;
   bool FAcceptFiles = false;
   bool FDropRunning = false;  // OnDropFiles has not returned, or a drop waits for it
-  int FOuterWidth = 0;
-  int FOuterHeight = 0;
-  bool FOuterSizePending = false;
-  TWindowState FStateWhenMapped = wsNormal;  // a first show's state, taken once on screen
-  // The frame's width on each side; none until a window manager framed the window.
-  struct TFrame {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool IsNull() const noexcept { return Left == 0 && Top == 0 && Right == 0 && Bottom == 0; }
-  };
-  TFrame FFrame;
-  // The outer bounds of the normal placement, as last set or seen on screen in the normal state:
-  // where a minimised form comes back to (Qt keeps no normal geometry for a minimised window).
-  struct TPlacement {
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    bool Known = false;
-  };
-  TPlacement FNormal;
-  // Takes the window's bounds as its normal placement when it is on screen in its normal state,
-  // or (leavingNormal) in the state it is just leaving for another.
-  void NoteNormalPlacement(bool leavingNormal = false);
-  void ApplyWindowState(TWindowState state);
+  // The system's part of the form: frame, placement, window state (native/NativeForm.h). Made
+  // last, over the window and the values above.
+  std::unique_ptr<TNativeForm> FNativeForm;
 };
 
 }  // namespace fw

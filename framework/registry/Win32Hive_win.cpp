@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 
 namespace fw {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/BatchFiles.h"
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 #include "tests/core/TempDir.h"
 
 namespace {

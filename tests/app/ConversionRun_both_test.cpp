@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,16 +11,15 @@
 #include "app/ConversionRun.h"
 #include "app/EntityTypes.h"
 #include "tests/core/TempDir.h"
+#include "tests/support/DrawingLines.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines Cat(std::initializer_list<Lines> parts) {
-  Lines out;
-  for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using dxftest::Cat;
+using dxftest::kHead;
+using dxftest::kRef;
+using dxftest::kTail;
+using dxftest::Lines;
 
 // Expected lines mark a record that the run rewrote or put in with a leading "!".
 std::string Crlf(const Lines& lines) {
@@ -36,10 +34,7 @@ std::vector<int> MarkedRows(const Lines& lines) {
   return rows;
 }
 
-const Lines kHead = {"0", "SECTION", "2", "ENTITIES"};
-const Lines kTail = {"0", "ENDSEC", "0", "EOF"};
-// The reference point (1, 2, 3), last in the span, as it is written and as it comes out.
-const Lines kRef = {"0", "POINT", "8", "0", "10", "1.0", "20", "2.0", "30", "3.0"};
+// The reference point (1, 2, 3) as it comes out, last in the span.
 const Lines kRefOut = {"0",           "POINT", "8",           "0",  "10",
                        "!0.00000000", "20",    "!0.00000000", "30", "!0.00000000"};
 

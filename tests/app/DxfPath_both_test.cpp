@@ -12,7 +12,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 #else
 #include <sys/stat.h>
 #endif

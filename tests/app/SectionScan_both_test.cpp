@@ -3,7 +3,6 @@
 // stays byte for byte.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -11,26 +10,21 @@
 
 #include "app/ConversionRun.h"
 #include "tests/core/TempDir.h"
+#include "tests/support/DrawingLines.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines Cat(std::initializer_list<Lines> parts) {
-  Lines out;
-  for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using dxftest::Cat;
+using dxftest::kHead;
+using dxftest::kRef;
+using dxftest::kTail;
+using dxftest::Lines;
 
 std::string Crlf(const Lines& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";
   return out;
 }
-
-const Lines kHead = {"0", "SECTION", "2", "ENTITIES"};
-const Lines kTail = {"0", "ENDSEC", "0", "EOF"};
-const Lines kRef = {"0", "POINT", "8", "0", "10", "1.0", "20", "2.0", "30", "3.0"};
 
 struct TRun {
   bool Converted;

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/Errors.h"
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 #include "tests/core/TempDir.h"
 #include "tests/support/ErrorText.h"
 

@@ -5,7 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 #else
 #include <unistd.h>
 #endif

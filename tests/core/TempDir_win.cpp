@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 
 TTempDir::TTempDir() {
   static std::atomic<unsigned> counter{0};

@@ -30,7 +30,8 @@ case=$1 setup=$2 wine_run=$3 built_batch=$4 window=$5
 sample=$(cd "$(dirname "$0")/../.." && pwd)/examples/teil.dxf
 work=$(mktemp -d "${TMPDIR:-/tmp}/pelko-setup.XXXXXX")
 export PELKO_WINEPREFIX="$work/prefix"
-xvfb_pid="" running_pid=""
+support=$(cd "$(dirname "$0")/../support" && pwd)
+xvfb_pid="" running_pid="" display=""
 cleanup() {
   [ -z "$running_pid" ] || kill "$running_pid" 2>/dev/null || true
   WINEPREFIX="$PELKO_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
@@ -47,22 +48,21 @@ wine() { "$wine_run" "$@"; }
 # that wineserver cannot reach) ends the wait rather than the test.
 settle() { WINEPREFIX="$PELKO_WINEPREFIX" wineserver -w || true; }
 # The window program needs a display under Wine (wine-run.sh takes it away from console
-# programs): a private Xvfb, started on the first call. The prefix's programs must have ended
-# first: a window program joining a Wine session begun without a display gets no windows (and
-# ends without converting). Output goes to a file, not through the pipe to CTest, which Wine's
-# helper programs would hold open.
+# programs): a private Xvfb, started on the first call by the harness's own start-up
+# (tests/support/start_xvfb.py). The prefix's programs must have ended first: a window program
+# joining a Wine session begun without a display gets no windows (and ends without converting).
+# Output goes to a file, not through the pipe to CTest, which Wine's helper programs would hold
+# open.
 start_display() {
   settle
   if [ -z "$xvfb_pid" ]; then
-    Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 >"$work/display" 2>/dev/null &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
+    read -r display xvfb_pid < <(python3 "$support/start_xvfb.py") || true
+    [ -n "$xvfb_pid" ] || fail "Xvfb did not start"
   fi
 }
 wine_on_display() {
   start_display
-  DISPLAY=":$(head -n 1 "$work/display")" WINEPREFIX="$PELKO_WINEPREFIX" WINEDEBUG=-all \
+  DISPLAY="$display" WINEPREFIX="$PELKO_WINEPREFIX" WINEDEBUG=-all \
     WINEDLLOVERRIDES="mscoree,mshtml=" timeout 120 /usr/bin/wine "$@" >"$work/window.out" 2>&1
 }
 
@@ -202,7 +202,7 @@ run_program() {  # <output file> <exe> <argument>...
   unix_exe="$unix_folder/$exe"
   if [ "$exe" = Pelko_DXF_Umwandlung.exe ]; then
     start_display
-    DISPLAY=":$(head -n 1 "$work/display")" WINEPREFIX="$PELKO_WINEPREFIX" WINEDEBUG=-all \
+    DISPLAY="$display" WINEPREFIX="$PELKO_WINEPREFIX" WINEDEBUG=-all \
       WINEDLLOVERRIDES="mscoree,mshtml=" /usr/bin/wine "$folder\\$exe" "$@" \
       >"$out" 2>"$work/running.err" &
   else

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 
 void HiveTest::SetUp() {
   static std::atomic<unsigned> counter{0};

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "HiveTestSupport.h"
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 #include "framework/registry/RegIniFile.h"
 #include "framework/registry/Win32Hive.h"
 

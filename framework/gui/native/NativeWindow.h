@@ -9,10 +9,13 @@
 // defined in native/qt/QtAccess.h and native/win32/Win32Access.h and derives from TNativeWindow.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "framework/gui/Colors.h"
 #include "framework/gui/Control.h"
+#include "framework/gui/Font.h"
 
 namespace fw {
 
@@ -44,6 +47,13 @@ class TNativeWindow {
   virtual void SetText(std::string_view text) = 0;
   // The size the window's text takes in the window's font, as the system lays it out.
   virtual TRect TextBounds() const = 0;
+
+  // Fills the window's background with color, a system colour or clNone (the parent's shows
+  // through, and the control paints the rest itself).
+  virtual void SetBackground(TColor color) = 0;
+  // The font the window, and every window inside it that has none of its own, shows its text in,
+  // and the colour of that text (a form's font, passed on to its controls).
+  virtual void SetFont(const TFont& font) = 0;
 
   virtual void SetShown(bool shown) = 0;
   virtual bool IsEnabled() const = 0;

@@ -81,14 +81,9 @@ class GridView : public QAbstractScrollArea, public TNativeGridView {
     const QPalette& pal = palette();
     QRect area = viewport()->rect();
     p.fillRect(area, pal.color(QPalette::Base));
-    const GridCells& cells = *FGrid->FCells;
-    int rowHeight = FGrid->FDefaultRowHeight;
-    int line = FGrid->FGridLineWidth;
-    int pitch = rowHeight + line;
-    int first = FGrid->FTopRow;
-    int last = std::min(cells.Rows(), first + area.height() / std::max(1, pitch) + 1);
+    const int rowHeight = FGrid->FDefaultRowHeight, line = FGrid->FGridLineWidth,
+              pitch = FGrid->Pitch();
     QColor lineColor = pal.color(QPalette::Mid);
-    QColor fixedColor = ColorToQColor(clBtnFace);
     QColor textColor = pal.color(QPalette::WindowText);
     p.setPen(textColor);
     // Texts are drawn at a baseline, without layout; only one that may run past its cell is
@@ -96,22 +91,15 @@ class GridView : public QAbstractScrollArea, public TNativeGridView {
     const QFontMetrics metrics(font());
     const int baseline = (rowHeight - metrics.height()) / 2 + metrics.ascent();
     const int widestChar = std::max(1, metrics.maxWidth());
-    for (int row = first; row < last; ++row) {
-      int y = (row - first) * pitch;
-      int x = -horizontalScrollBar()->value();
-      for (int col = 0; col < cells.Cols() && x < area.width(); ++col) {
-        int w = FGrid->ColWidths(col);
-        if (x + w + line > 0) {
-          QRect cell(x, y, w, rowHeight);
-          TColor own = cells.Color(col, row);
-          bool fixed = col < FGrid->FFixedCols || row < FGrid->FFixedRows;
-          if (own != clNone)
-            p.fillRect(cell, ColorToQColor(own));
-          else if (fixed)
-            p.fillRect(cell, fixedColor);
-          std::string_view text = FGrid->Text(col, row);
+    const bool focused = hasFocus();
+    FGrid->ForEachCellInView(
+        area.width(), area.height(), horizontalScrollBar()->value(),
+        [&](const TStringAlignGrid::TCellInView& c) {
+          const QRect cell = ToQRect(c.Cell);
+          if (c.Fill != clNone) p.fillRect(cell, ColorToQColor(c.Fill));
+          std::string_view text = FGrid->Text(c.Col, c.Row);
           if (!text.empty()) {
-            QRect room = cell.adjusted(2, 0, -2, 0);
+            const QRect room = ToQRect(c.Room);
             // No glyph is narrower than a pixel, so a room of w pixels shows at most w + 1
             // characters of at most 4 bytes: laying out more of a long text only costs time.
             const std::size_t most = 4 * (static_cast<std::size_t>(std::max(0, room.width())) + 1);
@@ -127,19 +115,16 @@ class GridView : public QAbstractScrollArea, public TNativeGridView {
             if (mayOverflow) p.restore();
           }
           if (line > 0) {
-            p.fillRect(QRect(x + w, y, line, pitch), lineColor);
-            p.fillRect(QRect(x, y + rowHeight, w, line), lineColor);
+            p.fillRect(QRect(cell.x() + cell.width(), cell.y(), line, pitch), lineColor);
+            p.fillRect(QRect(cell.x(), cell.y() + rowHeight, cell.width(), line), lineColor);
           }
-          if (hasFocus() && col == FGrid->FCol && row == FGrid->FRow) {
+          if (focused && c.Current) {
             QStyleOptionFocusRect option;
             option.initFrom(this);
             option.rect = cell.adjusted(1, 1, -1, -1);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
           }
-        }
-        x += w + line;
-      }
-    }
+        });
   }
 
   void resizeEvent(QResizeEvent* event) override {

@@ -45,27 +45,20 @@ class ColorButton : public QPushButton {
     p.drawLine(r.left() + 1, r.bottom() - 1, r.right() - 1, r.bottom() - 1);
     p.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom() - 1);
 
-    QImage glyph = ToQImage(FOwner->CurrentGlyph());
-    QString caption = FromUtf8(FOwner->Caption());
-    int textWidth = caption.isEmpty() ? 0 : fontMetrics().horizontalAdvance(caption);
-    int spacing = (!glyph.isNull() && textWidth > 0) ? 4 : 0;
-    int total = (glyph.isNull() ? 0 : glyph.width()) + spacing + textWidth;
-    int x = r.left() + (r.width() - total) / 2 + (down ? 1 : 0);
-    int shift = down ? 1 : 0;
-    if (!glyph.isNull()) {
-      p.drawImage(QPoint(x, r.top() + (r.height() - glyph.height()) / 2 + shift), glyph);
-      x += glyph.width() + spacing;
-    }
-    if (textWidth > 0) {
+    const QString caption = FromUtf8(FOwner->Caption());
+    const int textWidth = caption.isEmpty() ? 0 : fontMetrics().horizontalAdvance(caption);
+    const TBitBtnWithColor::TFaceLayout layout = FOwner->FaceLayout(FromQRect(r), down, textWidth);
+    if (!layout.Glyph.Empty())
+      p.drawImage(QPoint(layout.Glyph.Left, layout.Glyph.Top), ToQImage(FOwner->CurrentGlyph()));
+    if (!layout.Text.Empty()) {
       p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                QPalette::ButtonText));
-      p.drawText(QRect(x, r.top() + shift, textWidth, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                 caption);
+      p.drawText(ToQRect(layout.Text), Qt::AlignVCenter | Qt::AlignLeft, caption);
     }
     if (hasFocus()) {
       QStyleOptionFocusRect option;
       option.initFrom(this);
-      option.rect = r.adjusted(3, 3, -3, -3);
+      option.rect = ToQRect(layout.Focus);
       style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
     }
   }

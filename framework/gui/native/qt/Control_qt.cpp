@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QWidget>
 
 #include "framework/gui/Control.h"
@@ -97,6 +98,24 @@ void TNativeControl::SetText(std::string_view text) {
 TRect TNativeControl::TextBounds() const {
   const QSize size = FWidget->sizeHint();
   return TRect{0, 0, size.width(), size.height()};
+}
+
+void TNativeControl::SetBackground(TColor color) {
+  FWidget->setAutoFillBackground(color != clNone);
+  QPalette palette = FWidget->palette();
+  palette.setColor(QPalette::Window, ColorToQColor(color));
+  FWidget->setPalette(palette);
+}
+
+// Qt passes the font and the palette's text colours on to the widgets inside by itself.
+void TNativeControl::SetFont(const TFont& font) {
+  FWidget->setFont(ToQFont(font));
+  QPalette palette = FWidget->palette();
+  const QColor text = ColorToQColor(font.Color);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::ButtonText, text);
+  FWidget->setPalette(palette);
 }
 
 void TNativeControl::SetShown(bool shown) { FWidget->setVisible(shown); }

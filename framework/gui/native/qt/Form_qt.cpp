@@ -1,3 +1,4 @@
+// The Qt side of a form: a top-level QWidget, and what an X11 window manager needs of it.
 #include "framework/gui/Form.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWidget>
@@ -21,6 +21,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
+#include "framework/gui/native/NativeForm.h"
 #include "framework/gui/native/qt/QtAccess.h"
 
 namespace fw {
@@ -56,73 +57,27 @@ bool TakeAsCopy(QDropEvent* event) {
 
 }  // namespace
 
-// The form's top-level widget: passes closing, showing and drops on to the form.
+class QtForm;
+
+// The form's top-level widget: passes closing, showing, drops and the window manager's answers on
+// to the form.
 class FormWindow : public QWidget {
  public:
-  TForm* FForm = nullptr;
+  QtForm* FNative = nullptr;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override { Offered(event); }
   void dragMoveEvent(QDragMoveEvent* event) override { Offered(event); }
-  void dropEvent(QDropEvent* event) override {
-    std::vector<std::string> files = LocalFiles(event->mimeData());
-    if (!Takes(files) || !TakeAsCopy(event)) {
-      event->ignore();
-      return;
-    }
-    // The handler runs once the drop has ended: the source is not kept waiting for a
-    // conversion, nor for an error box that it opens.
-    FForm->FDropRunning = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, files = std::move(files)] {
-          if (FForm) FForm->RunDrop(files);
-        },
-        Qt::QueuedConnection);
-  }
-  void closeEvent(QCloseEvent* event) override {
-    bool accept = true;
-    if (FForm) FForm->CloseRequested(accept);
-    if (accept)
-      event->accept();
-    else
-      event->ignore();
-  }
-  void showEvent(QShowEvent* event) override {
-    QWidget::showEvent(event);
-    if (FForm && !event->spontaneous()) FForm->Showing();
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (FForm && watched == windowHandle() && event->type() == QEvent::Expose &&
-        windowHandle()->isExposed()) {
-      windowHandle()->removeEventFilter(this);
-      FForm->Exposed();
-    }
-    return false;
-  }
-  void moveEvent(QMoveEvent* event) override {
-    QWidget::moveEvent(event);
-    if (FForm) FForm->FrameMayBeKnown();
-  }
-  void resizeEvent(QResizeEvent* event) override {
-    QWidget::resizeEvent(event);
-    if (FForm) FForm->FrameMayBeKnown();
-  }
-  void changeEvent(QEvent* event) override {
-    QWidget::changeEvent(event);
-    // The window manager takes the window out of its normal state (the user minimised it): the
-    // placement it leaves is its normal one, though the widget reports the new state already.
-    // The program's own changes keep theirs themselves.
-    if (FForm && event->type() == QEvent::WindowStateChange && event->spontaneous() &&
-        !(static_cast<QWindowStateChangeEvent*>(event)->oldState() &
-          (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-      FForm->NoteNormalPlacement(/*leavingNormal=*/true);
-  }
+  void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
-  bool Takes(const std::vector<std::string>& files) const {
-    return FForm && !files.empty() && FForm->TakesDroppedFiles();
-  }
+  bool Takes(const std::vector<std::string>& files) const;
   void Offered(QDropEvent* event) {
     if (!Takes(LocalFiles(event->mimeData())) || !TakeAsCopy(event)) event->ignore();
   }
@@ -134,7 +89,6 @@ namespace {
 // SM_CYMINTRACK), and the window coordinates Windows and X11 both keep in 16 bits.
 constexpr int kMinTrackWidth = 136;
 constexpr int kMinTrackHeight = 39;
-constexpr int kMinCoordinate = -32768;
 constexpr int kMaxCoordinate = 32767;
 
 // The size of the whole desktop, all screens together: the largest a window may be.
@@ -155,28 +109,147 @@ bool FillsScreen(const QWidget& w, const QRect& outer) {
 
 }  // namespace
 
+// What the form's placement needs on X11: the window manager frames, places, maximises and
+// minimises the window in its own time, and Qt keeps no normal placement of a minimised window.
+class QtForm : public TNativeForm {
+ public:
+  QtForm(TForm& form, FormWindow& window) : FForm(form), FWindow(window) { FWindow.FNative = this; }
+  ~QtForm() override { FWindow.FNative = nullptr; }
+
+  void ApplyBorderStyle() override;
+  TWindowState WindowState() const override;
+  void SetWindowState(TWindowState state) override;
+  TRect OuterBounds() const override;
+  void SetOuterBounds(const TRect& bounds) override;
+  void MoveTo(int left, int top) override;
+  TRect FrameExtent() const override;
+  TRect ScreenBounds() const override;
+  bool IsShown() const override { return FWindow.isVisible(); }
+  void FirstShowing() override;
+  void Show() override;
+  void Hide() override { FWindow.hide(); }
+  void Close() override { FWindow.close(); }
+  void ApplyAcceptFiles() override { FWindow.setAcceptDrops(FForm.AcceptFiles()); }
+
+  TForm& Form() const noexcept { return FForm; }
+  // The window was shown (not by the window manager's own doing).
+  void Showing();
+  // The window moved or got a new size: its frame may be known now.
+  void FrameMayBeKnown();
+  // The window is on screen: a first show's state is taken up now.
+  void Exposed();
+  // Takes the window's bounds as its normal placement when it is on screen in its normal state,
+  // or (leavingNormal) in the state it is just leaving for another.
+  void NoteNormalPlacement(bool leavingNormal = false);
+
+ private:
+  bool Framed() const noexcept { return FForm.BorderStyle() != bsNone; }
+  bool Sizeable() const noexcept {
+    return FForm.BorderStyle() == bsSizeable || FForm.BorderStyle() == bsSizeToolWin;
+  }
+  void ApplyWindowState(TWindowState state);
+
+  TForm& FForm;
+  FormWindow& FWindow;
+  int FOuterWidth = 0;
+  int FOuterHeight = 0;
+  bool FOuterSizePending = false;
+  TWindowState FStateWhenMapped = wsNormal;  // a first show's state, taken once on screen
+  // The frame's width on each side; none until a window manager framed the window.
+  QMargins FFrame;
+  // The outer bounds of the normal placement, as last set or seen on screen in the normal state:
+  // where a minimised form comes back to (Qt keeps no normal geometry for a minimised window).
+  struct TPlacement {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Known = false;
+  };
+  TPlacement FNormal;
+};
+
+void FormWindow::dropEvent(QDropEvent* event) {
+  std::vector<std::string> files = LocalFiles(event->mimeData());
+  if (!Takes(files) || !TakeAsCopy(event)) {
+    event->ignore();
+    return;
+  }
+  // The handler runs once the drop has ended: the source is not kept waiting for a conversion,
+  // nor for an error box that it opens.
+  FormEvents::DropTaken(FNative->Form());
+  QMetaObject::invokeMethod(
+      this,
+      [this, files = std::move(files)] {
+        if (FNative) FormEvents::RunDrop(FNative->Form(), files);
+      },
+      Qt::QueuedConnection);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  bool accept = true;
+  if (FNative) FormEvents::CloseRequested(FNative->Form(), accept);
+  if (accept)
+    event->accept();
+  else
+    event->ignore();
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (FNative && !event->spontaneous()) FNative->Showing();
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (FNative && watched == windowHandle() && event->type() == QEvent::Expose &&
+      windowHandle()->isExposed()) {
+    windowHandle()->removeEventFilter(this);
+    FNative->Exposed();
+  }
+  return false;
+}
+
+void FormWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (FNative) FNative->FrameMayBeKnown();
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (FNative) FNative->FrameMayBeKnown();
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The window manager takes the window out of its normal state (the user minimised it): the
+  // placement it leaves is its normal one, though the widget reports the new state already. The
+  // program's own changes keep theirs themselves.
+  if (FNative && event->type() == QEvent::WindowStateChange && event->spontaneous() &&
+      !(static_cast<QWindowStateChangeEvent*>(event)->oldState() &
+        (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    FNative->NoteNormalPlacement(/*leavingNormal=*/true);
+}
+
+bool FormWindow::Takes(const std::vector<std::string>& files) const {
+  return FNative && !files.empty() && FNative->Form().TakesDroppedFiles();
+}
+
 int ScreenPixelsPerInch() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 96;
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? qRound(screen->logicalDotsPerInch()) : 96;
 }
 
-TForm::TForm(TComponent* owner) : TControl(owner, QtNative(std::make_unique<FormWindow>())) {
-  WidgetAs<FormWindow>(*this)->FForm = this;
-  FVisible = false;
-  Widget()->setAutoFillBackground(true);
-  ApplyBorderStyle();
-  SetColor(FColor);
-  SetFont(FFont);
+std::unique_ptr<TNativeWindow> CreateFormWindow() {
+  return QtNative(std::make_unique<FormWindow>());
 }
 
-TForm::~TForm() { WidgetAs<FormWindow>(*this)->FForm = nullptr; }
+std::unique_ptr<TNativeForm> CreateNativeForm(TForm& form) {
+  return std::make_unique<QtForm>(form, *WidgetAs<FormWindow>(form));
+}
 
-void TForm::ApplyBorderStyle() {
-  QWidget* w = Widget();
+void QtForm::ApplyBorderStyle() {
+  QWidget* w = &FWindow;
   bool wasVisible = w->isVisible();
   Qt::WindowFlags flags;
-  switch (FBorderStyle) {
+  switch (FForm.BorderStyle()) {
     case bsNone:
       flags = Qt::Window | Qt::FramelessWindowHint;
       break;
@@ -196,8 +269,7 @@ void TForm::ApplyBorderStyle() {
   }
   w->setWindowFlags(flags);
   FFrame = {};  // another frame: learnt anew when the window manager draws it
-  bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
-  if (sizeable) {
+  if (Sizeable()) {
     w->setMinimumSize(0, 0);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
@@ -206,15 +278,15 @@ void TForm::ApplyBorderStyle() {
   if (wasVisible) w->show();
 }
 
-TWindowState TForm::WindowState() const {
+TWindowState QtForm::WindowState() const {
   if (FStateWhenMapped != wsNormal) return FStateWhenMapped;
-  Qt::WindowStates s = Widget()->windowState();
+  Qt::WindowStates s = FWindow.windowState();
   if (s & Qt::WindowMinimized) return wsMinimized;
   if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return wsMaximized;
   return wsNormal;
 }
 
-void TForm::SetWindowState(TWindowState state) {
+void QtForm::SetWindowState(TWindowState state) {
   if (FStateWhenMapped != wsNormal) {
     // Not on screen yet: the state still waits for the window manager to take the window.
     if (state != wsNormal) {
@@ -227,8 +299,8 @@ void TForm::SetWindowState(TWindowState state) {
   ApplyWindowState(state);
 }
 
-void TForm::ApplyWindowState(TWindowState state) {
-  QWidget* w = Widget();
+void QtForm::ApplyWindowState(TWindowState state) {
+  QWidget* w = &FWindow;
   TWindowState before = WindowState();
   QRect normal = w->normalGeometry();
   Qt::WindowStates s =
@@ -242,13 +314,13 @@ void TForm::ApplyWindowState(TWindowState state) {
   // wherever the window manager put its icon.
   if (state != wsNormal || before == wsNormal) return;
   if (before == wsMinimized && FNormal.Known)
-    SetBounds(FNormal.Left, FNormal.Top, FNormal.Width, FNormal.Height);
+    FForm.SetBounds(FNormal.Left, FNormal.Top, FNormal.Width, FNormal.Height);
   else if (normal.isValid())
     w->setGeometry(normal);
 }
 
-void TForm::NoteNormalPlacement(bool leavingNormal) {
-  QWidget* w = Widget();
+void QtForm::NoteNormalPlacement(bool leavingNormal) {
+  QWidget* w = &FWindow;
   // Only what the window shows on screen in its normal state, with its own frame and size: not
   // while a first show's state is pending, an outer size is yet to be made good, or a maximise
   // has resized the window before its state came in.
@@ -256,45 +328,26 @@ void TForm::NoteNormalPlacement(bool leavingNormal) {
   if (!leavingNormal &&
       (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
     return;
-  if (FBorderStyle != bsNone && FFrame.IsNull()) return;
-  const QRect outer = ToQRect(OuterGeometry());
+  if (Framed() && FFrame.isNull()) return;
+  const QRect outer = ToQRect(OuterBounds());
   if (FillsScreen(*w, outer)) return;
   FNormal = {outer.x(), outer.y(), outer.width(), outer.height(), true};
 }
 
-void TForm::SetColor(TColor color) {
-  FColor = color;
-  QPalette palette = Widget()->palette();
-  palette.setColor(QPalette::Window, ColorToQColor(color));
-  Widget()->setPalette(palette);
-}
-
-void TForm::SetFont(const TFont& font) {
-  FFont = font;
-  Widget()->setFont(ToQFont(font));
-  QPalette palette = Widget()->palette();
-  QColor text = ColorToQColor(font.Color);
-  palette.setColor(QPalette::WindowText, text);
-  palette.setColor(QPalette::Text, text);
-  palette.setColor(QPalette::ButtonText, text);
-  Widget()->setPalette(palette);
-}
-
-void TForm::SetBounds(int left, int top, int width, int height) {
-  QWidget* w = Widget();
-  left = std::clamp(left, kMinCoordinate, kMaxCoordinate);
-  top = std::clamp(top, kMinCoordinate, kMaxCoordinate);
+void QtForm::SetOuterBounds(const TRect& bounds) {
+  QWidget* w = &FWindow;
+  const int left = bounds.Left, top = bounds.Top;
   // A framed window nobody could see or grab, or one larger than the desktop, is neither: as
   // Windows does with its tracking sizes, the size is kept between the two.
-  const bool framed = FBorderStyle != bsNone;
+  const bool framed = Framed();
   const int minWidth = framed ? MulDiv(kMinTrackWidth, ScreenPixelsPerInch(), 96) : 0;
   const int minHeight = framed ? MulDiv(kMinTrackHeight, ScreenPixelsPerInch(), 96) : 0;
   const QSize desktop = DesktopSize();
-  FOuterWidth = std::clamp(width, minWidth, std::max(minWidth, desktop.width()));
-  FOuterHeight = std::clamp(height, minHeight, std::max(minHeight, desktop.height()));
+  FOuterWidth = std::clamp(bounds.Width, minWidth, std::max(minWidth, desktop.width()));
+  FOuterHeight = std::clamp(bounds.Height, minHeight, std::max(minHeight, desktop.height()));
   if (WindowState() == wsNormal) FNormal = {left, top, FOuterWidth, FOuterHeight, true};
   // The frame learnt in the normal state; before that, whatever frame the window has now.
-  QMargins frame = QMargins(FFrame.Left, FFrame.Top, FFrame.Right, FFrame.Bottom);
+  QMargins frame = FFrame;
   if (frame.isNull()) {
     QRect f = w->frameGeometry(), c = w->geometry();
     frame = QMargins(c.left() - f.left(), c.top() - f.top(), f.right() - c.right(),
@@ -306,58 +359,58 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   const int least = framed ? 1 : 0;
   int clientWidth = std::max(least, FOuterWidth - frame.left() - frame.right());
   int clientHeight = std::max(least, FOuterHeight - frame.top() - frame.bottom());
-  bool sizeable = FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin;
-  if (!sizeable) w->setFixedSize(clientWidth, clientHeight);
+  if (!Sizeable()) w->setFixedSize(clientWidth, clientHeight);
   if (frame.isNull()) {
     // Until a window manager has framed the window its frame is unknown: the position is the
     // frame's, and the outer size is made good once the frame shows up.
-    FOuterSizePending = FBorderStyle != bsNone;
+    FOuterSizePending = framed;
     w->move(left, top);
-    if (sizeable) w->resize(clientWidth, clientHeight);
+    if (Sizeable()) w->resize(clientWidth, clientHeight);
   } else {
     w->setGeometry(left + frame.left(), top + frame.top(), clientWidth, clientHeight);
   }
-  AlignControls();
 }
 
-TRect TForm::OuterGeometry() const {
-  QWidget* w = Widget();
-  if (FFrame.IsNull()) return FromQRect(w->frameGeometry());
-  return FromQRect(
-      w->geometry().marginsAdded(QMargins(FFrame.Left, FFrame.Top, FFrame.Right, FFrame.Bottom)));
+TRect QtForm::OuterBounds() const {
+  if (FFrame.isNull()) return FromQRect(FWindow.frameGeometry());
+  return FromQRect(FWindow.geometry().marginsAdded(FFrame));
 }
 
-void TForm::SetClientSize(int width, int height) {
-  QWidget* w = Widget();
-  int dw = w->frameGeometry().width() - w->width();
-  int dh = w->frameGeometry().height() - w->height();
-  SetBounds(Left(), Top(), width + dw, height + dh);
+TRect QtForm::FrameExtent() const {
+  return TRect{0, 0, FWindow.frameGeometry().width() - FWindow.width(),
+               FWindow.frameGeometry().height() - FWindow.height()};
 }
 
-void TForm::SetVisible(bool visible) {
-  FVisible = visible;
-  QWidget* w = Widget();
-  if (!visible) {
-    w->hide();
-    return;
-  }
-  bool first = !FShownOnce;
-  FShownOnce = true;
+TRect QtForm::ScreenBounds() const {
+  QScreen* screen = FWindow.screen() ? FWindow.screen() : QGuiApplication::primaryScreen();
+  return screen ? FromQRect(screen->geometry()) : TRect{};
+}
+
+void QtForm::MoveTo(int left, int top) {
+  if (ScreenBounds().Empty()) return;  // no screen: the form stays where it was put
+  const TRect outer = OuterBounds();
+  FWindow.move(left, top);
+  FNormal = {left, top, outer.Width, outer.Height, true};
+}
+
+void QtForm::FirstShowing() {
   // An X11 window manager may miss the state of a window that is mapped maximised or minimised
   // (openbox does now and then): such a window goes on screen in its normal placement and takes
   // its state once it is exposed, as if the user had maximised it.
   TWindowState wanted = WindowState();
-  if (first && wanted != wsNormal && QGuiApplication::platformName() == QLatin1String("xcb")) {
+  if (wanted != wsNormal && QGuiApplication::platformName() == QLatin1String("xcb")) {
     SetWindowState(wsNormal);
     FStateWhenMapped = wanted;
   }
-  if (first && FPosition == poScreenCenter) CenterOnScreen();
-  w->show();  // in the window state set before
-  if (FStateWhenMapped != wsNormal && w->windowHandle())
-    w->windowHandle()->installEventFilter(static_cast<FormWindow*>(w));
 }
 
-void TForm::Exposed() {
+void QtForm::Show() {
+  FWindow.show();  // in the window state set before
+  if (FStateWhenMapped != wsNormal && FWindow.windowHandle())
+    FWindow.windowHandle()->installEventFilter(&FWindow);
+}
+
+void QtForm::Exposed() {
   if (FStateWhenMapped == wsNormal) return;
   TWindowState state = FStateWhenMapped;
   FStateWhenMapped = wsNormal;
@@ -367,38 +420,26 @@ void TForm::Exposed() {
   ApplyWindowState(state);
 }
 
-void TForm::CenterOnScreen() {
-  QWidget* w = Widget();
-  QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QRect area = screen->geometry();
-  const int left = area.x() + (area.width() - Width()) / 2,
-            top = area.y() + (area.height() - Height()) / 2;
-  w->move(left, top);
-  FNormal = {left, top, Width(), Height(), true};
-}
-
-void TForm::Showing() {
+void QtForm::Showing() {
   // The frame may be known now that the window exists: keep the outer size asked for.
   FrameMayBeKnown();
-  AlignControls();
-  Application->RaiseEvent(OnShow, this);
+  FormEvents::Shown(FForm);
 }
 
-void TForm::FrameMayBeKnown() {
-  QWidget* w = Widget();
+void QtForm::FrameMayBeKnown() {
+  QWidget* w = &FWindow;
   if (!w->isVisible() || WindowState() != wsNormal) return;
   QRect frame = w->frameGeometry(), client = w->geometry();
   if (frame == client) return;
   // A window that fills the screen is maximised, whatever its state says yet; unless it still has
   // the client size it was given before its frame was known, which a maximise would have changed
   // (a window asked to be as large as the screen).
-  const bool asAsked = FFrame.IsNull() && FOuterSizePending && client.width() == FOuterWidth &&
+  const bool asAsked = FFrame.isNull() && FOuterSizePending && client.width() == FOuterWidth &&
                        client.height() == FOuterHeight;
   if (FillsScreen(*w, frame) && !asAsked) return;
   // Once only: when the window manager maximises a window, the new size may arrive before the
   // new state, and the frame of a maximised window is not that of its normal state.
-  if (FFrame.IsNull()) {
+  if (FFrame.isNull()) {
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                            frame.right() - client.right(), frame.bottom() - client.bottom());
     // A frame lies around its client. On a busy machine the new client size can come in before
@@ -406,21 +447,17 @@ void TForm::FrameMayBeKnown() {
     // and the next one is waited for.
     if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
       return;
-    FFrame = {margins.left(), margins.top(), margins.right(), margins.bottom()};
+    FFrame = margins;
   }
   if (!FOuterSizePending) return;
   FOuterSizePending = false;
-  int clientWidth = std::max(1, FOuterWidth - FFrame.Left - FFrame.Right);
-  int clientHeight = std::max(1, FOuterHeight - FFrame.Top - FFrame.Bottom);
+  int clientWidth = std::max(1, FOuterWidth - FFrame.left() - FFrame.right());
+  int clientHeight = std::max(1, FOuterHeight - FFrame.top() - FFrame.bottom());
   if (client.width() == clientWidth && client.height() == clientHeight) return;
-  if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin)
+  if (Sizeable())
     w->resize(clientWidth, clientHeight);
   else
     w->setFixedSize(clientWidth, clientHeight);
 }
-
-void TForm::Close() { Widget()->close(); }
-
-void TForm::ApplyAcceptFiles() { Widget()->setAcceptDrops(FAcceptFiles); }
 
 }  // namespace fw

@@ -63,6 +63,8 @@ class TNativeControl : public TNativeWindow {
   std::string Text() const override;
   void SetText(std::string_view text) override;
   TRect TextBounds() const override;
+  void SetBackground(TColor color) override;
+  void SetFont(const TFont& font) override;
   void SetShown(bool shown) override;
   bool IsEnabled() const override;
   void SetEnabled(bool enabled) override;

@@ -87,55 +87,39 @@ class GridView : public TNativeGridView {
         CreateCompatibleBitmap(target, std::max(1L, area.right), std::max(1L, area.bottom));
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
     Fill(dc, area, GetSysColor(COLOR_WINDOW));
-    const GridCells& cells = *FGrid->FCells;
     const int rowHeight = FGrid->FDefaultRowHeight, line = FGrid->FGridLineWidth,
-              pitch = rowHeight + line;
-    const int first = FGrid->FTopRow;
-    const int last =
-        std::min(cells.Rows(), first + static_cast<int>(area.bottom) / std::max(1, pitch) + 1);
+              pitch = FGrid->Pitch();
     const COLORREF lineColour = GetSysColor(COLOR_BTNSHADOW);
-    const COLORREF fixedColour = ColorToRef(clBtnFace);
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(*FGrid));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRef(TextColour()));
     const bool focused = GetFocus() == Handle();
-    for (int row = first; row < last; ++row) {
-      const int y = (row - first) * pitch;
-      int x = -FHScroll;
-      for (int col = 0; col < cells.Cols() && x < area.right; ++col) {
-        const int w = FGrid->ColWidths(col);
-        if (x + w + line > 0) {
-          RECT cell{x, y, x + w, y + rowHeight};
-          const TColor own = cells.Color(col, row);
-          const bool fixed = col < FGrid->FFixedCols || row < FGrid->FFixedRows;
-          if (own != clNone)
-            Fill(dc, cell, ColorToRef(own));
-          else if (fixed)
-            Fill(dc, cell, fixedColour);
-          std::string_view text = FGrid->Text(col, row);
+    FGrid->ForEachCellInView(
+        static_cast<int>(area.right), static_cast<int>(area.bottom), FHScroll,
+        [&](const TStringAlignGrid::TCellInView& c) {
+          const RECT cell{c.Cell.Left, c.Cell.Top, c.Cell.Right(), c.Cell.Bottom()};
+          if (c.Fill != clNone) Fill(dc, cell, ColorToRef(c.Fill));
+          std::string_view text = FGrid->Text(c.Col, c.Row);
           if (!text.empty()) {
-            RECT room{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
-            // No glyph is narrower than a pixel: a room of w pixels shows at most w + 1
-            // characters of at most 4 bytes, so converting more of a long text only costs time.
-            const std::size_t most =
-                4 * (static_cast<std::size_t>(std::max(0L, room.right - room.left)) + 1);
+            RECT room{c.Room.Left, c.Room.Top, c.Room.Right(), c.Room.Bottom()};
+            // No glyph is narrower than a pixel: a room of w pixels shows at most w + 1 characters
+            // of at most 4 bytes, so converting more of a long text only costs time.
+            const std::size_t most = 4 * (static_cast<std::size_t>(std::max(0, c.Room.Width)) + 1);
             std::wstring shown = ToWide(text.substr(0, std::min(text.size(), CutAt(text, most))));
             if (text.size() > most) shown += L'\x2026';
             DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &room,
                       DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
           }
           if (line > 0) {
-            Fill(dc, RECT{x + w, y, x + w + line, y + pitch}, lineColour);
-            Fill(dc, RECT{x, y + rowHeight, x + w, y + rowHeight + line}, lineColour);
+            Fill(dc, RECT{cell.right, cell.top, cell.right + line, cell.top + pitch}, lineColour);
+            Fill(dc, RECT{cell.left, cell.top + rowHeight, cell.right, cell.top + rowHeight + line},
+                 lineColour);
           }
-          if (focused && col == FGrid->FCol && row == FGrid->FRow) {
+          if (focused && c.Current) {
             RECT f{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
             DrawFocusRect(dc, &f);
           }
-        }
-        x += w + line;
-      }
-    }
+        });
     SelectObject(dc, oldFont);
     BitBlt(target, 0, 0, area.right, area.bottom, dc, 0, 0, SRCCOPY);
     SelectObject(dc, oldBitmap);

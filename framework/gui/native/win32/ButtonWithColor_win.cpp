@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "framework/core/Errors.h"
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/native/win32/Win32Access.h"
 
@@ -54,36 +54,33 @@ void Paint(const TBitBtnWithColor& button, const DRAWITEMSTRUCT& item) {
   Line(dc, mid, r.left + 1, bottom - 1, right, bottom - 1);
   Line(dc, mid, right - 1, r.top + 1, right - 1, bottom - 1);
 
-  const int shift = down ? 1 : 0;
-  const TBitmap glyph = button.CurrentGlyph();
   std::wstring caption = ToWide(button.Caption());
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(button));
   SIZE textSize{0, 0};
   if (!caption.empty())
     GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &textSize);
-  const int spacing = (!glyph.Empty() && textSize.cx > 0) ? 4 : 0;
-  const int total = glyph.Width + spacing + textSize.cx;
-  int x = r.left + (r.right - r.left - total) / 2 + shift;
-  if (!glyph.Empty()) {
-    const int y0 = r.top + (r.bottom - r.top - glyph.Height) / 2 + shift;
+  const TBitBtnWithColor::TFaceLayout layout = button.FaceLayout(
+      TRect{r.left, r.top, r.right - r.left, r.bottom - r.top}, down, textSize.cx);
+  if (!layout.Glyph.Empty()) {
+    const TBitmap glyph = button.CurrentGlyph();
     for (int y = 0; y < glyph.Height; ++y)
       for (int gx = 0; gx < glyph.Width; ++gx) {
         std::uint32_t p = glyph.Pixel(gx, y);
         if ((p >> 24) == 0) continue;  // transparent: the face shows
-        SetPixelV(dc, x + gx, y0 + y, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+        SetPixelV(dc, layout.Glyph.Left + gx, layout.Glyph.Top + y,
+                  RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
       }
-    x += glyph.Width + spacing;
   }
-  if (textSize.cx > 0) {
+  if (!layout.Text.Empty()) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(button.Enabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    RECT t{x, r.top + shift, x + textSize.cx, r.bottom + shift};
+    RECT t{layout.Text.Left, layout.Text.Top, layout.Text.Right(), layout.Text.Bottom()};
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &t,
               DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
   }
   SelectObject(dc, oldFont);
   if (item.itemState & ODS_FOCUS) {
-    RECT f{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+    RECT f{layout.Focus.Left, layout.Focus.Top, layout.Focus.Right(), layout.Focus.Bottom()};
     DrawFocusRect(dc, &f);
   }
 }

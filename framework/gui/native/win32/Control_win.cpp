@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "framework/core/Errors.h"
-#include "framework/core/Win32Text.h"
+#include "framework/core/Win32Text_win.h"
 #include "framework/gui/Form.h"
 #include "framework/gui/native/win32/Win32Access.h"
 
@@ -211,8 +211,6 @@ HFONT ControlFont(const TControl& control) {
   return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void ApplyFontTree(TControl& control) { ApplyFont(control); }
-
 void ClickAt(HWND handle, int x, int y) {
   LPARAM at = MAKELPARAM(x, y);
   SendMessageW(handle, WM_LBUTTONDOWN, MK_LBUTTON, at);
@@ -272,6 +270,19 @@ TRect TNativeControl::TextBounds() const {
   SelectObject(dc, old);
   ReleaseDC(FHandle, dc);
   return TRect{0, 0, r.right, r.bottom};
+}
+
+// The controls inside show the colour too where they paint their parent's (a label, the grid's
+// scroll-bar corner): they are repainted with the window.
+void TNativeControl::SetBackground(TColor color) {
+  Background = color;
+  RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+// A window shows its form's font (ControlFont): the form has taken the new one already.
+void TNativeControl::SetFont(const TFont&) {
+  if (Control) ApplyFont(*Control);
+  Invalidate();
 }
 
 void TNativeControl::SetShown(bool shown) { ShowWindow(FHandle, shown ? SW_SHOWNA : SW_HIDE); }

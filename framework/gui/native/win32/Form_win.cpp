@@ -1,3 +1,4 @@
+// The Windows side of a form: a top-level window of the framework's class.
 #include "framework/gui/Form.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "framework/core/Errors.h"
 #include "framework/gui/Application.h"
+#include "framework/gui/native/NativeForm.h"
 #include "framework/gui/native/win32/Win32Access.h"
 
 // after windows.h
@@ -48,19 +50,19 @@ DWORD ExStyleOf(TFormBorderStyle style) {
   }
 }
 
-std::unique_ptr<TNativeControl> CreateFormWindow() {
-  HWND h = CreateWindowExW(ExStyleOf(bsSizeable) | WS_EX_CONTROLPARENT, FrameworkWindowClass(), L"",
-                           StyleOf(bsSizeable) | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, nullptr,
-                           ModuleInstance(), nullptr);
-  return std::make_unique<TNativeControl>(h);
-}
-
 // GetWindowPlacement's rectangles are in workspace coordinates: the work area's corner is 0, 0.
 POINT WorkspaceOffset(HWND h) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
   if (!GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTOPRIMARY), &info)) return {0, 0};
   return {info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top};
+}
+
+WINDOWPLACEMENT PlacementOf(HWND h) {
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  GetWindowPlacement(h, &wp);
+  return wp;
 }
 
 // The paths of a drop, in its order; the drop's memory is given back.
@@ -104,6 +106,40 @@ bool HasNormalPlacementAside(HWND h) { return IsZoomed(h) || IsIconic(h); }
 
 }  // namespace
 
+// Windows keeps the normal placement of a maximised or minimised window and a framed window's
+// tracking sizes itself; what is left is a state asked for while the window is hidden.
+class Win32Form : public TNativeForm {
+ public:
+  explicit Win32Form(TForm& form);
+  ~Win32Form() override { FForm.Widget().OnMessage = nullptr; }
+
+  void ApplyBorderStyle() override;
+  TWindowState WindowState() const override;
+  void SetWindowState(TWindowState state) override;
+  TRect OuterBounds() const override;
+  void SetOuterBounds(const TRect& bounds) override;
+  void MoveTo(int left, int top) override;
+  TRect FrameExtent() const override;
+  TRect ScreenBounds() const override;
+  bool IsShown() const override { return IsWindowVisible(Handle()) != FALSE; }
+  void Show() override;
+  void Hide() override;
+  void Close() override { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
+  void ApplyAcceptFiles() override {
+    DragAcceptFiles(Handle(), FForm.AcceptFiles() ? TRUE : FALSE);
+  }
+
+ private:
+  HWND Handle() const { return HandleOf(FForm); }
+
+  TForm& FForm;
+  // The state the window takes when it is shown next; the bounds read meanwhile are the normal
+  // ones.
+  TWindowState FStateWhenMapped = wsNormal;
+  // The control that had the focus when the window was left.
+  HWND FFocused = nullptr;
+};
+
 int ScreenPixelsPerInch() {
   HDC dc = GetDC(nullptr);
   int ppi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
@@ -111,22 +147,31 @@ int ScreenPixelsPerInch() {
   return ppi > 0 ? ppi : 96;
 }
 
-TForm::TForm(TComponent* owner) : TControl(owner, CreateFormWindow()) {
-  FVisible = false;
-  auto focused = std::make_shared<HWND>(nullptr);
-  Widget().OnMessage = [this, focused](UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
+std::unique_ptr<TNativeWindow> CreateFormWindow() {
+  HWND h = CreateWindowExW(ExStyleOf(bsSizeable) | WS_EX_CONTROLPARENT, FrameworkWindowClass(), L"",
+                           StyleOf(bsSizeable) | WS_CLIPCHILDREN, 0, 0, 100, 100, nullptr, nullptr,
+                           ModuleInstance(), nullptr);
+  return std::make_unique<TNativeControl>(h);
+}
+
+std::unique_ptr<TNativeForm> CreateNativeForm(TForm& form) {
+  return std::make_unique<Win32Form>(form);
+}
+
+Win32Form::Win32Form(TForm& form) : FForm(form) {
+  FForm.Widget().OnMessage = [this](UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
     switch (msg) {
       case WM_CLOSE: {
         bool accept = true;
-        CloseRequested(accept);
-        if (accept) ShowWindow(HandleOf(*this), SW_HIDE);
+        FormEvents::CloseRequested(FForm, accept);
+        if (accept) ShowWindow(Handle(), SW_HIDE);
         result = 0;
         return true;
       }
       case WM_DROPFILES: {
         // Explorer posts the drop when it has ended, so the handler may take its time.
         const std::vector<std::string> files = DroppedFiles(reinterpret_cast<HDROP>(wParam));
-        DropFiles(files);
+        FForm.DropFiles(files);
         result = 0;
         return true;
       }
@@ -135,52 +180,48 @@ TForm::TForm(TComponent* owner) : TControl(owner, CreateFormWindow()) {
         // back.
         if (LOWORD(wParam) == WA_INACTIVE) {
           HWND focus = GetFocus();
-          if (focus && IsChild(HandleOf(*this), focus)) *focused = focus;
+          if (focus && IsChild(Handle(), focus)) FFocused = focus;
           return false;
         }
         if (HIWORD(wParam)) return false;  // minimised
         result = 0;
-        return FocusChild(*this, *focused);
+        return FocusChild(FForm, FFocused);
       case WM_SETFOCUS:
         result = 0;
-        return FocusChild(*this, *focused);
+        return FocusChild(FForm, FFocused);
       default:
         return false;
     }
   };
-  ApplyBorderStyle();
-  SetColor(FColor);
-  SetFont(FFont);
 }
 
-TForm::~TForm() { Widget().OnMessage = nullptr; }
-
-void TForm::ApplyBorderStyle() {
-  HWND h = HandleOf(*this);
+void Win32Form::ApplyBorderStyle() {
+  HWND h = Handle();
   // The outer bounds stay; the client area gives way to the new frame.
-  const TRect outer = OuterGeometry();
+  const TRect outer = OuterBounds();
   auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
   SetWindowLongPtrW(h, GWL_STYLE,
-                    static_cast<LONG_PTR>((style & kKeptStyle) | StyleOf(FBorderStyle)));
+                    static_cast<LONG_PTR>((style & kKeptStyle) | StyleOf(FForm.BorderStyle())));
   // WS_EX_CONTROLPARENT: the dialog navigation of the message loop looks into its children.
   // WS_EX_ACCEPTFILES is what DragAcceptFiles set; another frame keeps it.
-  const DWORD kept = FAcceptFiles ? WS_EX_ACCEPTFILES : 0;
-  SetWindowLongPtrW(h, GWL_EXSTYLE,
-                    static_cast<LONG_PTR>(ExStyleOf(FBorderStyle) | WS_EX_CONTROLPARENT | kept));
+  const DWORD kept = FForm.AcceptFiles() ? WS_EX_ACCEPTFILES : 0;
+  SetWindowLongPtrW(
+      h, GWL_EXSTYLE,
+      static_cast<LONG_PTR>(ExStyleOf(FForm.BorderStyle()) | WS_EX_CONTROLPARENT | kept));
   SetWindowPos(h, nullptr, outer.Left, outer.Top, outer.Width, outer.Height,
                SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-TWindowState TForm::WindowState() const {
-  HWND h = HandleOf(*this);
+TWindowState Win32Form::WindowState() const {
+  HWND h = Handle();
   if (!IsWindowVisible(h)) return FStateWhenMapped;
   if (IsIconic(h)) return wsMinimized;
   if (IsZoomed(h)) return wsMaximized;
   return wsNormal;
 }
 
-void TForm::SetWindowState(TWindowState state) {
-  HWND h = HandleOf(*this);
+void Win32Form::SetWindowState(TWindowState state) {
+  HWND h = Handle();
   if (!IsWindowVisible(h)) {
     // Taken up when the window is shown; the bounds read meanwhile are the normal ones.
     FStateWhenMapped = state;
@@ -191,26 +232,10 @@ void TForm::SetWindowState(TWindowState state) {
                                        : SW_RESTORE);
 }
 
-void TForm::SetColor(TColor color) {
-  FColor = color;
-  Widget().Background = color;
-  // The controls that show the form's colour in their frames (the grid's scroll-bar corner) too.
-  RedrawWindow(HandleOf(*this), nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-}
-
-void TForm::SetFont(const TFont& font) {
-  FFont = font;
-  ApplyFontTree(*this);
-  Invalidate();
-}
-
-TRect TForm::OuterGeometry() const {
-  HWND h = HandleOf(*this);
+TRect Win32Form::OuterBounds() const {
+  HWND h = Handle();
   if (HasNormalPlacementAside(h)) {
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    GetWindowPlacement(h, &wp);
+    const WINDOWPLACEMENT wp = PlacementOf(h);
     const POINT off = WorkspaceOffset(h);
     const RECT& r = wp.rcNormalPosition;
     return TRect{r.left + off.x, r.top + off.y, r.right - r.left, r.bottom - r.top};
@@ -220,75 +245,56 @@ TRect TForm::OuterGeometry() const {
   return TRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-void TForm::SetBounds(int left, int top, int width, int height) {
-  HWND h = HandleOf(*this);
-  // The system keeps a framed window between its minimum tracking size and the desktop's
-  // (WM_GETMINMAXINFO); positions stay within the 16-bit window coordinates.
-  constexpr int kLeast = -32768, kMost = 32767;
-  left = std::clamp(left, kLeast, kMost);
-  top = std::clamp(top, kLeast, kMost);
-  width = std::clamp(width, 0, kMost);
-  height = std::clamp(height, 0, kMost);
+// The system keeps a framed window between its minimum tracking size and the desktop's
+// (WM_GETMINMAXINFO).
+void Win32Form::SetOuterBounds(const TRect& b) {
+  HWND h = Handle();
   if (HasNormalPlacementAside(h)) {
     // Only the normal placement changes; the window stays as it is.
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    GetWindowPlacement(h, &wp);
+    WINDOWPLACEMENT wp = PlacementOf(h);
     const POINT off = WorkspaceOffset(h);
     wp.rcNormalPosition =
-        RECT{left - off.x, top - off.y, left - off.x + width, top - off.y + height};
+        RECT{b.Left - off.x, b.Top - off.y, b.Left - off.x + b.Width, b.Top - off.y + b.Height};
     if (!IsWindowVisible(h)) wp.showCmd = SW_HIDE;
     wp.flags = 0;
     SetWindowPlacement(h, &wp);
   } else {
-    SetWindowPos(h, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(h, nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  AlignControls();
 }
 
-void TForm::SetClientSize(int width, int height) {
-  HWND h = HandleOf(*this);
-  RECT r{0, 0, width, height};
+void Win32Form::MoveTo(int left, int top) {
+  const TRect outer = OuterBounds();
+  SetOuterBounds(TRect{left, top, outer.Width, outer.Height});
+}
+
+TRect Win32Form::FrameExtent() const {
+  HWND h = Handle();
+  RECT r{0, 0, 0, 0};
   AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE)));
-  SetBounds(Left(), Top(), r.right - r.left, r.bottom - r.top);
+  return TRect{0, 0, r.right - r.left, r.bottom - r.top};
 }
 
-void TForm::SetVisible(bool visible) {
-  HWND h = HandleOf(*this);
-  if (!visible) {
-    if (IsWindowVisible(h)) FStateWhenMapped = WindowState();
-    FVisible = false;
-    ShowWindow(h, SW_HIDE);
-    return;
-  }
-  FVisible = true;
-  if (IsWindowVisible(h)) return;
-  const bool first = !FShownOnce;
-  FShownOnce = true;
-  if (first && FPosition == poScreenCenter) CenterOnScreen();
+TRect Win32Form::ScreenBounds() const {
+  return TRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+void Win32Form::Hide() {
+  HWND h = Handle();
+  if (IsWindowVisible(h)) FStateWhenMapped = WindowState();
+  ShowWindow(h, SW_HIDE);
+}
+
+void Win32Form::Show() {
+  HWND h = Handle();
   const TWindowState state = FStateWhenMapped;
   FStateWhenMapped = wsNormal;
   ShowWindow(h, state == wsMinimized   ? SW_SHOWMINIMIZED
                 : state == wsMaximized ? SW_SHOWMAXIMIZED
                                        : SW_SHOWNORMAL);
   UpdateWindow(h);
-  Showing();
+  FormEvents::Shown(FForm);
 }
-
-void TForm::CenterOnScreen() {
-  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  SetBounds((screenWidth - Width()) / 2, (screenHeight - Height()) / 2, Width(), Height());
-}
-
-void TForm::Showing() {
-  AlignControls();
-  Application->RaiseEvent(OnShow, this);
-}
-
-void TForm::Close() { SendMessageW(HandleOf(*this), WM_CLOSE, 0, 0); }
-
-void TForm::ApplyAcceptFiles() { DragAcceptFiles(HandleOf(*this), FAcceptFiles ? TRUE : FALSE); }
 
 }  // namespace fw

@@ -53,6 +53,8 @@ class TNativeControl : public TNativeWindow {
   std::string Text() const override;
   void SetText(std::string_view text) override;
   TRect TextBounds() const override;
+  void SetBackground(TColor color) override;
+  void SetFont(const TFont& font) override;
   void SetShown(bool shown) override;
   bool IsEnabled() const override;
   void SetEnabled(bool enabled) override;
@@ -111,10 +113,6 @@ COLORREF ColorToRef(TColor color);
 HFONT FontHandle(const TFont& font);
 // The font a control shows: its form's (the form of its parent chain), or the GUI default.
 HFONT ControlFont(const TControl& control);
-
-// Sends the control's font to it and everything inside it (after the form's font changed, or
-// when the control was put into a form).
-void ApplyFontTree(TControl& control);
 
 inline HWND HandleOf(const TControl& control) { return control.Widget().Handle(); }
 

@@ -1,6 +1,7 @@
+// TPanel: a container that fills its background with its own colour, the same on every system.
 #include "framework/gui/Panel.h"
 
-#include "framework/gui/native/win32/Win32Access.h"
+#include "framework/gui/native/NativeWindow.h"
 
 namespace fw {
 
@@ -8,8 +9,7 @@ TPanel::TPanel(TComponent* owner) : TControl(owner) { SetColor(FColor); }
 
 void TPanel::SetColor(TColor color) {
   FColor = color;
-  Widget().Background = color;
-  Invalidate();
+  Native().SetBackground(color);
 }
 
 }  // namespace fw
