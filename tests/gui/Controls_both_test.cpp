@@ -80,6 +80,25 @@ INSTANTIATE_TEST_SUITE_P(Styles, ComboItems,
                                             ::testing::ValuesIn(fwtest::kItemsChanges)),
                          [](const auto& info) { return fwtest::ItemsCaseName(info); });
 
+class ComboEditText : public ::testing::TestWithParam<ItemsChange> {};
+
+TEST_P(ComboEditText, EditFieldKeepsItsTextThroughListChanges) {
+  const ItemsChange& c = GetParam();
+  fw::TForm form(nullptr);
+  auto* box = new fw::TComboBox(&form);
+  box->SetParent(&form);
+  box->Items().Assign(Texts{"a", "b", "c"});
+  box->SetItemIndex(c.SelectedBefore);
+  box->SetText("frei €");
+  c.Change(box->Items());
+  EXPECT_EQ(box->Text(), "frei €");
+  EXPECT_EQ(box->ItemIndex(), c.SelectedAfter);
+  EXPECT_EQ(box->Items().Texts(), c.After);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ComboEditText, ::testing::ValuesIn(fwtest::kItemsChanges),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(BothSystems, ComboIndexOutsideTheListSelectsNothingAndListErrorsName) {
   auto* box = Put<fw::TComboBox>();
   box->SetStyle(fw::csDropDownList);
