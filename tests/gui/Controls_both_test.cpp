@@ -114,6 +114,20 @@ TEST_F(BothSystems, ComboIndexOutsideTheListSelectsNothingAndListErrorsName) {
   EXPECT_EQ(box->Items().Count(), 2);
 }
 
+TEST_F(BothSystems, ComboTakesTheUsersChoice) {
+  for (fw::TComboBoxStyle style : {fw::csDropDownList, fw::csDropDown}) {
+    auto* box = Put<fw::TComboBox>();
+    box->SetStyle(style);
+    box->Items().Assign(Texts{"eins", "zwei", "drei"});
+    box->SetItemIndex(0);
+    Show();
+    ui::PressDown(*box);
+    EXPECT_EQ(box->ItemIndex(), 1) << style;
+    EXPECT_EQ(box->Text(), "zwei") << style;
+    delete box;
+  }
+}
+
 TEST_F(BothSystems, ExactTextSearchTakesTheWholeTextWithoutRegardToCase) {
   auto* box = Put<fw::TComboBox>();
   box->Items().Assign(Texts{"Alpha", "Beta", "beta", "Äpfel", "Be", ""});

@@ -9,6 +9,7 @@
 
 #include "framework/gui/CheckBox.h"
 #include "framework/gui/CheckListBox.h"
+#include "framework/gui/ComboBox.h"
 #include "framework/gui/Form.h"
 #include "framework/gui/PageControl.h"
 #include "framework/gui/RadioGroup.h"
@@ -33,6 +34,8 @@ void ClickCheck(fw::TCheckListBox& box, int row);     // on the item's check box
 void ClickItemText(fw::TCheckListBox& box, int row);  // on its text, beside the check box
 void PressSpace(fw::TCheckListBox& box, int row);     // the item made current, then space
 void Click(fw::TCheckBox& box);
+// The down arrow on the focused combo box, as the user chooses the next item of a closed list.
+void PressDown(fw::TCustomComboBox& box);
 void ClickButton(fw::TRadioGroup& group, int index);
 // A radio group's buttons as the user sees them, top to bottom: how many there are, and a mark a
 // test sets on one to tell later whether it is still the same button or one made anew.

@@ -36,6 +36,11 @@ void Click(fw::TCheckBox& box) {
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
 }
 
+void PressDown(fw::TCustomComboBox& box) {
+  fw::ComboWidget(box)->setFocus();
+  QTest::keyClick(fw::ComboWidget(box), Qt::Key_Down);
+}
+
 void ClickButton(fw::TRadioGroup& group, int index) {
   QRadioButton* b = fw::RadioButton(group, index);
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));

@@ -88,6 +88,14 @@ void PressSpace(fw::TCheckListBox& box, int row) {
   SendMessageW(h, WM_KEYUP, VK_SPACE, 0);
 }
 
+void PressDown(fw::TCustomComboBox& box) {
+  HWND h = fw::HandleOf(box);
+  SetFocus(h);
+  SendMessageW(h, WM_KEYDOWN, VK_DOWN, 0);
+  SendMessageW(h, WM_KEYUP, VK_DOWN, 0);
+  ProcessEvents();
+}
+
 void Click(fw::TCheckBox& box) {
   SendMessageW(fw::HandleOf(box), BM_CLICK, 0, 0);
   ProcessEvents();
