@@ -1,15 +1,20 @@
-# How a cross-built test program that needs a display runs under Wine: on an Xvfb display and in a
-# Wine prefix of its own (tests/support/with_wine_display.py), as one ctest test.
+# How a test program of the Windows build that needs a display is run.
 #
-# pelko_wine_display_test(<test name> <target> [TIMEOUT <seconds>])
-#   Registers <test name> for the program of <target> in a Windows build made on Linux; does
-#   nothing in any other build. TIMEOUT defaults to 300 s (Wine's first start in a new prefix is
-#   slow on a loaded machine).
+# pelko_wine_display_test(<test name> <target> [TIMEOUT <seconds>] [PREFIX <prefix>])
+#   Cross-built on Linux: one ctest test <test name> that runs the program under Wine, on an Xvfb
+#   display and in a Wine prefix of its own (tests/support/with_wine_display.py), and passes when
+#   every Google Test case in it passed. TIMEOUT defaults to 300 s (Wine's first start in a new
+#   prefix is slow on a loaded machine). Built on Windows itself: its cases are the tests, each
+#   named <prefix><Suite>.<Case>. In any other build: nothing.
 include_guard(GLOBAL)
 
 function(pelko_wine_display_test name target)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT" "")
-  if(NOT (WIN32 AND CMAKE_CROSSCOMPILING))
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT;PREFIX" "")
+  if(NOT WIN32)
+    return()
+  endif()
+  if(NOT CMAKE_CROSSCOMPILING)
+    gtest_discover_tests(${target} TEST_PREFIX "${arg_PREFIX}")
     return()
   endif()
   if(NOT arg_TIMEOUT)
