@@ -8,8 +8,8 @@
 namespace fw {
 
 // The items of a combo box. The selected item stays selected while items come or go; once it goes
-// (deleted, the list cleared or refilled) nothing is. An edit field keeps its text through any
-// change of the list.
+// (deleted, the list cleared or refilled) nothing is. What an edit field shows afterwards is the
+// system's way (TNativeComboList::EditKeepsText).
 class TComboBoxStrings : public TStrings {
  public:
   explicit TComboBoxStrings(TCustomComboBox& box) : FBox(box) {}
@@ -26,7 +26,8 @@ class TComboBoxStrings : public TStrings {
     const std::string edit = FBox.List().EditText();
     FTexts.insert(FTexts.begin() + index, text);
     FBox.List().InsertItem(index, text);
-    Select(FBox.FIndex >= index ? FBox.FIndex + 1 : FBox.FIndex, edit);
+    const int selected = FBox.FIndex;
+    Select(selected >= index ? selected + 1 : selected, edit, TNativeComboList::lcInserted);
   }
 
   void Delete(int index) override {
@@ -35,7 +36,10 @@ class TComboBoxStrings : public TStrings {
     FTexts.erase(FTexts.begin() + index);
     FBox.List().DeleteItem(index);
     const int selected = FBox.FIndex;
-    Select(selected == index ? -1 : selected > index ? selected - 1 : selected, edit);
+    Select(selected == index  ? -1
+           : selected > index ? selected - 1
+                              : selected,
+           edit, TNativeComboList::lcDeleted);
   }
 
   void Clear() override { SetTexts({}); }
@@ -45,14 +49,19 @@ class TComboBoxStrings : public TStrings {
     const std::string edit = FBox.List().EditText();
     FTexts = texts;
     FBox.List().ShowItems(FTexts);
-    Select(-1, edit);
+    Select(-1, edit, TNativeComboList::lcRefilled);
   }
 
  private:
-  void Select(int index, const std::string& edit) {
+  void Select(int index, const std::string& edit, TNativeComboList::TListChange change) {
+    const int before = FBox.FIndex;
     FBox.FIndex = index;
     FBox.List().ShowSelection(index);
-    if (HasEdit() && FBox.List().EditText() != edit) FBox.List().SetEditText(edit);
+    if (!HasEdit()) return;
+    const std::string shown = FBox.List().EditKeepsText(change, before, index) ? edit
+                              : index >= 0 ? FTexts[static_cast<std::size_t>(index)]
+                                           : std::string();
+    if (FBox.List().EditText() != shown) FBox.List().SetEditText(shown);
   }
 
   // A box without an edit field shows the selected item's text.

@@ -3,6 +3,8 @@
 // looks at a toolkit; the user's input comes through UserInput.h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <tuple>
 
@@ -45,18 +47,41 @@ INSTANTIATE_TEST_SUITE_P(Styles, ComboItems,
                                             ::testing::ValuesIn(fwtest::kItemsChanges)),
                          [](const auto& info) { return fwtest::ItemsCaseName(info); });
 
+// What an edit field shows after each change of the list, a text typed over the selection before
+// it. The two systems' boxes differ here and each build keeps its own box's way: Qt's keeps the
+// text while items come in, or go without moving the selection, and empties it when the list is
+// refilled or the selected item goes; Windows' shows the selected item's text after any change,
+// and keeps the text while nothing is selected.
+constexpr const char* kTyped = "frei €";
+struct EditShown {
+  const char* Change;
+  const char* OnQt;
+  const char* OnWindows;
+};
+const EditShown kEditShown[] = {
+    {"AddToNothingSelected", kTyped, kTyped},    {"AddKeepsSelection", kTyped, "b"},
+    {"InsertBeforeMovesSelection", kTyped, "b"}, {"InsertAfterKeepsSelection", kTyped, "b"},
+    {"DeleteBeforeMovesSelection", "c", "c"},    {"DeleteSelectedSelectsNothing", "", kTyped},
+    {"ClearSelectsNothing", "", kTyped},         {"AssignSelectsNothing", "", kTyped},
+    {"ClearThenAddSelectsNothing", "", kTyped},
+};
+
 class ComboEditText : public ::testing::TestWithParam<ItemsChange> {};
 
-TEST_P(ComboEditText, EditFieldKeepsItsTextThroughListChanges) {
+TEST_P(ComboEditText, EditFieldAfterListChangesAsTheSystemsBox) {
   const ItemsChange& c = GetParam();
+  const auto shown =
+      std::find_if(std::begin(kEditShown), std::end(kEditShown),
+                   [&](const EditShown& e) { return e.Change == std::string(c.Name); });
+  ASSERT_NE(shown, std::end(kEditShown)) << "each change says what the edit field shows";
   fw::TForm form(nullptr);
   auto* box = new fw::TComboBox(&form);
   box->SetParent(&form);
   box->Items().Assign(Texts{"a", "b", "c"});
   box->SetItemIndex(c.SelectedBefore);
-  box->SetText("frei €");
+  box->SetText(kTyped);
   c.Change(box->Items());
-  EXPECT_EQ(box->Text(), "frei €");
+  EXPECT_EQ(box->Text(), ui::OnWindows() ? shown->OnWindows : shown->OnQt);
   EXPECT_EQ(box->ItemIndex(), c.SelectedAfter);
   EXPECT_EQ(box->Items().Texts(), c.After);
 }

@@ -16,6 +16,10 @@
 
 namespace ui {
 
+// Whether the tests run on Windows' own controls: the few ways in which the two systems' controls
+// differ, and each build keeps its own, are pinned per system.
+bool OnWindows();
+
 // Lets the form's window exist now, framed, before it is first shown (Qt makes it on demand;
 // Windows has it from the form's creation on).
 void CreateWindowNow(fw::TForm& form);

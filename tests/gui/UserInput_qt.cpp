@@ -14,6 +14,8 @@
 
 namespace ui {
 
+bool OnWindows() { return false; }
+
 void CreateWindowNow(fw::TForm& form) { (void)form.Widget()->winId(); }
 
 void Show(fw::TForm& form) {

@@ -12,6 +12,8 @@
 
 namespace ui {
 
+bool OnWindows() { return true; }
+
 namespace {
 
 BOOL CALLBACK Collect(HWND h, LPARAM l) {

@@ -28,6 +28,12 @@ class TNativeComboList {
   // The text of the edit field (a style without one: what the system shows in the box).
   virtual std::string EditText() const = 0;
   virtual void SetEditText(std::string_view text) = 0;
+
+  // Whether an edit field keeps its text through a change of the list (selectedBefore selected
+  // before it, selectedAfter after it); where it does not, it shows the selected item's text, or
+  // nothing with none selected. The two systems' boxes differ here, and each keeps its own way.
+  enum TListChange { lcInserted, lcDeleted, lcRefilled };
+  virtual bool EditKeepsText(TListChange change, int selectedBefore, int selectedAfter) const = 0;
 };
 
 // The list part of a combo box's window (the box's window exists).

@@ -48,6 +48,19 @@ class QtComboList : public TNativeComboList {
   void SetEditText(std::string_view text) override {
     Write([&] { FBox.setEditText(ToQString(text)); });
   }
+  // As QComboBox does it: the edit field keeps its text while items come in and while one goes
+  // that moves no selection; refilling the list or deleting the selected item empties it, and an
+  // item deleted before the selected one shows that one's text.
+  bool EditKeepsText(TListChange change, int selectedBefore, int selectedAfter) const override {
+    switch (change) {
+      case lcInserted:
+        return true;
+      case lcDeleted:
+        return selectedAfter == selectedBefore;
+      default:
+        return false;
+    }
+  }
 
   // Runs a change of the program's own.
   template <class F>

@@ -53,6 +53,11 @@ class Win32ComboList : public TNativeComboList {
   void ShowSelection(int index) override { Send(CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
   std::string EditText() const override { return WindowText(HandleOf(FBox)); }
   void SetEditText(std::string_view text) override { SetWindowTextUtf8(HandleOf(FBox), text); }
+  // The system's box shows the selected item's text after a change of the list; with none
+  // selected the edit field keeps its text.
+  bool EditKeepsText(TListChange, int, int selectedAfter) const override {
+    return selectedAfter < 0;
+  }
 
  private:
   LRESULT Send(UINT msg, WPARAM w, LPARAM l) const {
