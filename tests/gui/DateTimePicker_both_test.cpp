@@ -11,6 +11,7 @@
 #include "framework/gui/DateTimePicker.h"
 #include "framework/gui/Form.h"
 #include "tests/gui/ControlsFixture.h"
+#include "tests/gui/UserInput.h"
 #include "tests/support/ErrorText.h"
 
 namespace {
@@ -56,6 +57,16 @@ TEST_F(BothSystems, PickerSetsDateAndTimeApartAndRefusesWhatIsNoDate) {
   EXPECT_EQ(ErrorText<fw::EConvertError>([&] { picker->SetDateTime(3e6); }),
             "Ungültiges Argument für Datumscodierung");
   EXPECT_EQ(picker->DateTime(), 0) << "a value outside the calendar changes nothing";
+}
+
+TEST_F(BothSystems, PickerTakesTheUsersChange) {
+  auto* picker = Put<fw::TDateTimePicker>(200, 30);
+  picker->SetDateTime(fw::EncodeDateTime({2024, 2, 10, 13, 45, 30, 250}));
+  Show();
+  ui::PressUp(*picker);
+  EXPECT_EQ(picker->Date(), fw::EncodeDate(2024, 2, 11)) << "the day stepped on by the user";
+  const fw::TDateTimeParts time = fw::DecodeDateTime(picker->DateTime());
+  EXPECT_EQ(time.Hour * 3600 + time.Minute * 60 + time.Second, 13 * 3600 + 45 * 60 + 30);
 }
 
 }  // namespace

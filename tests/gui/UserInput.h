@@ -10,6 +10,7 @@
 #include "framework/gui/CheckBox.h"
 #include "framework/gui/CheckListBox.h"
 #include "framework/gui/ComboBox.h"
+#include "framework/gui/DateTimePicker.h"
 #include "framework/gui/Form.h"
 #include "framework/gui/PageControl.h"
 #include "framework/gui/RadioGroup.h"
@@ -48,6 +49,8 @@ std::string ButtonText(fw::TRadioGroup& group, int index);
 void MarkButton(fw::TRadioGroup& group, int index);
 bool IsMarked(fw::TRadioGroup& group, int index);
 void ClickTab(fw::TPageControl& pages, int index);
+// The up arrow on the focused date field, as the user steps its first part (the day) on by one.
+void PressUp(fw::TDateTimePicker& picker);
 
 // Drops local files (paths) onto the form as a file manager does and lets the event loop run:
 // Qt's drag enter, drag move and drop on Linux; a WM_DROPFILES with a DROPFILES block that

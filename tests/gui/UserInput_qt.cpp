@@ -43,6 +43,11 @@ void PressDown(fw::TCustomComboBox& box) {
   QTest::keyClick(fw::ComboWidget(box), Qt::Key_Down);
 }
 
+void PressUp(fw::TDateTimePicker& picker) {
+  fw::DateTimeEdit(picker)->setFocus();
+  QTest::keyClick(fw::DateTimeEdit(picker), Qt::Key_Up);
+}
+
 void ClickButton(fw::TRadioGroup& group, int index) {
   QRadioButton* b = fw::RadioButton(group, index);
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));

@@ -98,6 +98,20 @@ void PressDown(fw::TCustomComboBox& box) {
   ProcessEvents();
 }
 
+void PressUp(fw::TDateTimePicker& picker) {
+  HWND h = fw::HandleOf(picker);
+  SetFocus(h);
+  // A click on the day chooses it as the part the arrow keys step.
+  RECT r;
+  GetClientRect(h, &r);
+  const LPARAM day = MAKELPARAM(6, (r.bottom - r.top) / 2);
+  SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, day);
+  SendMessageW(h, WM_LBUTTONUP, 0, day);
+  SendMessageW(h, WM_KEYDOWN, VK_UP, 0);
+  SendMessageW(h, WM_KEYUP, VK_UP, 0);
+  ProcessEvents();
+}
+
 void Click(fw::TCheckBox& box) {
   SendMessageW(fw::HandleOf(box), BM_CLICK, 0, 0);
   ProcessEvents();
