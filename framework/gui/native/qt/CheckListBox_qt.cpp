@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 
 #include "framework/gui/native/NativeCheckListBox.h"
+#include "framework/gui/native/qt/ProgramWrites.h"
 #include "framework/gui/native/qt/QtAccess.h"
 #include "framework/gui/native/qt/QtText.h"
 
@@ -82,7 +83,7 @@ class QtCheckList : public TNativeCheckList {
   ~QtCheckList() override { QObject::disconnect(FChanged); }
 
   void AddItem(const std::string& text) override {
-    Write([&] {
+    FWrites.Run([&] {
       auto* item = new QListWidgetItem(ToQString(text));
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
       item->setCheckState(Qt::Unchecked);
@@ -90,28 +91,20 @@ class QtCheckList : public TNativeCheckList {
     });
   }
   void ClearItems() override {
-    Write([&] { FList.clear(); });
+    FWrites.Run([&] { FList.clear(); });
   }
   void ShowState(int index, TCheckBoxState state) override {
     QListWidgetItem* item = FList.item(index);
-    Write([&] {
+    FWrites.Run([&] {
       if (FromQt(item->checkState()) != state) item->setCheckState(ToQt(state));
     });
     if (FList.isVisible()) FList.viewport()->repaint(FList.visualItemRect(item));
   }
 
  private:
-  template <class F>
-  void Write(F&& change) {
-    const bool was = FWriting;
-    FWriting = true;
-    change();
-    FWriting = was;
-  }
-
   void ItemChanged(TCheckListBox& box, QListWidgetItem* item) {
     const int index = FList.row(item);
-    if (FWriting || index < 0 || index >= box.Items().Count()) return;
+    if (FWrites.Writing() || index < 0 || index >= box.Items().Count()) return;
     const TCheckBoxState now = FromQt(item->checkState());
     if (now == box.State(index)) return;  // some other part of the item changed
     if (FList.UserInput == 0)
@@ -122,7 +115,7 @@ class QtCheckList : public TNativeCheckList {
 
   CheckListWidget& FList;
   QMetaObject::Connection FChanged;
-  bool FWriting = false;
+  TProgramWrites FWrites;
 };
 
 }  // namespace

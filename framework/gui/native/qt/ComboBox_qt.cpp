@@ -10,6 +10,7 @@
 #include <QLineEdit>
 
 #include "framework/gui/native/NativeComboBox.h"
+#include "framework/gui/native/qt/ProgramWrites.h"
 #include "framework/gui/native/qt/QtAccess.h"
 #include "framework/gui/native/qt/QtText.h"
 
@@ -20,33 +21,33 @@ class QtComboList : public TNativeComboList {
  public:
   explicit QtComboList(TCustomComboBox& box) : FBox(*ComboWidget(box)) {
     QObject::connect(&FBox, &QComboBox::currentIndexChanged, &FBox, [this, &box](int index) {
-      if (!FWriting) ComboBoxEvents::Selected(box, index);
+      if (!FWrites.Writing()) ComboBoxEvents::Selected(box, index);
     });
   }
 
   void ShowItems(const std::vector<std::string>& texts) override {
     QStringList list;
     for (const std::string& t : texts) list.append(ToQString(t));
-    Write([&] {
+    FWrites.Run([&] {
       FBox.clear();
       FBox.addItems(list);
       FBox.setCurrentIndex(-1);
     });
   }
   void InsertItem(int index, const std::string& text) override {
-    Write([&] { FBox.insertItem(index, ToQString(text)); });
+    FWrites.Run([&] { FBox.insertItem(index, ToQString(text)); });
   }
   void DeleteItem(int index) override {
-    Write([&] { FBox.removeItem(index); });
+    FWrites.Run([&] { FBox.removeItem(index); });
   }
   void ShowSelection(int index) override {
-    Write([&] {
+    FWrites.Run([&] {
       if (FBox.currentIndex() != index) FBox.setCurrentIndex(index);
     });
   }
   std::string EditText() const override { return FromQString(FBox.currentText()); }
   void SetEditText(std::string_view text) override {
-    Write([&] { FBox.setEditText(ToQString(text)); });
+    FWrites.Run([&] { FBox.setEditText(ToQString(text)); });
   }
   // As QComboBox does it: the edit field keeps its text while items come in and while one goes
   // that moves no selection; refilling the list or deleting the selected item empties it, and an
@@ -62,18 +63,11 @@ class QtComboList : public TNativeComboList {
     }
   }
 
-  // Runs a change of the program's own.
-  template <class F>
-  void Write(F&& change) {
-    const bool was = FWriting;
-    FWriting = true;
-    change();
-    FWriting = was;
-  }
+  // The program's own changes of the box, a new style's too (TComboBox::ShowStyle).
+  TProgramWrites FWrites;
 
  private:
   QComboBox& FBox;
-  bool FWriting = false;
 };
 
 // An editable combo box as the platform's: Return adds no item, and the edit field keeps a text
@@ -109,7 +103,7 @@ TComboBox::TComboBox(TComponent* owner) : TCustomComboBox(owner) {
 void TComboBox::ShowStyle() {
   QComboBox* box = ComboWidget(*this);
   if (box->isEditable() == HasEdit()) return;
-  static_cast<QtComboList&>(List()).Write([&] {
+  static_cast<QtComboList&>(List()).FWrites.Run([&] {
     if (HasEdit())
       MakeEditable(*box);
     else

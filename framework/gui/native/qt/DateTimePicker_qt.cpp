@@ -7,6 +7,7 @@
 #include <QTimeZone>
 
 #include "framework/gui/native/NativeDateTimePicker.h"
+#include "framework/gui/native/qt/ProgramWrites.h"
 #include "framework/gui/native/qt/QtAccess.h"
 
 namespace fw {
@@ -24,8 +25,8 @@ TDateTime FromQDateTime(const QDateTime& dt) {
   return EncodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
 }
 
-// While the program writes to the field (one field at a time: the GUI runs on one thread).
-bool Writing = false;
+// The program's writes to a field (one field at a time: the GUI runs on one thread).
+TProgramWrites Writes;
 
 }  // namespace
 
@@ -38,16 +39,13 @@ TDateTimePicker::TDateTimePicker(TComponent* owner)
   edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
   edit->setCalendarPopup(true);
   QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, edit, [this](const QDateTime& dt) {
-    if (!Writing) DateTimePickerEvents::Changed(*this, FromQDateTime(dt));
+    if (!Writes.Writing()) DateTimePickerEvents::Changed(*this, FromQDateTime(dt));
   });
   ShowInitialValue();
 }
 
 void ShowDateTime(TDateTimePicker& picker, TDateTime value) {
-  const bool was = Writing;
-  Writing = true;
-  DateTimeEdit(picker)->setDateTime(ToQDateTime(value));
-  Writing = was;
+  Writes.Run([&] { DateTimeEdit(picker)->setDateTime(ToQDateTime(value)); });
 }
 
 TDateTime Today() {

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "framework/gui/native/NativePageControl.h"
+#include "framework/gui/native/qt/ProgramWrites.h"
 #include "framework/gui/native/qt/QtAccess.h"
 #include "framework/gui/native/qt/QtText.h"
 
@@ -17,38 +18,30 @@ class QtTabs : public TNativeTabs {
  public:
   explicit QtTabs(TPageControl& pages) : FTabs(*TabWidget(pages)) {
     FChosen = QObject::connect(&FTabs, &QTabWidget::currentChanged, &FTabs, [this, &pages](int i) {
-      if (!FWriting) PageControlEvents::TabChosen(pages, i);
+      if (!FWrites.Writing()) PageControlEvents::TabChosen(pages, i);
     });
   }
   ~QtTabs() override { QObject::disconnect(FChosen); }
 
   void InsertTab(int index, TTabSheet& sheet, const std::string& caption) override {
-    Write([&] { FTabs.insertTab(index, sheet.Widget(), ToQString(caption)); });
+    FWrites.Run([&] { FTabs.insertTab(index, sheet.Widget(), ToQString(caption)); });
   }
   void RemoveTab(int index) override {
-    Write([&] { FTabs.removeTab(index); });
+    FWrites.Run([&] { FTabs.removeTab(index); });
   }
   void SetTabText(int index, const std::string& caption) override {
     FTabs.setTabText(index, ToQString(caption));
   }
   void ShowPage(int index) override {
-    Write([&] {
+    FWrites.Run([&] {
       if (FTabs.currentIndex() != index) FTabs.setCurrentIndex(index);
     });
   }
 
  private:
-  template <class F>
-  void Write(F&& change) {
-    const bool was = FWriting;
-    FWriting = true;
-    change();
-    FWriting = was;
-  }
-
   QTabWidget& FTabs;
   QMetaObject::Connection FChosen;
-  bool FWriting = false;
+  TProgramWrites FWrites;
 };
 
 }  // namespace
