@@ -14,6 +14,7 @@
 // ("Listenindex überschreitet das Maximum (%d)").
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,11 @@ namespace fw {
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
+class TNativeCheckList;
+
 class TCheckListBox : public TControl {
  public:
-  // The item texts, held by the list widget itself.
+  // The item texts; the box keeps them with their states, the system's list shows them.
   class TItems {
    public:
     explicit TItems(TCheckListBox& box) : FBox(box) {}
@@ -69,19 +72,21 @@ class TCheckListBox : public TControl {
   virtual void ClickCheck();
 
  private:
-  friend class CheckListWidget;
-  class TProgramWrite;
+  friend class CheckListBoxEvents;
+
+  struct TEntry {
+    std::string Text;
+    TCheckBoxState State;
+  };
 
   // Raises EListError for an index outside the list.
   void CheckItem(int index) const;
-  void ItemChanged(int index);
-  void RedrawItem(int index);
   TCheckBoxState NextUserState(TCheckBoxState from) const;
 
+  std::unique_ptr<TNativeCheckList> FList;  // the system's list (native/NativeCheckListBox.h)
+  std::vector<TEntry> FEntries;
   TItems FItems;
   bool FAllowGrayed = false;
-  int FProgramWrites = 0;  // > 0 while this class itself changes items
-  int FUserInput = 0;      // > 0 while a mouse or key event is being handled
 };
 
 }  // namespace fw

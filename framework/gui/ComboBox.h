@@ -29,6 +29,8 @@ namespace fw {
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
+class TNativeComboList;
+
 class TCustomComboBox : public TControl {
  public:
   explicit TCustomComboBox(TComponent* owner);
@@ -43,8 +45,19 @@ class TCustomComboBox : public TControl {
   // The index of the first item whose whole text equals text, ignoring case; -1 when none.
   int FindStringExact(std::string_view text) const;
 
+ protected:
+  // The list part of the system's combo box (native/NativeComboBox.h).
+  TNativeComboList& List() const noexcept { return *FList; }
+  // Makes the list part and the items (the system's constructor calls it once the window exists).
+  void MakeItems();
+
  private:
+  friend class TComboBoxStrings;
+  friend class ComboBoxEvents;
+
+  std::unique_ptr<TNativeComboList> FList;
   std::unique_ptr<TStrings> FItems;
+  int FIndex = -1;  // the selected item, -1 for none
 };
 
 class TComboBox : public TCustomComboBox {
@@ -58,6 +71,10 @@ class TComboBox : public TCustomComboBox {
   void SetText(const std::string& text);
 
  private:
+  // Gives the system's box the style FStyle (and the items, selection and text it had).
+  void ShowStyle();
+  bool HasEdit() const noexcept { return FStyle == csDropDown || FStyle == csSimple; }
+
   TComboBoxStyle FStyle = csDropDown;
 };
 

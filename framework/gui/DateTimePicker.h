@@ -1,4 +1,5 @@
-// TDateTimePicker: a date and time field on the system's own date field (QDateTimeEdit on Linux) ("dd.MM.yyyy HH:mm:ss").
+// TDateTimePicker: a date and time field on the system's own date field (QDateTimeEdit on Linux)
+// ("dd.MM.yyyy HH:mm:ss").
 //
 // DateTime is the value the field holds, as a TDateTime (days from 30 December 1899, time of day
 // as the fraction); the field keeps it to the millisecond, in wall-clock time without a time zone,
@@ -24,6 +25,13 @@ class TDateTimePicker : public TControl {
   void SetDate(TDateTime date);
   TDateTime Time() const { return TimeOf(DateTime()); }
   void SetTime(TDateTime time);
+
+ private:
+  friend class DateTimePickerEvents;
+  // Sets today at midnight (the system's constructor calls it once the window exists).
+  void ShowInitialValue();
+
+  TDateTime FValue = 0;
 };
 
 }  // namespace fw

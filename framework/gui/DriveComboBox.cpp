@@ -1,8 +1,10 @@
+// What a drive box does alike on every system: the selected drive, read and chosen by its letter,
+// and the list of drives read anew; the drives themselves are the system's (SystemDrives).
 #include "framework/gui/DriveComboBox.h"
 
 #include <cctype>
 
-// What a drive box does alike on every system: the selected drive, read and chosen by its letter.
+#include "framework/gui/native/NativeComboBox.h"
 
 namespace fw {
 
@@ -26,6 +28,15 @@ void TDriveComboBox::SetDrive(char letter) {
       SetItemIndex(static_cast<int>(i));
       return;
     }
+}
+
+void TDriveComboBox::UpdateDrives() {
+  const char selected = Drive();
+  FDrives = SystemDrives();
+  std::vector<std::string> texts;
+  for (const TDriveEntry& d : FDrives) texts.push_back(DriveItemText(d));
+  Items().Assign(texts);
+  if (selected) SetDrive(selected);
 }
 
 }  // namespace fw

@@ -10,13 +10,16 @@
 // it was; Pages with such an index raises EListError ("Listenindex überschreitet das Maximum (%d)").
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/gui/Control.h"
 
 namespace fw {
 
 class TPageControl;
+class TNativeTabs;
 
 class TTabSheet : public TControl {
  public:
@@ -55,8 +58,13 @@ class TPageControl : public TControl {
 
  private:
   friend class TTabSheet;
+  friend class PageControlEvents;
   void InsertPage(TTabSheet* page);
   void RemovePage(TTabSheet* page);
+
+  std::unique_ptr<TNativeTabs> FTabs;  // the system's tabs (native/NativePageControl.h)
+  std::vector<TTabSheet*> FPages;      // in tab order
+  int FActive = -1;                    // the page shown, -1 while there is none
 };
 
 }  // namespace fw

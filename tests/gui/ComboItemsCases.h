@@ -1,5 +1,5 @@
-// The changes of a combo box's Items and the ItemIndex each must leave, for the combo box tests of
-// both builds (the Qt build's also look at the widget).
+// The changes of a combo box's Items and the ItemIndex each must leave, and the exact-text search's
+// cases, for the combo box tests of both builds (the Qt build's also look at the widget).
 #pragma once
 
 #include <functional>
@@ -57,6 +57,18 @@ inline const ItemsChange kItemsChanges[] = {
      {"n"},
      -1},
 };
+
+// The items of the exact-text search and what it finds for each text: the whole text, letters
+// compared without regard to case, first match wins.
+inline const std::vector<std::string> kExactTextItems = {"Alpha", "Beta", "beta",
+                                                         "Äpfel", "Be",   ""};
+struct ExactTextCase {
+  const char* Text;
+  int Found;
+};
+inline const ExactTextCase kExactTextCases[] = {{"Beta", 1}, {"BETA", 1},   {"beta", 1},
+                                                {"Bet", -1}, {"Beta ", -1}, {"äPFEL", 3},
+                                                {"be", 4},   {"", 5},       {"Gamma", -1}};
 
 // The styles every case runs in, and the test name of a style and case.
 inline const fw::TComboBoxStyle kItemsStyles[] = {fw::csDropDown, fw::csDropDownList};

@@ -14,6 +14,8 @@
 
 namespace ui {
 
+bool OnWindows() { return false; }
+
 void CreateWindowNow(fw::TForm& form) { (void)form.Widget()->winId(); }
 
 void Show(fw::TForm& form) {
@@ -34,6 +36,16 @@ void PressSpace(fw::TCheckListBox& box, int row) { PressSpaceOn(box, row); }
 void Click(fw::TCheckBox& box) {
   QCheckBox* b = fw::CheckBoxWidget(box);
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
+
+void PressDown(fw::TCustomComboBox& box) {
+  fw::ComboWidget(box)->setFocus();
+  QTest::keyClick(fw::ComboWidget(box), Qt::Key_Down);
+}
+
+void PressUp(fw::TDateTimePicker& picker) {
+  fw::DateTimeEdit(picker)->setFocus();
+  QTest::keyClick(fw::DateTimeEdit(picker), Qt::Key_Up);
 }
 
 void ClickButton(fw::TRadioGroup& group, int index) {

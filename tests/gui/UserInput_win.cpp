@@ -12,6 +12,8 @@
 
 namespace ui {
 
+bool OnWindows() { return true; }
+
 namespace {
 
 BOOL CALLBACK Collect(HWND h, LPARAM l) {
@@ -86,6 +88,28 @@ void PressSpace(fw::TCheckListBox& box, int row) {
   SendMessageW(h, WM_KEYDOWN, VK_SPACE, 0);
   SendMessageW(h, WM_CHAR, L' ', 0);
   SendMessageW(h, WM_KEYUP, VK_SPACE, 0);
+}
+
+void PressDown(fw::TCustomComboBox& box) {
+  HWND h = fw::HandleOf(box);
+  SetFocus(h);
+  SendMessageW(h, WM_KEYDOWN, VK_DOWN, 0);
+  SendMessageW(h, WM_KEYUP, VK_DOWN, 0);
+  ProcessEvents();
+}
+
+void PressUp(fw::TDateTimePicker& picker) {
+  HWND h = fw::HandleOf(picker);
+  SetFocus(h);
+  // A click on the day chooses it as the part the arrow keys step.
+  RECT r;
+  GetClientRect(h, &r);
+  const LPARAM day = MAKELPARAM(6, (r.bottom - r.top) / 2);
+  SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, day);
+  SendMessageW(h, WM_LBUTTONUP, 0, day);
+  SendMessageW(h, WM_KEYDOWN, VK_UP, 0);
+  SendMessageW(h, WM_KEYUP, VK_UP, 0);
+  ProcessEvents();
 }
 
 void Click(fw::TCheckBox& box) {

@@ -1,18 +1,21 @@
+// The Qt side of a check list box: a QListWidget of user-checkable items. Qt's item delegate
+// toggles an item's check state itself, from inside the list's mouse and key handlers; a change
+// made there is the user's toggle, which the box then takes to the state its own order gives.
+// A change of the check state from anywhere else is code writing to the Qt item: the box follows
+// it. The box's own writes are neither.
 #include "framework/gui/CheckListBox.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 
-#include "framework/core/Errors.h"
-#include "framework/gui/Application.h"
+#include "framework/gui/native/NativeCheckListBox.h"
+#include "framework/gui/native/qt/ProgramWrites.h"
 #include "framework/gui/native/qt/QtAccess.h"
+#include "framework/gui/native/qt/QtText.h"
 
 namespace fw {
 namespace {
-
-// The state this box last set or saw, so that a change can be told from any other itemChanged.
-constexpr int kKnownStateRole = Qt::UserRole + 0x4C42;
 
 Qt::CheckState ToQt(TCheckBoxState s) {
   switch (s) {
@@ -36,13 +39,10 @@ TCheckBoxState FromQt(Qt::CheckState s) {
   }
 }
 
-}  // namespace
-
-// Marks the span in which the user's own input is handled: Qt's item delegate toggles the check
-// state from inside these handlers, and only a change made there counts as a user's toggle.
+// Marks the span in which the user's own input is handled.
 class CheckListWidget : public QListWidget {
  public:
-  explicit CheckListWidget(TCheckListBox* box) : FBox(box) {}
+  int UserInput = 0;  // > 0 while a mouse or key event is being handled
 
  protected:
   void mousePressEvent(QMouseEvent* e) override {
@@ -61,115 +61,72 @@ class CheckListWidget : public QListWidget {
  private:
   template <class F>
   void WithUserInput(F&& f) {
-    ++FBox->FUserInput;
+    ++UserInput;
     try {
       f();
     } catch (...) {
-      --FBox->FUserInput;
+      --UserInput;
       throw;
     }
-    --FBox->FUserInput;
+    --UserInput;
   }
-
-  TCheckListBox* FBox;
 };
 
-class TCheckListBox::TProgramWrite {
+class QtCheckList : public TNativeCheckList {
  public:
-  explicit TProgramWrite(TCheckListBox& box) : FBox(box) { ++FBox.FProgramWrites; }
-  ~TProgramWrite() { --FBox.FProgramWrites; }
-  TProgramWrite(const TProgramWrite&) = delete;
-  TProgramWrite& operator=(const TProgramWrite&) = delete;
+  explicit QtCheckList(TCheckListBox& box)
+      : FList(*static_cast<CheckListWidget*>(ListWidget(box))) {
+    FChanged = QObject::connect(&FList, &QListWidget::itemChanged, &FList,
+                                [this, &box](QListWidgetItem* item) { ItemChanged(box, item); });
+  }
+  // The widget outlives this object; it must not call back into it.
+  ~QtCheckList() override { QObject::disconnect(FChanged); }
+
+  void AddItem(const std::string& text) override {
+    FWrites.Run([&] {
+      auto* item = new QListWidgetItem(ToQString(text));
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+      item->setCheckState(Qt::Unchecked);
+      FList.addItem(item);  // the widget owns its items
+    });
+  }
+  void ClearItems() override {
+    FWrites.Run([&] { FList.clear(); });
+  }
+  void ShowState(int index, TCheckBoxState state) override {
+    QListWidgetItem* item = FList.item(index);
+    FWrites.Run([&] {
+      if (FromQt(item->checkState()) != state) item->setCheckState(ToQt(state));
+    });
+    if (FList.isVisible()) FList.viewport()->repaint(FList.visualItemRect(item));
+  }
 
  private:
-  TCheckListBox& FBox;
+  void ItemChanged(TCheckListBox& box, QListWidgetItem* item) {
+    const int index = FList.row(item);
+    if (FWrites.Writing() || index < 0 || index >= box.Items().Count()) return;
+    const TCheckBoxState now = FromQt(item->checkState());
+    if (now == box.State(index)) return;  // some other part of the item changed
+    if (FList.UserInput == 0)
+      CheckListBoxEvents::StateWritten(box, index, now);
+    else
+      CheckListBoxEvents::Toggled(box, index);
+  }
+
+  CheckListWidget& FList;
+  QMetaObject::Connection FChanged;
+  TProgramWrites FWrites;
 };
 
-// ---- items ----
-
-int TCheckListBox::TItems::Count() const { return ListWidget(FBox)->count(); }
-
-int TCheckListBox::TItems::Add(const std::string& text) {
-  TProgramWrite write(FBox);
-  auto* item =
-      new QListWidgetItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-  item->setCheckState(Qt::Unchecked);
-  item->setData(kKnownStateRole, static_cast<int>(cbUnchecked));
-  ListWidget(FBox)->addItem(item);  // the widget owns its items
-  return Count() - 1;
-}
-
-void TCheckListBox::TItems::Clear() {
-  TProgramWrite write(FBox);
-  ListWidget(FBox)->clear();
-}
-
-std::string TCheckListBox::TItems::Strings(int index) const {
-  FBox.CheckItem(index);
-  return ListWidget(FBox)->item(index)->text().toStdString();
-}
-
-// ---- the box ----
-
-TCheckListBox::TCheckListBox(TComponent* owner)
-    : TControl(owner, QtNative(std::make_unique<CheckListWidget>(this))), FItems(*this) {
-  QObject::connect(ListWidget(*this), &QListWidget::itemChanged, ListWidget(*this),
-                   [this](QListWidgetItem* item) { ItemChanged(ListWidget(*this)->row(item)); });
-}
-
-TCheckListBox::~TCheckListBox() {
-  // The widget outlives this part of the object; it must not call back into it.
-  QObject::disconnect(ListWidget(*this), &QListWidget::itemChanged, nullptr, nullptr);
-}
-
-namespace {
-QListWidgetItem* Item(const TCheckListBox& box, int index) { return ListWidget(box)->item(index); }
 }  // namespace
 
-TCheckBoxState TCheckListBox::State(int index) const {
-  CheckItem(index);
-  return FromQt(Item(*this, index)->checkState());
+std::unique_ptr<TNativeCheckList> CreateCheckList(TCheckListBox& box) {
+  return std::make_unique<QtCheckList>(box);
 }
 
-void TCheckListBox::SetState(int index, TCheckBoxState state) {
-  CheckItem(index);
-  QListWidgetItem* item = Item(*this, index);
-  if (FromQt(item->checkState()) == state) return;
-  {
-    TProgramWrite write(*this);
-    item->setCheckState(ToQt(state));
-    item->setData(kKnownStateRole, static_cast<int>(state));
-  }
-  RedrawItem(index);
-}
-
-void TCheckListBox::ItemChanged(int index) {
-  if (FProgramWrites > 0 || index < 0) return;
-  QListWidgetItem* item = Item(*this, index);
-  const auto known = static_cast<TCheckBoxState>(item->data(kKnownStateRole).toInt());
-  const TCheckBoxState now = FromQt(item->checkState());
-  if (now == known) return;  // some other part of the item changed
-  if (FUserInput == 0) {
-    // Written straight to the Qt item by code: follow it, but it is no click.
-    TProgramWrite write(*this);
-    item->setData(kKnownStateRole, static_cast<int>(now));
-    return;
-  }
-  // Qt toggles between two states; the box's own order decides where a toggle goes.
-  const TCheckBoxState next = NextUserState(known);
-  {
-    TProgramWrite write(*this);
-    if (now != next) item->setCheckState(ToQt(next));
-    item->setData(kKnownStateRole, static_cast<int>(next));
-  }
-  RedrawItem(index);
-  ClickCheck();
-}
-
-void TCheckListBox::RedrawItem(int index) {
-  QListWidget* list = ListWidget(*this);
-  if (list->isVisible()) list->viewport()->repaint(list->visualItemRect(list->item(index)));
+TCheckListBox::TCheckListBox(TComponent* owner)
+    : TControl(owner, QtNative(std::make_unique<CheckListWidget>())), FItems(*this) {
+  FList = CreateCheckList(*this);
 }
 
 }  // namespace fw

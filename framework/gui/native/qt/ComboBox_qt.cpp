@@ -1,3 +1,7 @@
+// The Qt side of a combo box: a QComboBox showing the box's items. Its own changes of the current
+// index while the program writes (QComboBox selects the first item that comes into an empty list,
+// or a neighbour of a removed current one) are undone by the box and not reported; any other
+// change of the index is the user's.
 #include "framework/gui/ComboBox.h"
 
 #include <limits>
@@ -5,59 +9,64 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "framework/gui/native/qt/QtText.h"
+#include "framework/gui/native/NativeComboBox.h"
+#include "framework/gui/native/qt/ProgramWrites.h"
 #include "framework/gui/native/qt/QtAccess.h"
+#include "framework/gui/native/qt/QtText.h"
 
 namespace fw {
 namespace {
 
-// The items of a combo box, kept by the QComboBox itself.
-class TComboBoxStrings : public TStrings {
+class QtComboList : public TNativeComboList {
  public:
-  explicit TComboBoxStrings(QComboBox& box) : FBox(box) {}
-
-  int Count() const override { return FBox.count(); }
-
-  std::string Strings(int index) const override {
-    CheckIndex(index, Count());
-    return FromQString(FBox.itemText(index));
+  explicit QtComboList(TCustomComboBox& box) : FBox(*ComboWidget(box)) {
+    QObject::connect(&FBox, &QComboBox::currentIndexChanged, &FBox, [this, &box](int index) {
+      if (!FWrites.Writing()) ComboBoxEvents::Selected(box, index);
+    });
   }
 
-  void Insert(int index, const std::string& text) override {
-    CheckIndex(index, Count() + 1);
-    KeepNothingSelected([&] { FBox.insertItem(index, ToQString(text)); });
-  }
-
-  void Delete(int index) override {
-    CheckIndex(index, Count());
-    bool selected = FBox.currentIndex() == index;
-    FBox.removeItem(index);
-    if (selected) FBox.setCurrentIndex(-1);  // QComboBox would select a neighbour
-  }
-
-  void Clear() override { FBox.clear(); }
-
- protected:
-  void SetTexts(const std::vector<std::string>& texts) override {
-    FBox.clear();
+  void ShowItems(const std::vector<std::string>& texts) override {
     QStringList list;
     for (const std::string& t : texts) list.append(ToQString(t));
-    KeepNothingSelected([&] { FBox.addItems(list); });
-  }
-
- private:
-  // QComboBox selects the first item that comes into an empty list; the platform's list does not.
-  template <class F>
-  void KeepNothingSelected(F&& change) {
-    bool none = FBox.currentIndex() < 0;
-    QString text = FBox.isEditable() ? FBox.currentText() : QString();
-    change();
-    if (none && FBox.currentIndex() >= 0) {
+    FWrites.Run([&] {
+      FBox.clear();
+      FBox.addItems(list);
       FBox.setCurrentIndex(-1);
-      if (FBox.isEditable()) FBox.setEditText(text);
+    });
+  }
+  void InsertItem(int index, const std::string& text) override {
+    FWrites.Run([&] { FBox.insertItem(index, ToQString(text)); });
+  }
+  void DeleteItem(int index) override {
+    FWrites.Run([&] { FBox.removeItem(index); });
+  }
+  void ShowSelection(int index) override {
+    FWrites.Run([&] {
+      if (FBox.currentIndex() != index) FBox.setCurrentIndex(index);
+    });
+  }
+  std::string EditText() const override { return FromQString(FBox.currentText()); }
+  void SetEditText(std::string_view text) override {
+    FWrites.Run([&] { FBox.setEditText(ToQString(text)); });
+  }
+  // As QComboBox does it: the edit field keeps its text while items come in and while one goes
+  // that moves no selection; refilling the list or deleting the selected item empties it, and an
+  // item deleted before the selected one shows that one's text.
+  bool EditKeepsText(TListChange change, int selectedBefore, int selectedAfter) const override {
+    switch (change) {
+      case lcInserted:
+        return true;
+      case lcDeleted:
+        return selectedAfter == selectedBefore;
+      default:
+        return false;
     }
   }
 
+  // The program's own changes of the box, a new style's too (TComboBox::ShowStyle).
+  TProgramWrites FWrites;
+
+ private:
   QComboBox& FBox;
 };
 
@@ -72,55 +81,34 @@ void MakeEditable(QComboBox& box) {
 
 }  // namespace
 
+std::unique_ptr<TNativeComboList> CreateComboList(TCustomComboBox& box) {
+  return std::make_unique<QtComboList>(box);
+}
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+  return ToQString(a).compare(ToQString(b), Qt::CaseInsensitive) == 0;
+}
+
 TCustomComboBox::TCustomComboBox(TComponent* owner)
     : TControl(owner, QtNative(std::make_unique<QComboBox>())) {
   ComboWidget(*this)->setInsertPolicy(
       QComboBox::NoInsert);  // Return in the edit field adds no item
-  FItems = std::make_unique<TComboBoxStrings>(*ComboWidget(*this));
-}
-
-TCustomComboBox::~TCustomComboBox() = default;
-
-int TCustomComboBox::ItemIndex() const { return ComboWidget(*this)->currentIndex(); }
-
-void TCustomComboBox::SetItemIndex(int index) {
-  ComboWidget(*this)->setCurrentIndex(index >= 0 && index < ComboWidget(*this)->count() ? index
-                                                                                        : -1);
-}
-
-int TCustomComboBox::FindStringExact(std::string_view text) const {
-  QString wanted = ToQString(text);
-  QComboBox* box = ComboWidget(*this);
-  for (int i = 0, n = box->count(); i < n; ++i)
-    if (box->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0) return i;
-  return -1;
+  MakeItems();
 }
 
 TComboBox::TComboBox(TComponent* owner) : TCustomComboBox(owner) {
   MakeEditable(*ComboWidget(*this));
 }
 
-void TComboBox::SetStyle(TComboBoxStyle style) {
-  FStyle = style;
-  bool editable = style == csDropDown || style == csSimple;
+void TComboBox::ShowStyle() {
   QComboBox* box = ComboWidget(*this);
-  if (box->isEditable() == editable) return;
-  if (editable)
-    MakeEditable(*box);
-  else
-    box->setEditable(false);
-}
-
-std::string TComboBox::Text() const { return FromQString(ComboWidget(*this)->currentText()); }
-
-void TComboBox::SetText(const std::string& text) {
-  QComboBox* box = ComboWidget(*this);
-  if (box->isEditable()) {
-    box->setEditText(ToQString(text));
-    return;
-  }
-  int found = FindStringExact(text);
-  if (found >= 0) box->setCurrentIndex(found);
+  if (box->isEditable() == HasEdit()) return;
+  static_cast<QtComboList&>(List()).FWrites.Run([&] {
+    if (HasEdit())
+      MakeEditable(*box);
+    else
+      box->setEditable(false);
+  });
 }
 
 }  // namespace fw

@@ -1,8 +1,13 @@
+// The Qt side of a date and time field: a QDateTimeEdit in UTC over the whole calendar, so that
+// every day has every time of day; its dateTimeChanged outside the program's own writes is the
+// user's change.
 #include "framework/gui/DateTimePicker.h"
 
 #include <QDateTimeEdit>
 #include <QTimeZone>
 
+#include "framework/gui/native/NativeDateTimePicker.h"
+#include "framework/gui/native/qt/ProgramWrites.h"
 #include "framework/gui/native/qt/QtAccess.h"
 
 namespace fw {
@@ -20,6 +25,9 @@ TDateTime FromQDateTime(const QDateTime& dt) {
   return EncodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
 }
 
+// The program's writes to a field (one field at a time: the GUI runs on one thread).
+TProgramWrites Writes;
+
 }  // namespace
 
 TDateTimePicker::TDateTimePicker(TComponent* owner)
@@ -30,24 +38,19 @@ TDateTimePicker::TDateTimePicker(TComponent* owner)
                          QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), QTimeZone::utc()));
   edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
   edit->setCalendarPopup(true);
-  // Today at midnight until the program sets a value, as a freshly placed picker shows it.
-  edit->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0), QTimeZone::utc()));
+  QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, edit, [this](const QDateTime& dt) {
+    if (!Writes.Writing()) DateTimePickerEvents::Changed(*this, FromQDateTime(dt));
+  });
+  ShowInitialValue();
 }
 
-TDateTime TDateTimePicker::DateTime() const {
-  return FromQDateTime(DateTimeEdit(*this)->dateTime());
+void ShowDateTime(TDateTimePicker& picker, TDateTime value) {
+  Writes.Run([&] { DateTimeEdit(picker)->setDateTime(ToQDateTime(value)); });
 }
 
-void TDateTimePicker::SetDateTime(TDateTime value) {
-  DateTimeEdit(*this)->setDateTime(ToQDateTime(value));
-}
-
-void TDateTimePicker::SetDate(TDateTime date) {
-  SetDateTime(ComposeDateTime(DateOf(date), Time()));
-}
-
-void TDateTimePicker::SetTime(TDateTime time) {
-  SetDateTime(ComposeDateTime(Date(), TimeOf(time)));
+TDateTime Today() {
+  const QDate d = QDate::currentDate();
+  return EncodeDate(d.year(), d.month(), d.day());
 }
 
 }  // namespace fw

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 
+#include "framework/gui/native/NativeComboBox.h"
 #include "framework/gui/native/qt/QtAccess.h"
 
 namespace fw {
@@ -38,14 +39,6 @@ bool IsUserStorage(const std::string& device, const std::string& type) {
          type == "fuse.sshfs";
 }
 
-std::vector<TDriveEntry> SystemDrives() {
-  std::ifstream in("/proc/self/mounts");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return TDriveComboBox::DrivesFromMounts(text);
-}
-
-std::string ItemText(const TDriveEntry& d) { return std::string(1, d.Letter) + ": " + d.Root; }
-
 // The drive whose root is the longest prefix of the current working directory.
 char CurrentDrive(const std::vector<TDriveEntry>& drives) {
   std::error_code ec;
@@ -71,6 +64,14 @@ char CurrentDrive(const std::vector<TDriveEntry>& drives) {
 }
 
 }  // namespace
+
+std::vector<TDriveEntry> SystemDrives() {
+  std::ifstream in("/proc/self/mounts");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return TDriveComboBox::DrivesFromMounts(text);
+}
+
+std::string DriveItemText(const TDriveEntry& d) { return std::string(1, d.Letter) + ": " + d.Root; }
 
 std::vector<TDriveEntry> TDriveComboBox::DrivesFromMounts(std::string_view mounts) {
   std::vector<std::string> roots;
@@ -98,15 +99,6 @@ TDriveComboBox::TDriveComboBox(TComponent* owner) : TCustomComboBox(owner) {
   ComboWidget(*this)->setEditable(false);
   UpdateDrives();
   SetDrive(CurrentDrive(FDrives));
-}
-
-void TDriveComboBox::UpdateDrives() {
-  char selected = Drive();
-  FDrives = SystemDrives();
-  std::vector<std::string> texts;
-  for (const TDriveEntry& d : FDrives) texts.push_back(ItemText(d));
-  Items().Assign(texts);
-  if (selected) SetDrive(selected);
 }
 
 }  // namespace fw

@@ -1,65 +1,56 @@
+// The Qt side of a page control: a QTabWidget with a tab for each sheet's widget. Its own changes
+// of the current tab while the program writes (the first tab that comes in, a neighbour of a
+// removed current one) are set right by the page control and not reported; any other change is
+// the user's.
 #include "framework/gui/PageControl.h"
 
 #include <QTabWidget>
 
-#include "framework/core/Errors.h"
-#include "framework/gui/native/qt/QtText.h"
+#include "framework/gui/native/NativePageControl.h"
+#include "framework/gui/native/qt/ProgramWrites.h"
 #include "framework/gui/native/qt/QtAccess.h"
+#include "framework/gui/native/qt/QtText.h"
 
 namespace fw {
+namespace {
 
-TTabSheet::TTabSheet(TComponent* owner) : TControl(owner) {}
-
-TTabSheet::~TTabSheet() { SetPageControl(nullptr); }
-
-void TTabSheet::SetCaption(std::string caption) {
-  FCaption = std::move(caption);
-  if (FPageControl) {
-    QTabWidget* tabs = TabWidget(*FPageControl);
-    tabs->setTabText(tabs->indexOf(Widget()), ToQString(FCaption));
+class QtTabs : public TNativeTabs {
+ public:
+  explicit QtTabs(TPageControl& pages) : FTabs(*TabWidget(pages)) {
+    FChosen = QObject::connect(&FTabs, &QTabWidget::currentChanged, &FTabs, [this, &pages](int i) {
+      if (!FWrites.Writing()) PageControlEvents::TabChosen(pages, i);
+    });
   }
-}
+  ~QtTabs() override { QObject::disconnect(FChosen); }
 
-int TTabSheet::PageIndex() const {
-  return FPageControl ? TabWidget(*FPageControl)->indexOf(Widget()) : -1;
+  void InsertTab(int index, TTabSheet& sheet, const std::string& caption) override {
+    FWrites.Run([&] { FTabs.insertTab(index, sheet.Widget(), ToQString(caption)); });
+  }
+  void RemoveTab(int index) override {
+    FWrites.Run([&] { FTabs.removeTab(index); });
+  }
+  void SetTabText(int index, const std::string& caption) override {
+    FTabs.setTabText(index, ToQString(caption));
+  }
+  void ShowPage(int index) override {
+    FWrites.Run([&] {
+      if (FTabs.currentIndex() != index) FTabs.setCurrentIndex(index);
+    });
+  }
+
+ private:
+  QTabWidget& FTabs;
+  QMetaObject::Connection FChosen;
+  TProgramWrites FWrites;
+};
+
+}  // namespace
+
+std::unique_ptr<TNativeTabs> CreateTabs(TPageControl& pages) {
+  return std::make_unique<QtTabs>(pages);
 }
 
 TPageControl::TPageControl(TComponent* owner)
-    : TControl(owner, QtNative(std::make_unique<QTabWidget>())) {}
-
-TPageControl::~TPageControl() {
-  // Sheets owned elsewhere outlive us: take them out while the tab widget still exists.
-  for (int i = PageCount() - 1; i >= 0; --i) Pages(i)->SetPageControl(nullptr);
-}
-
-int TPageControl::PageCount() const { return TabWidget(*this)->count(); }
-
-TTabSheet* TPageControl::Pages(int index) const {
-  if (index < 0 || index >= PageCount()) throw EListError::IndexOutOfBounds(index);
-  QWidget* page = TabWidget(*this)->widget(index);
-  for (int i = 0; i < ControlCount(); ++i)
-    if (auto* sheet = dynamic_cast<TTabSheet*>(Controls(i)); sheet && sheet->Widget() == page)
-      return sheet;
-  throw EListError::IndexOutOfBounds(index);
-}
-
-void TPageControl::SetActivePage(TTabSheet* page) {
-  if (page && page->PageControl() == this) TabWidget(*this)->setCurrentWidget(page->Widget());
-}
-
-int TPageControl::ActivePageIndex() const { return TabWidget(*this)->currentIndex(); }
-
-void TPageControl::SetActivePageIndex(int index) {
-  if (index >= 0 && index < PageCount()) TabWidget(*this)->setCurrentIndex(index);
-}
-
-void TPageControl::InsertPage(TTabSheet* page) {
-  TabWidget(*this)->addTab(page->Widget(), ToQString(page->Caption()));
-}
-
-void TPageControl::RemovePage(TTabSheet* page) {
-  int i = TabWidget(*this)->indexOf(page->Widget());
-  if (i >= 0) TabWidget(*this)->removeTab(i);
-}
+    : TControl(owner, QtNative(std::make_unique<QTabWidget>())), FTabs(CreateTabs(*this)) {}
 
 }  // namespace fw

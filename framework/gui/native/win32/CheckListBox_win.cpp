@@ -1,13 +1,15 @@
+// The Windows side of a check list box: an owner-drawn LISTBOX that draws each item's check box
+// in the state the box keeps. A click on an item's check box, or the space key on the current
+// item, is the user's toggle; the item heights are the list's to ask for (WM_MEASUREITEM).
 #include "framework/gui/CheckListBox.h"
 
-#include "framework/core/Errors.h"
-#include "framework/gui/Application.h"
+#include "framework/gui/native/NativeCheckListBox.h"
 #include "framework/gui/native/win32/Win32Access.h"
 
 namespace fw {
 namespace {
 
-// An owner-drawn list box: each item's data is its state, and the box draws the check boxes.
+// An owner-drawn list box: the box draws the check boxes.
 constexpr DWORD kListStyle = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY |
                              LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;
 
@@ -30,7 +32,8 @@ void DrawItem(const TCheckListBox& box, const DRAWITEMSTRUCT& d) {
   const int size = GetSystemMetrics(SM_CXMENUCHECK);
   RECT check{r.left + 2, r.top + (r.bottom - r.top - size) / 2, r.left + 2 + size,
              r.top + (r.bottom - r.top - size) / 2 + size};
-  const auto state = static_cast<TCheckBoxState>(d.itemData);
+  const int index = static_cast<int>(d.itemID);
+  const TCheckBoxState state = index < box.Items().Count() ? box.State(index) : cbUnchecked;
   UINT flags = DFCS_BUTTONCHECK | DFCS_FLAT;
   if (state == cbChecked) flags |= DFCS_CHECKED;
   if (state == cbGrayed) flags = DFCS_BUTTON3STATE | DFCS_CHECKED | DFCS_FLAT;
@@ -48,91 +51,67 @@ void DrawItem(const TCheckListBox& box, const DRAWITEMSTRUCT& d) {
   if (d.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
 }
 
+class Win32CheckList : public TNativeCheckList {
+ public:
+  explicit Win32CheckList(TCheckListBox& box) : FBox(box) {
+    box.Widget().OnParentNotify = [&box](UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
+      if (msg == WM_DRAWITEM) {
+        DrawItem(box, *reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        result = TRUE;
+        return true;
+      }
+      if (msg == WM_MEASUREITEM) {
+        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        m->itemHeight = static_cast<UINT>(GetSystemMetrics(SM_CYMENUCHECK) + 4);
+        result = TRUE;
+        return true;
+      }
+      return false;
+    };
+    // The user's toggles: a click on an item's check box, or the space key on the current item.
+    box.Widget().OnMessage = [&box](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&) {
+      if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+        const int x = static_cast<short>(LOWORD(lParam));
+        const auto hit = static_cast<DWORD>(Send(box, LB_ITEMFROMPOINT, 0, lParam));
+        if (HIWORD(hit) == 0 && x < CheckWidth(HandleOf(box)))
+          CheckListBoxEvents::Toggled(box, LOWORD(hit));
+      } else if (msg == WM_CHAR && wParam == L' ') {
+        CheckListBoxEvents::Toggled(box, static_cast<int>(Send(box, LB_GETCARETINDEX)));
+        return true;
+      }
+      return false;
+    };
+  }
+  ~Win32CheckList() override {
+    FBox.Widget().OnMessage = nullptr;
+    FBox.Widget().OnParentNotify = nullptr;
+  }
+
+  void AddItem(const std::string& text) override {
+    std::wstring w = ToWide(text);
+    Send(FBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
+  }
+  void ClearItems() override { Send(FBox, LB_RESETCONTENT); }
+  void ShowState(int index, TCheckBoxState) override {
+    RECT r;
+    if (Send(FBox, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) !=
+        LB_ERR)
+      InvalidateRect(HandleOf(FBox), &r, FALSE);
+  }
+
+ private:
+  TCheckListBox& FBox;
+};
+
 }  // namespace
 
-class TCheckListBox::TProgramWrite {};
-
-int TCheckListBox::TItems::Count() const { return static_cast<int>(Send(FBox, LB_GETCOUNT)); }
-
-int TCheckListBox::TItems::Add(const std::string& text) {
-  std::wstring w = ToWide(text);
-  auto index = Send(FBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
-  Send(FBox, LB_SETITEMDATA, static_cast<WPARAM>(index), cbUnchecked);
-  return static_cast<int>(index);
-}
-
-void TCheckListBox::TItems::Clear() { Send(FBox, LB_RESETCONTENT); }
-
-std::string TCheckListBox::TItems::Strings(int index) const {
-  FBox.CheckItem(index);
-  const int n = static_cast<int>(Send(FBox, LB_GETTEXTLEN, static_cast<WPARAM>(index)));
-  std::wstring text(static_cast<std::size_t>(n > 0 ? n : 0) + 1, L'\0');
-  const int got = static_cast<int>(
-      Send(FBox, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data())));
-  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
-  return FromWide(text);
+std::unique_ptr<TNativeCheckList> CreateCheckList(TCheckListBox& box) {
+  return std::make_unique<Win32CheckList>(box);
 }
 
 TCheckListBox::TCheckListBox(TComponent* owner)
     : TControl(owner, CreateNativeChild(L"LISTBOX", kListStyle, WS_EX_CLIENTEDGE)), FItems(*this) {
-  Widget().OnParentNotify = [this](UINT msg, WPARAM, LPARAM lParam, LRESULT& result) {
-    if (msg == WM_DRAWITEM) {
-      DrawItem(*this, *reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-      result = TRUE;
-      return true;
-    }
-    if (msg == WM_MEASUREITEM) {
-      auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      m->itemHeight = static_cast<UINT>(GetSystemMetrics(SM_CYMENUCHECK) + 4);
-      result = TRUE;
-      return true;
-    }
-    return false;
-  };
-  // The user's toggles: a click on an item's check box, or the space key on the current item.
-  Widget().OnMessage = [this](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&) {
-    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
-      const int x = static_cast<short>(LOWORD(lParam));
-      const auto hit = static_cast<DWORD>(Send(*this, LB_ITEMFROMPOINT, 0, lParam));
-      if (HIWORD(hit) == 0 && x < CheckWidth(HandleOf(*this))) ItemChanged(LOWORD(hit));
-    } else if (msg == WM_CHAR && wParam == L' ') {
-      const int current = static_cast<int>(Send(*this, LB_GETCARETINDEX));
-      if (current >= 0 && current < FItems.Count()) ItemChanged(current);
-      return true;
-    }
-    return false;
-  };
-}
-
-TCheckListBox::~TCheckListBox() {
-  Widget().OnMessage = nullptr;
-  Widget().OnParentNotify = nullptr;
-}
-
-TCheckBoxState TCheckListBox::State(int index) const {
-  CheckItem(index);
-  return static_cast<TCheckBoxState>(Send(*this, LB_GETITEMDATA, static_cast<WPARAM>(index)));
-}
-
-void TCheckListBox::SetState(int index, TCheckBoxState state) {
-  if (State(index) == state) return;
-  Send(*this, LB_SETITEMDATA, static_cast<WPARAM>(index), state);
-  RedrawItem(index);
-}
-
-// A user's toggle of item index.
-void TCheckListBox::ItemChanged(int index) {
-  if (index < 0 || index >= FItems.Count()) return;
-  Send(*this, LB_SETITEMDATA, static_cast<WPARAM>(index), NextUserState(State(index)));
-  RedrawItem(index);
-  ClickCheck();
-}
-
-void TCheckListBox::RedrawItem(int index) {
-  RECT r;
-  if (Send(*this, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) !=
-      LB_ERR)
-    InvalidateRect(HandleOf(*this), &r, FALSE);
+  FList = CreateCheckList(*this);
 }
 
 }  // namespace fw

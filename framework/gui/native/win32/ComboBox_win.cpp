@@ -1,5 +1,10 @@
+// The Windows side of a combo box: a COMBOBOX window showing the box's items. A combo box's style
+// is fixed when its window is made, so another style takes a new window. What the user does to
+// the box reaches its parent as a notification (CBN_*, handed to the box's OnParentNotify); after
+// each, the box takes the selection the list then shows.
 #include "framework/gui/ComboBox.h"
 
+#include "framework/gui/native/NativeComboBox.h"
 #include "framework/gui/native/win32/Win32Access.h"
 
 namespace fw {
@@ -28,129 +33,90 @@ std::unique_ptr<TNativeControl> CreateCombo(TComboBoxStyle style) {
   return combo;
 }
 
-// The items of a combo box, kept by the combo box window itself. The system's combo box keeps
-// the selected index where it is when items come or go; the framework's keeps the selected item.
-class TComboBoxStrings : public TStrings {
+// The list of the box's current window (a new style brings a new one).
+class Win32ComboList : public TNativeComboList {
  public:
-  explicit TComboBoxStrings(const TCustomComboBox& box) : FBox(box) {}
+  explicit Win32ComboList(TCustomComboBox& box) : FBox(box) {}
 
-  int Count() const override { return static_cast<int>(Send(CB_GETCOUNT, 0, 0)); }
-
-  std::string Strings(int index) const override {
-    CheckIndex(index, Count());
-    auto n = Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-    std::wstring w(static_cast<std::size_t>(n) + 1, L'\0');
-    n = Send(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(w.data()));
-    w.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-    return FromWide(w);
-  }
-
-  void Insert(int index, const std::string& text) override {
-    CheckIndex(index, Count() + 1);
-    const int selected = Selected();
-    std::wstring w = ToWide(text);
-    Send(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(w.c_str()));
-    if (selected >= 0) Select(selected >= index ? selected + 1 : selected);
-  }
-
-  void Delete(int index) override {
-    CheckIndex(index, Count());
-    const int selected = Selected();
-    Send(CB_DELETESTRING, static_cast<WPARAM>(index), 0);
-    Select(selected == index ? -1 : selected > index ? selected - 1 : selected);
-  }
-
-  void Clear() override {
-    // An edit field keeps its text, as it does when the list is refilled.
-    std::string text = WindowText(HandleOf(FBox));
+  void ShowItems(const std::vector<std::string>& texts) override {
     Send(CB_RESETCONTENT, 0, 0);
-    if (HasEdit()) SetWindowTextUtf8(HandleOf(FBox), text);
-  }
-
- protected:
-  void SetTexts(const std::vector<std::string>& texts) override {
-    Clear();
     for (const std::string& t : texts) {
       std::wstring w = ToWide(t);
       Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
     }
+  }
+  void InsertItem(int index, const std::string& text) override {
+    std::wstring w = ToWide(text);
+    Send(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(w.c_str()));
+  }
+  void DeleteItem(int index) override { Send(CB_DELETESTRING, static_cast<WPARAM>(index), 0); }
+  void ShowSelection(int index) override { Send(CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+  std::string EditText() const override { return WindowText(HandleOf(FBox)); }
+  void SetEditText(std::string_view text) override { SetWindowTextUtf8(HandleOf(FBox), text); }
+  // The system's box shows the selected item's text after a change of the list; with none
+  // selected the edit field keeps its text.
+  bool EditKeepsText(TListChange, int, int selectedAfter) const override {
+    return selectedAfter < 0;
   }
 
  private:
   LRESULT Send(UINT msg, WPARAM w, LPARAM l) const {
     return SendMessageW(HandleOf(FBox), msg, w, l);
   }
-  int Selected() const { return static_cast<int>(Send(CB_GETCURSEL, 0, 0)); }
-  bool HasEdit() const {
-    return (GetWindowLongW(HandleOf(FBox), GWL_STYLE) & 3) != CBS_DROPDOWNLIST;
-  }
-  void Select(int index) {
-    std::string text = WindowText(HandleOf(FBox));
-    Send(CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    if (index < 0 && HasEdit()) SetWindowTextUtf8(HandleOf(FBox), text);
-  }
 
-  const TCustomComboBox& FBox;
+  TCustomComboBox& FBox;
 };
 
 }  // namespace
 
+// The box takes the list's selection after whatever the user did (a choice in the list, a text
+// typed into the edit field that the list then points at).
+void WatchComboBox(TCustomComboBox& box) {
+  box.Widget().OnParentNotify = [&box](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&) {
+    HWND combo = HandleOf(box);
+    if (msg != WM_COMMAND || reinterpret_cast<HWND>(lParam) != combo) return false;
+    switch (HIWORD(wParam)) {
+      case CBN_SELCHANGE:
+      case CBN_SELENDOK:
+      case CBN_CLOSEUP:
+      case CBN_EDITCHANGE:
+        ComboBoxEvents::Selected(box, static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)));
+        break;
+      default:
+        break;
+    }
+    return false;
+  };
+}
+
+std::unique_ptr<TNativeComboList> CreateComboList(TCustomComboBox& box) {
+  WatchComboBox(box);
+  return std::make_unique<Win32ComboList>(box);
+}
+
+// The whole text, letters without regard to case (the system's ordinal case folding).
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+  const std::wstring wa = ToWide(a), wb = ToWide(b);
+  return CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(),
+                              static_cast<int>(wb.size()), TRUE) == CSTR_EQUAL;
+}
+
 TCustomComboBox::TCustomComboBox(TComponent* owner) : TControl(owner, CreateCombo(csDropDown)) {
-  FItems = std::make_unique<TComboBoxStrings>(*this);
-}
-
-TCustomComboBox::~TCustomComboBox() = default;
-
-int TCustomComboBox::ItemIndex() const {
-  return static_cast<int>(SendMessageW(HandleOf(*this), CB_GETCURSEL, 0, 0));
-}
-
-void TCustomComboBox::SetItemIndex(int index) {
-  if (index < 0 || index >= Items().Count()) index = -1;
-  SendMessageW(HandleOf(*this), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
-
-int TCustomComboBox::FindStringExact(std::string_view text) const {
-  // The whole text, letters without regard to case (the system's ordinal case folding).
-  std::wstring wanted = ToWide(text);
-  for (int i = 0; i < Items().Count(); ++i) {
-    std::wstring item = ToWide(Items().Strings(i));
-    if (CompareStringOrdinal(item.c_str(), static_cast<int>(item.size()), wanted.c_str(),
-                             static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL)
-      return i;
-  }
-  return -1;
+  MakeItems();
 }
 
 TComboBox::TComboBox(TComponent* owner) : TCustomComboBox(owner) {}
 
-void TComboBox::SetStyle(TComboBoxStyle style) {
-  if (style == FStyle) return;
-  // A combo box's style is fixed when its window is made: a new window takes over the items, the
-  // selection and the text.
-  const std::vector<std::string> texts = Items().Texts();
+// The new window takes over the items, the selection and the text.
+// (A drop-down list's window text is its selected item's.)
+void TComboBox::ShowStyle() {
   const int index = ItemIndex();
-  const std::string text = Text();
-  FStyle = style;
-  ReplaceWidget(CreateCombo(style));
-  Items().Assign(texts);
+  const std::string text = List().EditText();
+  ReplaceWidget(CreateCombo(FStyle));
+  WatchComboBox(*this);
+  List().ShowItems(Items().Texts());
   SetItemIndex(index);
-  if (style == csDropDown || style == csSimple) SetText(text);
-}
-
-std::string TComboBox::Text() const {
-  if (FStyle == csDropDown || FStyle == csSimple) return WindowText(HandleOf(*this));
-  const int i = ItemIndex();
-  return i >= 0 ? Items().Strings(i) : std::string();
-}
-
-void TComboBox::SetText(const std::string& text) {
-  if (FStyle == csDropDown || FStyle == csSimple) {
-    SetWindowTextUtf8(HandleOf(*this), text);
-    return;
-  }
-  const int i = FindStringExact(text);
-  if (i >= 0) SetItemIndex(i);
+  if (HasEdit()) List().SetEditText(text);
 }
 
 }  // namespace fw

@@ -65,8 +65,9 @@ HWND NotifyingChild(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 LRESULT CALLBACK NativeWindowProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  TNativeControl* native = TNativeControl::FromHandle(h);
-  if (!native) return DefWindowProcW(h, msg, wParam, lParam);
+  // A combo box tells the window it was made in (the parking window, which has no control of
+  // its own) what the user did to it, wherever it sits now: notifications reach the child's
+  // control from any window of the framework's class.
   if (HWND child = NotifyingChild(h, msg, wParam, lParam)) {
     TNativeControl* c = TNativeControl::FromHandle(child);
     if (c && c->OnParentNotify) {
@@ -74,6 +75,8 @@ LRESULT CALLBACK NativeWindowProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam
       if (c->OnParentNotify(msg, wParam, lParam, result)) return result;
     }
   }
+  TNativeControl* native = TNativeControl::FromHandle(h);
+  if (!native) return DefWindowProcW(h, msg, wParam, lParam);
   if (native->OnMessage) {
     LRESULT result = 0;
     if (native->OnMessage(msg, wParam, lParam, result)) return result;

@@ -1,16 +1,19 @@
+// The Windows side of a date and time field: a DATETIMEPICK_CLASS window. The system's field
+// shows whole seconds and no year before 1601; the program's value is kept to the millisecond over
+// the whole calendar. So the field remembers, beside its window, the value the program set last
+// and the second it then showed: a change the user makes (DTN_DATETIMECHANGE) that leaves the
+// field on that second gives the program's value back, any other gives the field's.
 #include "framework/gui/DateTimePicker.h"
 
 #include <bit>
 #include <cstdint>
 
+#include "framework/gui/native/NativeDateTimePicker.h"
 #include "framework/gui/native/win32/Win32Access.h"
 
 namespace fw {
 namespace {
 
-// The value as the program set it last, kept beside the window: the system's field shows whole
-// seconds and no year before 1601, the program's value is kept to the millisecond over the whole
-// calendar. Once the user changes the field, the field's value counts.
 const wchar_t kValueProp[] = L"Fw.DateTime";
 const wchar_t kShownProp[] = L"Fw.DateTimeShown";
 
@@ -48,6 +51,15 @@ std::uint64_t ReadBits(HWND h, const wchar_t* name) {
   return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(GetPropW(h, name)));
 }
 
+SYSTEMTIME Shown(HWND h) {
+  SYSTEMTIME st{};
+  SendMessageW(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
+  return st;
+}
+
+// While the program writes to a field (one at a time: the GUI runs on one thread).
+bool Writing = false;
+
 }  // namespace
 
 TDateTimePicker::TDateTimePicker(TComponent* owner)
@@ -65,10 +77,19 @@ TDateTimePicker::TDateTimePicker(TComponent* owner)
   range[1].wMinute = 59;
   range[1].wSecond = 59;
   SendMessageW(h, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
-  // Today at midnight until the program sets a value, as a freshly placed picker shows it.
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  SetDateTime(EncodeDate(now.wYear, now.wMonth, now.wDay));
+  ShowInitialValue();
+  Widget().OnParentNotify = [this](UINT msg, WPARAM, LPARAM lParam, LRESULT&) {
+    if (msg != WM_NOTIFY || Writing ||
+        reinterpret_cast<NMHDR*>(lParam)->code != static_cast<UINT>(DTN_DATETIMECHANGE))
+      return false;
+    HWND field = HandleOf(*this);
+    const SYSTEMTIME st = Shown(field);
+    const auto set = static_cast<std::int64_t>(ReadBits(field, kShownProp));
+    DateTimePickerEvents::Changed(*this, SecondsOf(st) == set
+                                             ? std::bit_cast<TDateTime>(ReadBits(field, kValueProp))
+                                             : FromSystemTime(st));
+    return false;
+  };
   Widget().OnMessage = [h](UINT msg, WPARAM, LPARAM, LRESULT&) {
     if (msg == WM_NCDESTROY) {
       RemovePropW(h, kValueProp);
@@ -78,33 +99,22 @@ TDateTimePicker::TDateTimePicker(TComponent* owner)
   };
 }
 
-TDateTime TDateTimePicker::DateTime() const {
-  HWND h = HandleOf(*this);
-  SYSTEMTIME st{};
-  SendMessageW(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
-  const auto shown = static_cast<std::int64_t>(ReadBits(h, kShownProp));
-  if (SecondsOf(st) == shown) return std::bit_cast<TDateTime>(ReadBits(h, kValueProp));
-  return FromSystemTime(st);
-}
-
-void TDateTimePicker::SetDateTime(TDateTime value) {
-  DecodeDateTime(value);  // raises EConvertError outside the calendar, before anything changes
-  HWND h = HandleOf(*this);
+void ShowDateTime(TDateTimePicker& picker, TDateTime value) {
+  HWND h = HandleOf(picker);
+  const bool was = Writing;
+  Writing = true;
   SYSTEMTIME st{};
   if (ToSystemTime(value, st))
     SendMessageW(h, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
-  SYSTEMTIME shown{};
-  SendMessageW(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&shown));
+  Writing = was;
   WriteBits(h, kValueProp, std::bit_cast<std::uint64_t>(value));
-  WriteBits(h, kShownProp, static_cast<std::uint64_t>(SecondsOf(shown)));
+  WriteBits(h, kShownProp, static_cast<std::uint64_t>(SecondsOf(Shown(h))));
 }
 
-void TDateTimePicker::SetDate(TDateTime date) {
-  SetDateTime(ComposeDateTime(DateOf(date), Time()));
-}
-
-void TDateTimePicker::SetTime(TDateTime time) {
-  SetDateTime(ComposeDateTime(Date(), TimeOf(time)));
+TDateTime Today() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return EncodeDate(now.wYear, now.wMonth, now.wDay);
 }
 
 }  // namespace fw

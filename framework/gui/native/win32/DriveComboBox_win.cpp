@@ -2,10 +2,20 @@
 
 #include <cctype>
 
+#include "framework/gui/native/NativeComboBox.h"
 #include "framework/gui/native/win32/Win32Access.h"
 
 namespace fw {
 namespace {
+
+char CurrentDrive() {
+  wchar_t dir[MAX_PATH];
+  DWORD n = GetCurrentDirectoryW(MAX_PATH, dir);
+  if (n == 0 || n >= MAX_PATH || dir[1] != L':') return 'c';
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(dir[0])));
+}
+
+}  // namespace
 
 // The drive letters the system reports, each with its root ("c:\").
 std::vector<TDriveEntry> SystemDrives() {
@@ -23,28 +33,13 @@ std::vector<TDriveEntry> SystemDrives() {
   return drives;
 }
 
-char CurrentDrive() {
-  wchar_t dir[MAX_PATH];
-  DWORD n = GetCurrentDirectoryW(MAX_PATH, dir);
-  if (n == 0 || n >= MAX_PATH || dir[1] != L':') return 'c';
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(dir[0])));
-}
-
-}  // namespace
+std::string DriveItemText(const TDriveEntry& d) { return std::string(1, d.Letter) + ":"; }
 
 TDriveComboBox::TDriveComboBox(TComponent* owner) : TCustomComboBox(owner) {
   ReplaceWidget(CreateNativeChild(L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
+  WatchComboBox(*this);
   UpdateDrives();
   SetDrive(CurrentDrive());
-}
-
-void TDriveComboBox::UpdateDrives() {
-  char selected = Drive();
-  FDrives = SystemDrives();
-  std::vector<std::string> texts;
-  for (const TDriveEntry& d : FDrives) texts.push_back(std::string(1, d.Letter) + ":");
-  Items().Assign(texts);
-  if (selected) SetDrive(selected);
 }
 
 }  // namespace fw

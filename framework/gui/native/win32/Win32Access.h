@@ -32,6 +32,8 @@
 
 namespace fw {
 
+class TCustomComboBox;
+
 using TMessageHandler =
     std::function<bool(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
 
@@ -115,6 +117,10 @@ HFONT FontHandle(const TFont& font);
 HFONT ControlFont(const TControl& control);
 
 inline HWND HandleOf(const TControl& control) { return control.Widget().Handle(); }
+
+// Lets a combo box take the selection its window shows after what the user did to it; again for
+// each new window the box gets (ComboBox_win.cpp).
+void WatchComboBox(TCustomComboBox& box);
 
 // Sends a left click (down and up) to the control's window at a point of its client area, as the
 // mouse would; for the tests.
