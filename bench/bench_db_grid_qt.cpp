@@ -1,0 +1,4 @@
+// bench_db_grid's event loop on Qt.
+#include <QCoreApplication>
+
+void ProcessEvents() { QCoreApplication::processEvents(); }
