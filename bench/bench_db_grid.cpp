@@ -11,7 +11,7 @@
 // the first and the last row, and a drag over the whole range in even steps; first at 500x400,
 // then at 1600x1000. Prints median and worst per kind
 // against a 16 ms frame, and how many rows were fetched from the database in all. Last, at
-// 1600x1000 still, it goes back to the first row and pages down until the last row is in view, and prints the time of that whole scroll to the end ("to the end: ...
+// 1600x1000 still, it goes back to the first row and pages down until the view moves no more, and prints the time of that whole scroll to the end ("to the end: ...
 // ms"), every step repainted.
 //
 // The file is made through SQLite's own C API, and the grid is driven through its own interface
@@ -34,8 +34,10 @@
 #include "framework/gui/Application.h"
 #include "framework/gui/Form.h"
 
-// Handles what the system has queued (bench_db_grid_qt.cpp, bench_db_grid_win.cpp).
+// Handles what the system has queued, and sizes the form's window whatever the screen's size
+// (bench_db_grid_qt.cpp, bench_db_grid_win.cpp).
 void ProcessEvents();
+void ResizeWindow(fw::TForm& form, int width, int height);
 
 namespace {
 
@@ -175,7 +177,7 @@ int main(int argc, char** argv) {
   for (const bool large : {false, true}) {
     if (steps == 0) break;
     if (large) {
-      form->SetBounds(0, 0, 1600, 1000);
+      ResizeWindow(*form, 1600, 1000);
       ProcessEvents();
       grid->ScrollToRow(0);
     }
@@ -190,13 +192,15 @@ int main(int argc, char** argv) {
     ProcessEvents();
     grid->Repaint();
     int pages = 0;
-    const int rowCount = table->RecordCount();
     const auto toEndStart = Clock::now();
-    while (grid->TopRow() + grid->VisibleRowCount() < rowCount) {
-      grid->ScrollToRow(grid->TopRow() + std::max(1, grid->VisibleRowCount()));
+    // Until a page down no longer moves the view: the last row is in view.
+    for (int top = grid->TopRow();; ++pages) {
+      grid->ScrollToRow(top + std::max(1, grid->VisibleRowCount()));
       ProcessEvents();
       grid->Repaint();
-      if (++pages > rowCount) break;  // a view that does not scroll
+      const int now = grid->TopRow();
+      if (now == top) break;
+      top = now;
     }
     std::printf("to the end: %.1f ms, %d pages down to row %d\n", Ms(toEndStart), pages,
                 grid->TopRow() + grid->VisibleRowCount() - 1);
