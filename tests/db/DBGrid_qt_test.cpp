@@ -103,6 +103,33 @@ TEST_F(DBGridTest, ShowsTheRecordsOfItsColumnsFields) {
   EXPECT_EQ(c->Field(), table->Fields(2));
 }
 
+// A section the user drags to another place (the header moves it, then reports it) moves its
+// column in Columns; the header's order stays that of Columns, with widths and titles.
+TEST_F(DBGridTest, ASectionDraggedToAnotherPlaceMovesItsColumn) {
+  Open(3);
+  grid->Columns().RebuildColumns();  // id, Name, Farbe
+  grid->Columns().Items(0)->SetWidth(30);
+  grid->Columns().Items(2)->Title().SetCaption("Colour");
+  QHeaderView* header = View()->horizontalHeader();
+  header->moveSection(0, 2);
+  ASSERT_EQ(grid->Columns().Count(), 3);
+  EXPECT_EQ(grid->Columns().Items(0)->FieldName(), "Name");
+  EXPECT_EQ(grid->Columns().Items(1)->FieldName(), "Farbe");
+  EXPECT_EQ(grid->Columns().Items(2)->FieldName(), "id");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(header->logicalIndex(i), i);
+  EXPECT_EQ(Header(1), "Colour");
+  EXPECT_EQ(Cell(2, 1), "Farbe3");
+  EXPECT_EQ(Cell(2, 2), "3");
+  EXPECT_EQ(header->sectionSize(2), 30);
+
+  // Back to the front, by the grid's own Move.
+  grid->Columns().Move(2, 0);
+  EXPECT_EQ(Cell(0, 0), "1");
+  EXPECT_EQ(header->sectionSize(0), 30);
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { grid->Columns().Move(0, 3); }),
+            "Listenindex überschreitet das Maximum (3)");
+}
+
 TEST_F(DBGridTest, AssignCopiesEverySettingAndAScratchColumnHoldsOne) {
   Open(2);
   fw::TColumn* a = grid->Columns().Add();
