@@ -26,7 +26,8 @@ cat >"$work/bench_db_grid_wine" <<WRAP
 DISPLAY=$display WINEPREFIX=$PELKO_WINEPREFIX WINEDEBUG=-all exec wine "$windows" "\$@"
 WRAP
 chmod +x "$work/bench_db_grid_wine"
-DISPLAY=$display WINEPREFIX=$PELKO_WINEPREFIX wineserver -p
+# One wineserver for all the runs (it may be up already).
+DISPLAY=$display WINEPREFIX=$PELKO_WINEPREFIX wineserver -p || true
 # Wine's first start in the prefix, outside the figures.
 "$work/bench_db_grid_wine" "$top/bench/out/grid-$rows.db" "$rows" 0 >/dev/null 2>&1 || true
 DB_GRID_LOGS="$top/bench/out/db_grid_wine" "$top/bench/db_grid_compare.sh" "$linux" "$work/bench_db_grid_wine" "$rounds" "$rows"
