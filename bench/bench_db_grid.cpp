@@ -3,26 +3,22 @@
 //   bench_db_grid DATABASE.db [ROWS] [STEPS]      (STEPS 0: the open and the reopens only)
 //
 // Makes DATABASE.db with a table "Teile" of ROWS rows (default 1,000,000; an existing file of
-// that name is used as it is), opens it in a TDBGrid on a form shown on the current Qt platform
-// (offscreen in the benchmark), and times the open with the first paint, then the open again
+// that name is used as it is), opens it in a TDBGrid on a form shown on the system's display (on
+// Linux Qt's current platform, offscreen in the benchmark; on Windows the desktop, under Wine an
+// Xvfb display), and times the open with the first paint, then the open again
 // with everything warm (closed and opened twenty times: "reopen with paint", their median), then
-// single scroll steps, each up to the repainted view: page down with the keyboard, page down
-// through the scroll bar, jumps between the first and the last row, and a drag of the slider
-// over the whole range; first at 500x400, then at 1600x1000. Prints median and worst per kind
+// single scroll steps through the grid, each up to the repainted view: a page down, jumps between
+// the first and the last row, and a drag over the whole range in even steps; first at 500x400,
+// then at 1600x1000. Prints median and worst per kind
 // against a 16 ms frame, and how many rows were fetched from the database in all. Last, at
-// 1600x1000 still, it goes back to the first row and pages down through the scroll bar until the
-// last row is in view, and prints the time of that whole scroll to the end ("to the end: ...
+// 1600x1000 still, it goes back to the first row and pages down until the view moves no more, and prints the time of that whole scroll to the end ("to the end: ...
 // ms"), every step repainted.
 //
-// The file is made through SQLite's own C API, so the same source times any build of the data
-// layer (bench/db_grid_compare.sh runs two builds of it side by side).
+// The file is made through SQLite's own C API, and the grid is driven through its own interface
+// alone, so the same source times any build of the data layer on either system
+// (bench/db_grid_compare.sh runs two builds of it side by side; the system's event loop is
+// bench_db_grid_qt.cpp or bench_db_grid_win.cpp).
 #include <sqlite3.h>
-
-#include <QAbstractScrollArea>
-#include <QApplication>
-#include <QScrollBar>
-#include <QTableView>
-#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -37,7 +33,11 @@
 #include "framework/db/Table.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/Form.h"
-#include "framework/gui/native/qt/QtAccess.h"
+
+// Handles what the system has queued, and sizes the form's window whatever the screen's size
+// (bench_db_grid_qt.cpp, bench_db_grid_win.cpp).
+void ProcessEvents();
+void ResizeWindow(fw::TForm& form, int width, int height);
 
 namespace {
 
@@ -77,15 +77,13 @@ bool MakeDatabase(const std::string& path, int rows) {
   return ok;
 }
 
-double TimeStep(QAbstractScrollArea* view, const std::function<void()>& action) {
+double TimeStep(fw::TDBGrid* grid, const std::function<void()>& action) {
   const auto start = Clock::now();
   action();
-  QCoreApplication::processEvents();
-  view->viewport()->repaint();
+  ProcessEvents();
+  grid->Repaint();
   return Ms(start);
 }
-
-int TopRow(QTableView* view) { return view->rowAt(0); }
 
 void Report(const char* kind, std::vector<double> ms, int topRowAfter) {
   std::sort(ms.begin(), ms.end());
@@ -96,35 +94,25 @@ void Report(const char* kind, std::vector<double> ms, int topRowAfter) {
               kind, ms.size(), median, worst, static_cast<long>(over), topRowAfter);
 }
 
-void RunSteps(QTableView* view, int steps) {
-  QScrollBar* bar = view->verticalScrollBar();
+void RunSteps(fw::TDBGrid* grid, int rows, int steps) {
   std::vector<double> ms;
   for (int i = 0; i < steps; ++i)
-    ms.push_back(TimeStep(view, [&] { QTest::keyClick(view, Qt::Key_PageDown); }));
-  Report("page down (key)", ms, TopRow(view));
+    ms.push_back(TimeStep(
+        grid, [&] { grid->ScrollToRow(grid->TopRow() + std::max(1, grid->VisibleRowCount())); }));
+  Report("page down", ms, grid->TopRow());
 
   ms.clear();
-  for (int i = 0; i < steps; ++i)
-    ms.push_back(TimeStep(view, [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }));
-  Report("page down (scroll bar)", ms, TopRow(view));
+  for (int i = 0; i < std::max(2, steps / 10); ++i)
+    ms.push_back(TimeStep(grid, [&] { grid->ScrollToRow(i % 2 == 0 ? rows : 0); }));
+  Report("jump end/home", ms, grid->TopRow());
 
   ms.clear();
-  for (int i = 0; i < std::max(2, steps / 10); ++i) {
-    const Qt::Key key = i % 2 == 0 ? Qt::Key_End : Qt::Key_Home;
-    ms.push_back(TimeStep(view, [&] { QTest::keyClick(view, key, Qt::ControlModifier); }));
-  }
-  Report("jump end/home (key)", ms, TopRow(view));
-
-  ms.clear();
-  bar->setSliderDown(true);
+  const int last = std::max(0, rows - grid->VisibleRowCount());
   for (int i = 0; i <= steps; ++i) {
-    const int pos =
-        bar->minimum() +
-        static_cast<int>(static_cast<long long>(bar->maximum() - bar->minimum()) * i / steps);
-    ms.push_back(TimeStep(view, [&] { bar->setSliderPosition(pos); }));
+    const int row = static_cast<int>(static_cast<long long>(last) * i / std::max(1, steps));
+    ms.push_back(TimeStep(grid, [&] { grid->ScrollToRow(row); }));
   }
-  bar->setSliderDown(false);
-  Report("drag slider to end", ms, TopRow(view));
+  Report("drag slider to end", ms, grid->TopRow());
 }
 
 }  // namespace
@@ -138,8 +126,8 @@ int main(int argc, char** argv) {
   const int rows = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000000;
   // 0 steps: only the open and the reopens.
   const int steps = argc > 3 ? std::max(0, std::atoi(argv[3])) : 200;
-  int qtArgc = 1;
-  fw::Application->Initialize(qtArgc, argv);
+  int appArgc = 1;
+  fw::Application->Initialize(appArgc, argv);
 
   if (!std::filesystem::exists(path)) {
     const auto start = Clock::now();
@@ -159,28 +147,26 @@ int main(int argc, char** argv) {
   grid->SetAlign(fw::alClient);
   grid->SetDataSource(source);
   form->Show();
-  QCoreApplication::processEvents();
+  ProcessEvents();
 
-  QTableView* view = grid->View();
   const auto openStart = Clock::now();
   table->Open();
   grid->Columns().RebuildColumns();
-  QCoreApplication::processEvents();
-  view->viewport()->repaint();
+  ProcessEvents();
+  grid->Repaint();
   std::printf("open with first paint: %.1f ms, %d records, %d fields\n", Ms(openStart),
               table->RecordCount(), table->FieldCount());
-  view->setFocus();
   // The same again with everything warm: closed and opened anew, twenty times.
   {
     std::vector<double> reopen;
     for (int i = 0; i < 20; ++i) {
       table->Close();
-      QCoreApplication::processEvents();
+      ProcessEvents();
       const auto start = Clock::now();
       table->Open();
       grid->Columns().RebuildColumns();
-      QCoreApplication::processEvents();
-      view->viewport()->repaint();
+      ProcessEvents();
+      grid->Repaint();
       reopen.push_back(Ms(start));
     }
     std::sort(reopen.begin(), reopen.end());
@@ -191,32 +177,33 @@ int main(int argc, char** argv) {
   for (const bool large : {false, true}) {
     if (steps == 0) break;
     if (large) {
-      form->Widget()->resize(1600, 1000);
-      QCoreApplication::processEvents();
-      QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+      ResizeWindow(*form, 1600, 1000);
+      ProcessEvents();
+      grid->ScrollToRow(0);
     }
-    const int shown = view->rowAt(view->viewport()->height() - 1) - view->rowAt(0) + 1;
-    std::printf("window %dx%d, %d rows in view\n", form->Widget()->width(),
-                form->Widget()->height(), shown);
-    RunSteps(view, steps);
+    std::printf("window %dx%d, %d rows in view\n", form->Width(), form->Height(),
+                grid->VisibleRowCount());
+    RunSteps(grid, table->RecordCount(), steps);
   }
 
   if (steps > 0) {
-    // The whole table, page by page through the scroll bar, from the first row to the last.
-    QScrollBar* bar = view->verticalScrollBar();
-    bar->setValue(bar->minimum());
-    QCoreApplication::processEvents();
-    view->viewport()->repaint();
+    // The whole table, page by page, from the first row to the last.
+    grid->ScrollToRow(0);
+    ProcessEvents();
+    grid->Repaint();
     int pages = 0;
     const auto toEndStart = Clock::now();
-    while (bar->value() < bar->maximum()) {
-      bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      QCoreApplication::processEvents();
-      view->viewport()->repaint();
-      ++pages;
+    // Until a page down no longer moves the view: the last row is in view.
+    for (int top = grid->TopRow();; ++pages) {
+      grid->ScrollToRow(top + std::max(1, grid->VisibleRowCount()));
+      ProcessEvents();
+      grid->Repaint();
+      const int now = grid->TopRow();
+      if (now == top) break;
+      top = now;
     }
     std::printf("to the end: %.1f ms, %d pages down to row %d\n", Ms(toEndStart), pages,
-                view->rowAt(view->viewport()->height() - 1));
+                grid->TopRow() + grid->VisibleRowCount() - 1);
   }
   std::printf("rows fetched from the database in all: %lld\n", table->RowsFetched());
 

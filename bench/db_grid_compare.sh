@@ -9,7 +9,8 @@
 #
 #   bench/db_grid_compare.sh FIRST_BENCH SECOND_BENCH [ROUNDS] [ROWS]
 #
-# The table is made once (bench/out/grid-ROWS.db) and read by both.
+# The table is made once (bench/out/grid-ROWS.db) and read by both; the runs' logs go to
+# bench/out/db_grid_compare, or to DB_GRID_LOGS when it is set (two comparisons at once).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 first=$1
@@ -21,7 +22,7 @@ mkdir -p "$out"
 db="$out/grid-$rows.db"
 export QT_QPA_PLATFORM=offscreen
 [ -f "$db" ] || "$second" "$db" "$rows" 1 >/dev/null
-logs="$out/db_grid_compare"
+logs="${DB_GRID_LOGS:-$out/db_grid_compare}"
 rm -rf "$logs"
 mkdir -p "$logs"
 for ((r = 1; r <= rounds; r++)); do

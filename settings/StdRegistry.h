@@ -19,7 +19,7 @@
 //
 // Every component the form owns is handled by each kind it is an instance of, in this order:
 // control bounds, edit, combo box, drive combo box, check box, date/time picker, page control,
-// radio group, TCheckListBox1, data grid (its column layout, GridColumns_qt.cpp).
+// radio group, TCheckListBox1, data grid (its column layout, GridColumns.cpp).
 //
 // Errors: reads never fail for missing data, since each passes the control's current state as its
 // default. ReadForm guards each component: an error (a value of the wrong registry type, say)
@@ -112,8 +112,7 @@ class TStdRegistry : public fw::TRegIniFile {
   void ReadComponent(fw::TComponent& component, const std::string& Sec, const std::string& P);
   void WriteComponent(fw::TComponent& component, const std::string& Sec, const std::string& P);
   void ReopenBaseKey();
-  // The data grid's part of ReadComponent/WriteComponent (GridColumns_qt.cpp; Windows, without the
-  // data grid, has none: GridColumns_win.cpp).
+  // The data grid's part of ReadComponent/WriteComponent (GridColumns.cpp).
   void ReadGridComponent(fw::TComponent& component, const std::string& P);
   void WriteGridComponent(fw::TComponent& component, const std::string& P);
 };

@@ -1,104 +1,12 @@
+// TDBGrid, its columns and their rules, the same on every system; the system's view shows them
+// (native/NativeDBGrid.h).
 #include "framework/db/DBGrid.h"
-#include "framework/gui/native/qt/QtAccess.h"
 
 #include <algorithm>
 
-#include <QAbstractItemDelegate>
-#include <QAbstractTableModel>
-#include <QFontMetrics>
-#include <QHeaderView>
-#include <QPainter>
-#include <QTableView>
+#include "framework/db/native/NativeDBGrid.h"
 
 namespace fw {
-
-namespace {
-
-QString Q(const std::string& s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-}  // namespace
-
-// Reads every cell from the data set as it is painted; keeps only the field index per column.
-class DBGridModel : public QAbstractTableModel {
- public:
-  explicit DBGridModel(TDBGrid& grid) : FGrid(grid) {}
-
-  int rowCount(const QModelIndex& parent) const override {
-    if (parent.isValid()) return 0;
-    const TDataSet* ds = FGrid.DataSet();
-    return ds ? ds->RecordCount() : 0;
-  }
-
-  int columnCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(FFieldIndex.size());
-  }
-
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
-    const int field = FFieldIndex[static_cast<std::size_t>(index.column())];
-    const TDataSet* ds = FGrid.DataSet();
-    if (field < 0 || !ds) return {};
-    // As text, so that numbers show with "." whatever the locale.
-    return Q(ds->Value(index.row(), field).ToString());
-  }
-
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
-    if (section < 0 || section >= FGrid.Columns().Count()) return {};
-    return Q(FGrid.Columns().Items(section)->Title().Caption());
-  }
-
-  Qt::ItemFlags flags(const QModelIndex& index) const override {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-  }
-
-  void Reset() {
-    beginResetModel();
-    FFieldIndex.clear();
-    for (int i = 0; i < FGrid.Columns().Count(); ++i) {
-      const TField* f = FGrid.Columns().Items(i)->Field();
-      FFieldIndex.push_back(f ? f->Index() : -1);
-    }
-    endResetModel();
-  }
-
-  void TitleChanged(int section) { emit headerDataChanged(Qt::Horizontal, section, section); }
-
- private:
-  TDBGrid& FGrid;
-  std::vector<int> FFieldIndex;
-};
-
-// Paints a cell's text at its baseline, without the text layout of Qt's standard delegate, which
-// costs most of a repaint on a large view; only a text that may run past its cell is clipped.
-class DBGridDelegate : public QAbstractItemDelegate {
- public:
-  using QAbstractItemDelegate::QAbstractItemDelegate;
-
-  void paint(QPainter* p, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    const bool selected = option.state & QStyle::State_Selected;
-    if (selected) p->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
-    const QString text = index.data().toString();
-    if (text.isEmpty()) return;
-    const QFontMetrics& metrics = option.fontMetrics;
-    const QRect room = option.rect.adjusted(2, 0, -2, 0);
-    const int baseline = room.top() + (room.height() - metrics.height()) / 2 + metrics.ascent();
-    const bool mayOverflow =
-        static_cast<long long>(text.size()) * std::max(1, metrics.maxWidth()) > room.width();
-    p->save();
-    p->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    if (mayOverflow) p->setClipRect(room);
-    p->drawText(QPoint(room.left(), baseline), text);
-    p->restore();
-  }
-
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return QSize(TColumn::DefaultWidth, option.fontMetrics.height() + 4);
-  }
-};
 
 class TDBGrid::Link : public TDataLink {
  public:
@@ -176,6 +84,16 @@ TColumn* TDBGridColumns::Add() {
   return c;
 }
 
+void TDBGridColumns::Move(int from, int to) {
+  Items(from);
+  Items(to);
+  if (from == to) return;
+  auto item = std::move(FItems[static_cast<std::size_t>(from)]);
+  FItems.erase(FItems.begin() + from);
+  FItems.insert(FItems.begin() + to, std::move(item));
+  FGrid.LayoutChanged();
+}
+
 void TDBGridColumns::Clear() {
   FItems.clear();
   FGrid.LayoutChanged();
@@ -201,30 +119,17 @@ int TDBGridColumns::IndexOf(const TColumn* column) const {
 
 // ---- TDBGrid ----
 
-TDBGrid::TDBGrid(TComponent* owner)
-    : TControl(owner, QtNative(std::make_unique<QTableView>())),
-      FView(WidgetAs<QTableView>(*this)),
-      FModel(std::make_unique<DBGridModel>(*this)),
-      FLink(std::make_unique<Link>(*this)) {
-  FView->setModel(FModel.get());
-  FView->setItemDelegate(new DBGridDelegate(FView));
-  FView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  FView->setWordWrap(false);
-  FView->verticalHeader()->hide();
-  FView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  FView->verticalHeader()->setDefaultSectionSize(QFontMetrics(FView->font()).height() + 4);
-  FView->horizontalHeader()->setSectionsMovable(false);
-  FView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  QObject::connect(FView->horizontalHeader(), &QHeaderView::sectionResized, FView,
-                   [this](int section, int, int size) {
-                     if (FApplyingWidths || section < 0 || section >= FColumns.Count()) return;
-                     FColumns.FItems[static_cast<std::size_t>(section)]->FWidth = size;
-                   });
+// The constructor, which makes the system's view, is the system's (native/*/DBGrid_*.cpp); it
+// calls Init.
+
+void TDBGrid::Init() {
+  FLink = std::make_unique<Link>(*this);
+  LayoutChanged();
 }
 
 TDBGrid::~TDBGrid() {
   if (FDataSource) FDataSource->RemoveLink(FLink.get());
-  FView->setModel(nullptr);
+  FView->Release();
 }
 
 void TDBGrid::SetDataSource(TDataSource* source) {
@@ -235,36 +140,48 @@ void TDBGrid::SetDataSource(TDataSource* source) {
   DataChanged();
 }
 
+int TDBGrid::TopRow() const { return FView->TopRow(); }
+int TDBGrid::VisibleRowCount() const { return FView->VisibleRowCount(); }
+void TDBGrid::ScrollToRow(int row) { FView->ScrollToRow(row); }
+void TDBGrid::Repaint() { FView->RepaintNow(); }
+
 void TDBGrid::ChangeScale(int m, int d) {
   TControl::ChangeScale(m, d);
   for (const auto& c : FColumns.FItems) c->FWidth = MulDiv(c->FWidth, m, d);
-  ApplyWidths();
+  for (int i = 0; i < FColumns.Count(); ++i) FView->ShowWidth(i);
 }
 
 void TDBGrid::LayoutChanged() {
-  FModel->Reset();
-  ApplyWidths();
+  FShownFields.clear();
+  for (const auto& c : FColumns.FItems) {
+    const TField* f = c->Field();
+    FShownFields.push_back(f ? f->Index() : -1);
+  }
+  FView->ShowColumns();
 }
 
 void TDBGrid::WidthChanged(int index) {
-  if (index < 0) return;
-  FApplyingWidths = true;
-  FView->horizontalHeader()->resizeSection(index, FColumns.Items(index)->Width());
-  FApplyingWidths = false;
+  if (index >= 0) FView->ShowWidth(index);
 }
 
 void TDBGrid::TitleChanged(int index) {
-  if (index >= 0) FModel->TitleChanged(index);
+  if (index >= 0) FView->ShowTitle(index);
 }
 
 void TDBGrid::DataChanged() { LayoutChanged(); }
 
-void TDBGrid::ApplyWidths() {
-  FApplyingWidths = true;
-  QHeaderView* header = FView->horizontalHeader();
-  for (int i = 0; i < FColumns.Count() && i < header->count(); ++i)
-    header->resizeSection(i, FColumns.FItems[static_cast<std::size_t>(i)]->FWidth);
-  FApplyingWidths = false;
+void DBGridEvents::ColumnResized(TDBGrid& grid, int index, int width) {
+  if (index < 0 || index >= grid.FColumns.Count()) return;
+  grid.FColumns.FItems[static_cast<std::size_t>(index)]->FWidth = std::max(0, width);
+}
+
+void DBGridEvents::ColumnMoved(TDBGrid& grid, int from, int to) {
+  const int count = grid.FColumns.Count();
+  if (from < 0 || from >= count || to < 0 || to >= count) return;
+  if (from == to)
+    grid.LayoutChanged();
+  else
+    grid.FColumns.Move(from, to);
 }
 
 }  // namespace fw

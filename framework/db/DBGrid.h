@@ -1,9 +1,11 @@
 // TDBGrid: a grid that shows the records of its data source's data set, one column per TColumn
 // of its Columns.
 //
-// The view is a Qt table view over a model that reads each cell from the data set when it is
-// painted: no item or widget per cell, so a table of millions of rows scrolls like a short one.
-// The grid only shows data; its cells are not editable.
+// The grid keeps its columns and their rules itself (DBGrid.cpp, the same on every system); the
+// system's view (native/NativeDBGrid.h: a Qt table view, a report-style list view on Windows)
+// shows them and reads each cell from the data set when it is painted: no item or widget per
+// cell, so a table of millions of rows scrolls like a short one. The grid only shows data; its
+// cells are not editable.
 //
 // Columns: each TColumn names the field it shows (FieldName), its width in pixels and its title
 // (Title().Caption(), the field name until a caption is set). A column is bound to a field by
@@ -14,7 +16,8 @@
 //
 // The grid owns its columns; Columns().Clear() and destruction free them. The data source is
 // borrowed: when the source is destroyed first, the grid lets go of it and shows no rows. Widths
-// dragged in the view's header are the columns' widths. Scaling a form scales the widths.
+// dragged in the view's header are the columns' widths, and a column dragged to another place in
+// the header moves there in Columns. Scaling a form scales the widths.
 // An index outside the columns raises EListError.
 #pragma once
 
@@ -26,13 +29,12 @@
 #include "framework/db/DataSet.h"
 #include "framework/gui/Control.h"
 
-class QTableView;
-
 namespace fw {
 
 class TDBGrid;
 class TDBGridColumns;
-class DBGridModel;
+class TNativeDBGrid;
+class DBGridEvents;
 
 class TColumn;
 
@@ -79,6 +81,7 @@ class TColumn : public TObject {
   friend class TDBGridColumns;
   friend class TColumnTitle;
   friend class TDBGrid;
+  friend class DBGridEvents;
   void Changed(bool layout);
 
   TDBGridColumns* FCollection = nullptr;
@@ -94,6 +97,8 @@ class TDBGridColumns {
   TColumn* operator[](int index) const { return Items(index); }
   // A new column at the end, bound to no field.
   TColumn* Add();
+  // Moves the column at from to index to, the others closing up.
+  void Move(int from, int to);
   // Removes and frees every column.
   void Clear();
   // One column per field of the open data set, in field order (none when it is closed).
@@ -103,6 +108,7 @@ class TDBGridColumns {
  private:
   friend class TDBGrid;
   friend class TColumn;
+  friend class DBGridEvents;
   explicit TDBGridColumns(TDBGrid& grid) : FGrid(grid) {}
   int IndexOf(const TColumn* column) const;
 
@@ -123,29 +129,38 @@ class TDBGrid : public TControl {
   // The data source's data set, or nullptr.
   TDataSet* DataSet() const noexcept { return FDataSource ? FDataSource->DataSet() : nullptr; }
 
-  QTableView* View() const noexcept { return FView; }
+  // The first row in view, how many rows the view shows whole, and scrolling a row to the top
+  // (as far as the rows reach).
+  int TopRow() const;
+  int VisibleRowCount() const;
+  void ScrollToRow(int row);
+  // Paints what changed now, not when the event loop next runs.
+  void Repaint();
 
   void ChangeScale(int m, int d) override;
+
+  // The field index each column shows, -1 for none (what the view reads its cells by).
+  const std::vector<int>& ShownFields() const noexcept { return FShownFields; }
 
  private:
   friend class TDBGridColumns;
   friend class TColumn;
-  friend class DBGridModel;
+  friend class DBGridEvents;
   class Link;
 
+  // The shared part of the constructor, after the system's view is made.
+  void Init();
   // Columns added, removed, reordered or bound to another field.
   void LayoutChanged();
   void WidthChanged(int index);
   void TitleChanged(int index);
   void DataChanged();
-  void ApplyWidths();
 
-  QTableView* FView;  // the control's widget
-  std::unique_ptr<DBGridModel> FModel;
-  std::unique_ptr<Link> FLink;
+  TNativeDBGrid* FView;              // the system's view: the widget itself, owned by TControl
+  std::unique_ptr<TDataLink> FLink;  // a Link
   TDBGridColumns FColumns{*this};
   TDataSource* FDataSource = nullptr;
-  bool FApplyingWidths = false;
+  std::vector<int> FShownFields;
 };
 
 }  // namespace fw

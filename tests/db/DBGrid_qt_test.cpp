@@ -22,6 +22,8 @@ namespace {
 
 class DBGridTest : public ::testing::Test {
  protected:
+  QTableView* View() const { return fw::WidgetAs<QTableView>(*grid); }
+
   void Open(int rows) {
     db = dir.File("g.db");
     MakeTable(db, "Teile", {"Name", "Farbe"}, rows);
@@ -40,14 +42,14 @@ class DBGridTest : public ::testing::Test {
   }
 
   std::string Cell(int row, int col) const {
-    auto* m = grid->View()->model();
+    auto* m = View()->model();
     return m->data(m->index(row, col)).toString().toStdString();
   }
   std::string Header(int col) const {
-    return grid->View()->model()->headerData(col, Qt::Horizontal).toString().toStdString();
+    return View()->model()->headerData(col, Qt::Horizontal).toString().toStdString();
   }
-  int Rows() const { return grid->View()->model()->rowCount(); }
-  int Cols() const { return grid->View()->model()->columnCount(); }
+  int Rows() const { return View()->model()->rowCount(); }
+  int Cols() const { return View()->model()->columnCount(); }
 
   TTempDir dir;
   std::string db;
@@ -87,10 +89,10 @@ TEST_F(DBGridTest, ShowsTheRecordsOfItsColumnsFields) {
   EXPECT_EQ(Header(1), "Gewicht");  // the field name until a caption is set
   EXPECT_EQ(Cell(1, 0), "Farbe2");
   EXPECT_EQ(Cell(1, 1), "");
-  EXPECT_EQ(grid->View()->horizontalHeader()->sectionSize(0), 123);
+  EXPECT_EQ(View()->horizontalHeader()->sectionSize(0), 123);
 
   // A width dragged in the header is the column's width.
-  grid->View()->horizontalHeader()->resizeSection(0, 77);
+  View()->horizontalHeader()->resizeSection(0, 77);
   EXPECT_EQ(c->Width(), 77);
 
   table->Close();
@@ -99,6 +101,33 @@ TEST_F(DBGridTest, ShowsTheRecordsOfItsColumnsFields) {
   table->Open();
   EXPECT_EQ(Rows(), 5);
   EXPECT_EQ(c->Field(), table->Fields(2));
+}
+
+// A section the user drags to another place (the header moves it, then reports it) moves its
+// column in Columns; the header's order stays that of Columns, with widths and titles.
+TEST_F(DBGridTest, ASectionDraggedToAnotherPlaceMovesItsColumn) {
+  Open(3);
+  grid->Columns().RebuildColumns();  // id, Name, Farbe
+  grid->Columns().Items(0)->SetWidth(30);
+  grid->Columns().Items(2)->Title().SetCaption("Colour");
+  QHeaderView* header = View()->horizontalHeader();
+  header->moveSection(0, 2);
+  ASSERT_EQ(grid->Columns().Count(), 3);
+  EXPECT_EQ(grid->Columns().Items(0)->FieldName(), "Name");
+  EXPECT_EQ(grid->Columns().Items(1)->FieldName(), "Farbe");
+  EXPECT_EQ(grid->Columns().Items(2)->FieldName(), "id");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(header->logicalIndex(i), i);
+  EXPECT_EQ(Header(1), "Colour");
+  EXPECT_EQ(Cell(2, 1), "Farbe3");
+  EXPECT_EQ(Cell(2, 2), "3");
+  EXPECT_EQ(header->sectionSize(2), 30);
+
+  // Back to the front, by the grid's own Move.
+  grid->Columns().Move(2, 0);
+  EXPECT_EQ(Cell(0, 0), "1");
+  EXPECT_EQ(header->sectionSize(0), 30);
+  EXPECT_EQ(ErrorText<fw::EListError>([&] { grid->Columns().Move(0, 3); }),
+            "Listenindex überschreitet das Maximum (3)");
 }
 
 TEST_F(DBGridTest, AssignCopiesEverySettingAndAScratchColumnHoldsOne) {
@@ -127,7 +156,7 @@ TEST_F(DBGridTest, AssignCopiesEverySettingAndAScratchColumnHoldsOne) {
   EXPECT_EQ(Cell(0, 0), "Farbe1");
   EXPECT_EQ(Cell(0, 1), "Name1");
   EXPECT_EQ(Header(1), "A");
-  EXPECT_EQ(grid->View()->horizontalHeader()->sectionSize(0), 90);
+  EXPECT_EQ(View()->horizontalHeader()->sectionSize(0), 90);
   EXPECT_EQ(ErrorText<fw::EListError>([&] { grid->Columns().Items(2); }),
             "Listenindex überschreitet das Maximum (2)");
 }
@@ -138,7 +167,7 @@ TEST_F(DBGridTest, ANegativeWidthReadsAsZero) {
   c->SetFieldName("Name");
   c->SetWidth(-5);
   EXPECT_EQ(c->Width(), 0);
-  EXPECT_EQ(grid->View()->horizontalHeader()->sectionSize(0), 0);
+  EXPECT_EQ(View()->horizontalHeader()->sectionSize(0), 0);
   fw::TColumn scratch;
   scratch.SetWidth(-1);
   EXPECT_EQ(scratch.Width(), 0);
@@ -159,7 +188,7 @@ TEST_F(DBGridTest, ScrollsALargeTableToItsEndReadingOnlyWhatItShows) {
   grid->Columns().RebuildColumns();
   form->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
-  QTableView* view = grid->View();
+  QTableView* view = View();
   view->setFocus();
   QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
   QCoreApplication::processEvents();

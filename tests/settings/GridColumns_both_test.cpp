@@ -1,5 +1,7 @@
 // The data grid's column layout kept through WriteForm and ReadForm: a form with a grid on a
-// temporary SQLite database, the hive in a temporary XDG_CONFIG_HOME.
+// temporary SQLite database, on both builds. The hive is the test's own: on Linux the hive file
+// in a temporary XDG_CONFIG_HOME, on Windows the real registry (a key of the test's own standing
+// in for HKEY_CURRENT_USER, tests/registry/HiveTestSupport.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -200,27 +202,27 @@ TEST_F(GridColumnsTest, ByPositionRebuildsTheColumnsInStoredOrder) {
 // The current user's hive, counting the values looked up through it.
 class TCountingHive : public fw::THive {
  public:
-  bool KeyExists(const fw::TKeyPath& key) override { return FHive.KeyExists(key); }
-  bool CreateKey(const fw::TKeyPath& key) override { return FHive.CreateKey(key); }
+  bool KeyExists(const fw::TKeyPath& key) override { return FHive->KeyExists(key); }
+  bool CreateKey(const fw::TKeyPath& key) override { return FHive->CreateKey(key); }
   std::optional<fw::TRegValue> QueryValue(const fw::TKeyPath& key, std::string_view name) override {
     ++Queries;
-    return FHive.QueryValue(key, name);
+    return FHive->QueryValue(key, name);
   }
   bool SetValue(const fw::TKeyPath& key, std::string_view name,
                 const fw::TRegValue& value) override {
-    return FHive.SetValue(key, name, value);
+    return FHive->SetValue(key, name, value);
   }
   std::vector<std::string> SubKeyNames(const fw::TKeyPath& key) override {
-    return FHive.SubKeyNames(key);
+    return FHive->SubKeyNames(key);
   }
   std::vector<std::string> ValueNames(const fw::TKeyPath& key) override {
-    return FHive.ValueNames(key);
+    return FHive->ValueNames(key);
   }
 
   long long Queries = 0;
 
  private:
-  fw::TFileHive FHive{fw::TFileHive::DefaultPath()};
+  std::unique_ptr<fw::THive> FHive = fw::CurrentUserHive();
 };
 
 TEST_F(GridColumnsTest, ByPositionAHugeCountVisitsOnlyTheStoredColumns) {
@@ -250,29 +252,30 @@ TEST_F(GridColumnsTest, ByPositionAHugeCountVisitsOnlyTheStoredColumns) {
 }
 
 // The current user's hive, listing subkeys as the registry does: by name as text, so that "10"
-// comes before "2" (the file hive lists them in the order they were made).
+// comes before "2" (the file hive lists them in the order they were made). On Windows the test
+// takes the registry itself.
 class TRegistryOrderHive : public fw::THive {
  public:
-  bool KeyExists(const fw::TKeyPath& key) override { return FHive.KeyExists(key); }
-  bool CreateKey(const fw::TKeyPath& key) override { return FHive.CreateKey(key); }
+  bool KeyExists(const fw::TKeyPath& key) override { return FHive->KeyExists(key); }
+  bool CreateKey(const fw::TKeyPath& key) override { return FHive->CreateKey(key); }
   std::optional<fw::TRegValue> QueryValue(const fw::TKeyPath& key, std::string_view name) override {
-    return FHive.QueryValue(key, name);
+    return FHive->QueryValue(key, name);
   }
   bool SetValue(const fw::TKeyPath& key, std::string_view name,
                 const fw::TRegValue& value) override {
-    return FHive.SetValue(key, name, value);
+    return FHive->SetValue(key, name, value);
   }
   std::vector<std::string> SubKeyNames(const fw::TKeyPath& key) override {
-    std::vector<std::string> names = FHive.SubKeyNames(key);
+    std::vector<std::string> names = FHive->SubKeyNames(key);
     std::sort(names.begin(), names.end());
     return names;
   }
   std::vector<std::string> ValueNames(const fw::TKeyPath& key) override {
-    return FHive.ValueNames(key);
+    return FHive->ValueNames(key);
   }
 
  private:
-  fw::TFileHive FHive{fw::TFileHive::DefaultPath()};
+  std::unique_ptr<fw::THive> FHive = fw::CurrentUserHive();
 };
 
 // By position the columns come back in the order of their indices, whatever order the hive lists
@@ -289,7 +292,11 @@ TEST_F(GridColumnsTest, ByPositionColumnsComeBackInTheOrderOfTheirIndices) {
   Design(twelve);
   Save();
   Design(kDesigned);
+#ifdef _WIN32
+  TTestHive hive = TestHive();
+#else
   TRegistryOrderHive hive;
+#endif
   ASSERT_EQ(hive.SubKeyNames({"Nimo-Programme", "Test", "Main", "Grid1"})[2], "10");
   TStdRegistry(hive, kBase).ReadForm(*form, "Main");
   EXPECT_EQ(Columns(), twelve);
@@ -358,14 +365,11 @@ TEST_F(GridColumnsTest, AValueOfTheWrongTypeEndsTheRestoreWhereItIs) {
   Save();
   Design({{"Name", 1, "a"}, {"Farbe", 2, "b"}, {"Menge", 3, "c"}});
   // Farbe's width is a REG_DWORD: Name is restored, the rest of the grid's restore is dropped.
-  const std::string hive = HiveText();
-  const std::string from =
-      "[HKEY_CURRENT_USER\\Nimo-Programme\\Test\\Main\\Grid1\\Farbe]\r\n\"Width\"=\"90\"";
-  const auto at = hive.find(from);
-  ASSERT_NE(at, std::string::npos) << hive;
-  WriteHiveText(std::string(hive).replace(
-      at, from.size(),
-      "[HKEY_CURRENT_USER\\Nimo-Programme\\Test\\Main\\Grid1\\Farbe]\r\n\"Width\"=dword:0000005a"));
+  const fw::TKeyPath farbe{"Nimo-Programme", "Test", "Main", "Grid1", "Farbe"};
+  TTestHive hive = TestHive();
+  ASSERT_EQ(hive.QueryValue(farbe, "Width")->Type, fw::TRegType::Sz);
+  ASSERT_TRUE(hive.SetValue(farbe, "Width",
+                            fw::TRegValue{fw::TRegType::Dword, std::string("\x5a\0\0\0", 4)}));
   Restore();
   EXPECT_EQ(Columns(), (std::vector<Col>{{"Name", 80, "N"}, {"Farbe", 2, "b"}, {"Menge", 3, "c"}}));
 }

@@ -1,0 +1,197 @@
+// The Windows side of the data grid: a report-style list view that holds no items of its own
+// (LVS_OWNERDATA) and asks for each cell's text as it paints it (LVN_GETDISPINFO), with a header
+// whose titles the user can drag wider and to other places (LVS_EX_HEADERDRAGDROP).
+//
+// The list view sits in a window of the framework's own class that is the control's window: a
+// list view sends its notifications to the parent it was made in for its whole life, and a
+// control's window is made in the parking window and moved into its parent later. The header's
+// notifications reach the list view, which is subclassed for them.
+//
+// A title dropped at another place is not moved by the header: the drop is refused and the grid
+// moves its column instead, after the header's own handling is over (a posted message); the
+// columns are then shown afresh, so that the header's order is always the order of Columns.
+#include "framework/db/DBGrid.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <memory>
+#include <string>
+
+#include "framework/db/native/NativeDBGrid.h"
+#include "framework/gui/native/win32/Win32Access.h"
+
+namespace fw {
+
+namespace {
+
+// Posted to the list view by a refused drop: wParam the dragged column, lParam its new place.
+constexpr UINT kMoveColumn = WM_APP + 0x2d8;
+
+class DBGridListView : public TNativeDBGrid {
+ public:
+  void Attach(TDBGrid* grid) {
+    FGrid = grid;
+    FList = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
+                                LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+                            0, 0, 0, 0, HandleOf(*grid), nullptr, ModuleInstance(), nullptr);
+    SendMessageW(
+        FList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+        LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+    SetWindowSubclass(FList, ListProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  }
+
+  HWND Handle() const { return FList; }
+
+  void ShowColumns() override {
+    HWND h = Handle();
+    FApplying = true;
+    SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+    // From the last, as the first column of a list view may not always go while others are left.
+    HWND header = ListView_GetHeader(h);
+    for (int i = header ? Header_GetItemCount(header) : 0; i-- > 0;)
+      SendMessageW(h, LVM_DELETECOLUMN, static_cast<WPARAM>(i), 0);
+    const TDBGridColumns& columns = FGrid->Columns();
+    for (int i = 0; i < columns.Count(); ++i) {
+      std::wstring title = ToWide(columns.Items(i)->Title().Caption());
+      LVCOLUMNW c{};
+      c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+      c.cx = columns.Items(i)->Width();
+      c.pszText = title.data();
+      c.iSubItem = i;
+      SendMessageW(h, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c));
+    }
+    const TDataSet* ds = FGrid->DataSet();
+    SendMessageW(h, LVM_SETITEMCOUNT, static_cast<WPARAM>(ds ? ds->RecordCount() : 0), 0);
+    SendMessageW(h, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(h, nullptr, TRUE);
+    FApplying = false;
+  }
+
+  void ShowWidth(int index) override {
+    FApplying = true;
+    SendMessageW(Handle(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index),
+                 MAKELPARAM(std::min(FGrid->Columns().Items(index)->Width(), 0x7fff), 0));
+    FApplying = false;
+  }
+
+  void ShowTitle(int index) override {
+    std::wstring title = ToWide(FGrid->Columns().Items(index)->Title().Caption());
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT;
+    c.pszText = title.data();
+    SendMessageW(Handle(), LVM_SETCOLUMNW, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&c));
+  }
+
+  int TopRow() const override {
+    return static_cast<int>(SendMessageW(Handle(), LVM_GETTOPINDEX, 0, 0));
+  }
+  int VisibleRowCount() const override {
+    return static_cast<int>(SendMessageW(Handle(), LVM_GETCOUNTPERPAGE, 0, 0));
+  }
+  void ScrollToRow(int row) override {
+    HWND h = Handle();
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    if (!SendMessageW(h, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r))) return;
+    const int pitch = std::max(1L, r.bottom - r.top);
+    SendMessageW(h, LVM_SCROLL, 0, static_cast<LPARAM>(row - TopRow()) * pitch);
+  }
+  void RepaintNow() override { UpdateWindow(Handle()); }
+  void Release() noexcept override { FGrid = nullptr; }
+
+  // The control's window, the list view's parent: its size and font are the list view's, and it
+  // answers the list view's question for the text of a cell (LVN_GETDISPINFO).
+  bool Outer(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+      case WM_SIZE:
+        MoveWindow(FList, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return false;
+      case WM_SETFONT:
+        SendMessageW(FList, WM_SETFONT, wParam, lParam);
+        return false;
+      case WM_SETFOCUS:
+        SetFocus(FList);
+        return true;
+      case WM_NOTIFY:
+        break;
+      default:
+        return false;
+    }
+    if (!FGrid || reinterpret_cast<NMHDR*>(lParam)->hwndFrom != FList) return false;
+    auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
+    if (info->hdr.code != LVN_GETDISPINFOW || !(info->item.mask & LVIF_TEXT)) return false;
+    if (!info->item.pszText || info->item.cchTextMax <= 0) return true;
+    info->item.pszText[0] = L'\0';
+    const auto& fields = FGrid->ShownFields();
+    const int col = info->item.iSubItem;
+    const TDataSet* ds = FGrid->DataSet();
+    if (!ds || col < 0 || col >= static_cast<int>(fields.size()) || fields[col] < 0) return true;
+    if (info->item.iItem < 0 || info->item.iItem >= ds->RecordCount()) return true;
+    const std::wstring text = ToWide(ds->Value(info->item.iItem, fields[col]).ToString());
+    const std::size_t n =
+        std::min(text.size(), static_cast<std::size_t>(info->item.cchTextMax - 1));
+    std::wmemcpy(info->item.pszText, text.data(), n);
+    info->item.pszText[n] = L'\0';
+    return true;
+  }
+
+  // The header's notifications reach the list view, its parent.
+  static LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                   DWORD_PTR data) {
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, ListProc, id);
+    LRESULT result = 0;
+    if (reinterpret_cast<DBGridListView*>(data)->Message(msg, wParam, lParam, result))
+      return result;
+    return DefSubclassProc(h, msg, wParam, lParam);
+  }
+
+  bool Message(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (!FGrid) return false;
+    if (msg == kMoveColumn) {
+      DBGridEvents::ColumnMoved(*FGrid, static_cast<int>(wParam), static_cast<int>(lParam));
+      return true;
+    }
+    if (msg != WM_NOTIFY) return false;
+    auto* n = reinterpret_cast<NMHEADERW*>(lParam);
+    switch (n->hdr.code) {
+      case HDN_ITEMCHANGEDW:
+      case HDN_ITEMCHANGEDA:
+        // HDITEMA and HDITEMW begin alike: mask, then the width.
+        if (!FApplying && n->pitem && (n->pitem->mask & HDI_WIDTH))
+          DBGridEvents::ColumnResized(*FGrid, n->iItem, n->pitem->cxy);
+        return false;
+      case HDN_ENDDRAG:
+        if (n->pitem && (n->pitem->mask & HDI_ORDER) && n->pitem->iOrder >= 0 &&
+            n->pitem->iOrder != n->iItem)
+          PostMessageW(Handle(), kMoveColumn, static_cast<WPARAM>(n->iItem), n->pitem->iOrder);
+        result = TRUE;  // the header keeps its order
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  TDBGrid* FGrid = nullptr;
+  HWND FList = nullptr;  // a child of the control's window, destroyed with it
+  bool FApplying = false;
+};
+
+}  // namespace
+
+TDBGrid::TDBGrid(TComponent* owner)
+    : TControl(owner, CreateNativeChild(FrameworkWindowClass(), WS_CLIPCHILDREN)) {
+  // The view lives as long as the window's message handler.
+  auto view = std::make_shared<DBGridListView>();
+  FView = view.get();
+  view->Attach(this);
+  Widget().Background = clNone;  // the list view covers the whole window
+  Widget().OnMessage = [view](UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&) {
+    return view->Outer(msg, wParam, lParam);
+  };
+  Init();
+}
+
+}  // namespace fw
