@@ -3,8 +3,8 @@
 //
 // The drawing of the command line is read on a thread of its own while the GUI starts and the
 // window is built (app/EarlyLoad.h); the run inside the window's creation takes what it read.
-// Once the window is destroyed (its state saved, the drawing long written), a Release build ends
-// at once and leaves the memory to the system (framework/core/ProcessEnd.h).
+// Once the window of a converted drawing is destroyed (its state saved, the drawing long written),
+// a Release build ends at once and leaves the memory to the system (framework/core/ProcessEnd.h).
 #include <exception>
 
 #include "app/EarlyLoad.h"
@@ -23,10 +23,15 @@ int main(int argc, char** argv) {
   fw::SetParams(fw::ProgramArguments(argc, argv));
   StartEarlyLoad();
   fw::Application->Initialize(argc, argv);
+  bool converted = false;
   try {
     fw::Application->CreateForm(Pelko_DXF_Main);
-    // What the shutdown frees from here on (the pair list) may stay for the system to take back.
-    fw::LeaveMemoryToSystem();
+    // A converted drawing closes the window by itself: what the shutdown frees from here on (the
+    // pair list) may stay for the system to take back. After a failed run the user may have
+    // copied an error box's text, which the GUI hands on to the system's clipboard only when it
+    // shuts down in full.
+    converted = fw::Application->Terminated();
+    if (converted) fw::LeaveMemoryToSystem();
     fw::Application->Run();
   } catch (const std::exception& e) {
     // Only a window that cannot be built from its design gets here (its errors while running
@@ -34,6 +39,6 @@ int main(int argc, char** argv) {
     fw::Application->ShowException(e);
   }
   DiscardEarlyLoad();  // when the window was never created
-  fw::EndProcess(0);
+  if (converted) fw::EndProcess(0);
   return 0;
 }
