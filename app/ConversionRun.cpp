@@ -39,12 +39,12 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
                    const TConversionOptions& options) {
   result = TConversionResult();
   fw::KeepThreadMemorySmall();  // before any helper thread of the run starts
+  SetRunThreads(daten, options);
   if (options.LoadedAhead) {
     // The checks and the load were made before; the run goes on where they left it.
     result.Status = path;
     if (options.LoadError) std::rethrow_exception(options.LoadError);
   } else {
-    SetRunThreads(daten, options);
     if (!IsExistingFile(path) || !HasDxfExtension(path)) {
       // A save cut short (a kill, a power cut) may have left the drawing only beside its name. It
       // is put back and shown, not converted on: the user sees what happened before anything more.

@@ -65,8 +65,9 @@ struct TConversionOptions {
   // One thread more for every this many bytes of the file.
   std::size_t BytesPerThread = TDXFDaten::kBytesPerThread;
   // The file was loaded into daten before the run (app/EarlyLoad.h): its path passed the checks
-  // then, and daten.LoadFromFile(path) ran with the threads set as above. LoadError is what that
-  // load raised, raised by the run where its own load would have raised it.
+  // then, and daten.LoadFromFile(path) ran (on as many threads as the loader chose; the pairs are
+  // the same on any number). LoadError is what that load raised, raised by the run where its own
+  // load would have raised it.
   bool LoadedAhead = false;
   std::exception_ptr LoadError;
 };

@@ -1,10 +1,12 @@
 #include "app/EarlyLoad.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 
 #include "app/CommandLine.h"
 #include "app/DxfPath.h"
+#include "framework/core/Parallel.h"
 #include "framework/core/ThreadMemory.h"
 
 namespace {
@@ -44,7 +46,11 @@ void StartEarlyLoad(const TConversionOptions& options) {
     auto load = std::make_unique<TEarlyLoad>();
     load->Path = path;
     load->Daten = std::make_unique<TDXFDaten>();
-    SetRunThreads(*load->Daten, options);
+    // One processor is left to the GUI thread, which starts the application meanwhile; the
+    // run sets its own threads again for the rest.
+    TConversionOptions loadOptions = options;
+    if (loadOptions.Threads <= 0) loadOptions.Threads = std::max(1, fw::UsableProcessors() - 1);
+    SetRunThreads(*load->Daten, loadOptions);
     TEarlyLoad* target = load.get();
     pending.Load = std::move(load);
     pending.Thread = std::thread([target] {
