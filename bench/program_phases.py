@@ -8,15 +8,17 @@ both, the order swapped every round, each on a fresh copy of the drawing flushed
 with Qt's offscreen platform and a settings folder of its own; the harness takes the process's
 start and exit, the program prints the rest. Prints the medians and ranges of each phase in ms:
 
-  start-up   process start to the run's start (libraries, Qt, the window, the form state)
-  load       the run's start until it has the loaded list (with a load ahead: the wait for it)
-  load ahead the load on its own thread (load ahead only), and how much of it overlapped start-up
-  scan       the section scan and the reference
-  shift      the move of every entity
-  save       format, write, flush, rename
-  to destroy after the save to the end of FormDestroy (grid colours, the window's flash, the
-             form state written)
-  exit       the end of FormDestroy to the process's exit
+  start-up     process start to FormCreate (libraries, Qt, the window built)
+  load         FormCreate until the run has the loaded list: the form state's restore and the
+               load, or with a load ahead the restore and the wait for it
+  load itself  the load, on whichever thread made it, and how much of a load ahead was done
+               before FormCreate
+  scan         the section scan and the reference
+  shift        the move of every entity
+  save         format, write, flush, rename
+  to destroy   after the save to the end of FormDestroy (grid colours, the window's flash, the
+               form state written)
+  exit         the end of FormDestroy to the process's exit
 """
 
 import os
@@ -43,17 +45,17 @@ def run(program, drawing, work):
         parts = line.split()
         if len(parts) == 3 and parts[0] == "phase":
             marks.setdefault(parts[1], float(parts[2]))
-    need = ("run", "load1", "scan1", "shift1", "save1", "destroyed")
+    need = ("form", "load0", "load1", "scan1", "shift1", "save1", "destroyed")
     if res.returncode != 0 or any(k not in marks for k in need):
         sys.exit(f"{program}: exit {res.returncode}, marks {sorted(marks)}")
     have = marks.get("loadtaken", marks["load1"])
+    ahead = "loadtaken" in marks
     phases = {
-        "start-up": marks["run"] - start,
-        "load": have - marks["run"],
-        "load ahead": marks["load1"] - marks["load0"] if "loadtaken" in marks else 0.0,
-        "of it during start-up":
-            max(0.0, min(marks["load1"], marks["run"]) - marks["load0"])
-            if "loadtaken" in marks else 0.0,
+        "start-up": marks["form"] - start,
+        "load": have - marks["form"],
+        "load itself": marks["load1"] - marks["load0"],
+        "of it before FormCreate":
+            max(0.0, min(marks["load1"], marks["form"]) - marks["load0"]) if ahead else 0.0,
         "scan": marks["scan1"] - have,
         "shift": marks["shift1"] - marks["scan1"],
         "save": marks["save1"] - marks["shift1"],
