@@ -1,6 +1,5 @@
 #include "app/EarlyLoad.h"
 
-#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -46,10 +45,14 @@ void StartEarlyLoad(const TConversionOptions& options) {
     auto load = std::make_unique<TEarlyLoad>();
     load->Path = path;
     load->Daten = std::make_unique<TDXFDaten>();
-    // One processor is left to the GUI thread, which starts the application meanwhile; the
-    // run sets its own threads again for the rest.
+    // Of many processors one is left to the GUI thread, which starts the application meanwhile;
+    // of a few, each is worth more to the load, whose split would lose a whole share. The run
+    // sets its own threads again for the rest.
     TConversionOptions loadOptions = options;
-    if (loadOptions.Threads <= 0) loadOptions.Threads = std::max(1, fw::UsableProcessors() - 1);
+    if (loadOptions.Threads <= 0) {
+      const int processors = fw::UsableProcessors();
+      loadOptions.Threads = processors > fw::kFewestSplitThreads ? processors - 1 : processors;
+    }
     SetRunThreads(*load->Daten, loadOptions);
     TEarlyLoad* target = load.get();
     pending.Load = std::move(load);
