@@ -30,21 +30,31 @@ bool Fail(TConversionResult& result, std::string status) {
 
 }  // namespace
 
+void SetRunThreads(TDXFDaten& daten, const TConversionOptions& options) noexcept {
+  daten.SetParallel(options.Threads > 0 ? options.Threads : fw::UsableProcessors(),
+                    options.BytesPerThread);
+}
+
 bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult& result,
                    const TConversionOptions& options) {
   result = TConversionResult();
   fw::KeepThreadMemorySmall();  // before any helper thread of the run starts
-  daten.SetParallel(options.Threads > 0 ? options.Threads : fw::UsableProcessors(),
-                    options.BytesPerThread);
-  if (!IsExistingFile(path) || !HasDxfExtension(path)) {
-    // A save cut short (a kill, a power cut) may have left the drawing only beside its name. It
-    // is put back and shown, not converted on: the user sees what happened before anything more.
-    if (HasDxfExtension(path) && fw::RestoreInterruptedSave(path))
-      return Fail(result, fw::kRestoredText);
-    return Fail(result, "Datei nicht gefunden");
+  SetRunThreads(daten, options);
+  if (options.LoadedAhead) {
+    // The checks and the load were made before; the run goes on where they left it.
+    result.Status = path;
+    if (options.LoadError) std::rethrow_exception(options.LoadError);
+  } else {
+    if (!IsExistingFile(path) || !HasDxfExtension(path)) {
+      // A save cut short (a kill, a power cut) may have left the drawing only beside its name. It
+      // is put back and shown, not converted on: the user sees what happened before anything more.
+      if (HasDxfExtension(path) && fw::RestoreInterruptedSave(path))
+        return Fail(result, fw::kRestoredText);
+      return Fail(result, "Datei nicht gefunden");
+    }
+    result.Status = path;
+    daten.LoadFromFile(path);
   }
-  result.Status = path;
-  daten.LoadFromFile(path);
   if (daten.Count() == 0) return Fail(result, "Fehlerhafte Datei");
   result.Loaded = true;
 
@@ -74,6 +84,7 @@ bool RunConversion(const std::string& path, TDXFDaten& daten, TConversionResult&
         // one-thread run.
         TConversionOptions again = options;
         again.Threads = 1;
+        again.LoadedAhead = false;
         return RunConversion(path, daten, result, again);
       }
     } else {

@@ -27,6 +27,7 @@
 // any text: the records themselves are in the pair list.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,16 @@ struct TConversionOptions {
   int Threads = 0;  // threads for a large drawing; 0: every processor the process may use
   // One thread more for every this many bytes of the file.
   std::size_t BytesPerThread = TDXFDaten::kBytesPerThread;
+  // The file was loaded into daten before the run (app/EarlyLoad.h): its path passed the checks
+  // then, and daten.LoadFromFile(path) ran (on as many threads as the loader chose; the pairs are
+  // the same on any number). LoadError is what that load raised, raised by the run where its own
+  // load would have raised it.
+  bool LoadedAhead = false;
+  std::exception_ptr LoadError;
 };
+
+// Gives daten the threads the options ask for: what a run sets before its load.
+void SetRunThreads(TDXFDaten& daten, const TConversionOptions& options) noexcept;
 
 // Runs the conversion of the file at path on daten, which must be empty. True when the drawing was
 // converted (and, unless options.DryRun, written back). Raises the pair list's errors; result then

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "app/CommandLine.h"
+#include "app/EarlyLoad.h"
+#include "framework/core/ProcessEnd.h"
 #include "framework/gui/Application.h"
 #include "settings/RegKeyPath.h"
 #include "settings/StdRegistry.h"
@@ -116,6 +118,11 @@ void TPelko_DXF_Main::SaveFormState() {
 }
 
 void TPelko_DXF_Main::FormCreate(fw::TObject* /*Sender*/) {
+  // A load of the command line's file started ahead (app/EarlyLoad.h) that the run below does not
+  // take, after an error of the restore, is waited for and freed before the window goes on.
+  struct TDiscardUntaken {
+    ~TDiscardUntaken() { DiscardEarlyLoad(); }
+  } discardUntaken;
   RestoreFormState();
   Daten = std::make_unique<TDXFDaten>();
   bool success = false;
@@ -129,7 +136,13 @@ void TPelko_DXF_Main::FormCreate(fw::TObject* /*Sender*/) {
 
 void TPelko_DXF_Main::FormDestroy(fw::TObject* /*Sender*/) {
   StringAlignGrid1->SetCellSource(nullptr);  // its cells were Daten's
-  Daten.reset();
+  // At the program's end a Release build leaves the pairs to the system, which takes the
+  // process's memory back anyway (framework/core/ProcessEnd.h); the list's claim on the file
+  // ends with the process.
+  if (fw::MemoryLeftToSystem())
+    static_cast<void>(Daten.release());
+  else
+    Daten.reset();
   SaveFormState();
 }
 
@@ -160,9 +173,17 @@ void TPelko_DXF_Main::StartAfresh() {
 
 bool TPelko_DXF_Main::ConvertFile(const std::string& Path) {
   TConversionResult result;
+  TConversionOptions options;
+  // The file read ahead while the window was built, when it was this one: its list becomes
+  // Daten (the grid shows nothing of the old one yet), its error is raised by the run.
+  if (std::unique_ptr<TEarlyLoad> ahead = TakeEarlyLoad(Path)) {
+    Daten = std::move(ahead->Daten);
+    options.LoadedAhead = true;
+    options.LoadError = ahead->Error;
+  }
   bool converted = false;
   try {
-    converted = RunConversion(Path, *Daten, result);
+    converted = RunConversion(Path, *Daten, result, options);
   } catch (...) {
     // The error goes on to the error box; the window still shows what the run had loaded and
     // changed until then.

@@ -13,8 +13,13 @@
 // afresh into a new pair list and an emptied grid, success quits, a failure stays with its status
 // and pairs. Of several dropped files the first is taken, as of several file arguments.
 //
+// The window program reads the file of its command line while the window is built
+// (app/EarlyLoad.h); the first run takes that list as its Daten, or raises that load's error where
+// its own load would have. Everything else of the run happens here, on the GUI thread.
+//
 // The window owns its designed components (through the framework) and the pair list Daten, which
-// lives from FormCreate to FormDestroy.
+// lives from FormCreate to FormDestroy (at the program's end a Release build leaves it to the
+// system: framework/core/ProcessEnd.h).
 #pragma once
 
 #include <memory>

@@ -2,6 +2,9 @@
 // Exit code 0 when every file was converted, 1 when one was not or the report could not be
 // written, 2 for a usage error; after Ctrl-C or SIGTERM what the system gives a program ended so
 // (130 and 143; on Windows 0xC000013A), once the files in progress are finished.
+//
+// The report and the error output are flushed before the exit code is settled; a Release build
+// then ends at once and leaves the memory to the system (framework/core/ProcessEnd.h).
 #include <exception>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "framework/core/Errors.h"
 #include "framework/core/FileIO.h"
 #include "framework/core/Interrupt.h"
+#include "framework/core/ProcessEnd.h"
 #include "framework/core/ProgramArgs.h"
 #include "framework/core/Wildcards.h"
 
@@ -20,12 +24,21 @@ namespace {
 
 // A report that could not be written is said on the error output, and the run counts as failed;
 // a reader that went away (| head) is no fault: it wanted no more.
-int WithOutputChecked(int code, const fw::TStdOutput& out, fw::TStdOutput& err) {
+int WithOutputChecked(int code, fw::TStdOutput& out, fw::TStdOutput& err) {
+  out.flush();
   const fw::TWriteFailure& failure = out.Failure();
   if (!failure.Failed || failure.Closed) return code;
   err << "pelko-dxf-batch: Fehler beim Schreiben der Ausgabe. " << LineSafe(failure.Text) << "\n";
   err.flush();
   return code == 0 ? 1 : code;
+}
+
+// Ends the run with code: both outputs flushed, then at once in a Release build.
+int Ended(int code, fw::TStdOutput& out, fw::TStdOutput& err) {
+  out.flush();
+  err.flush();
+  fw::EndProcess(code);
+  return code;
 }
 
 }  // namespace
@@ -49,12 +62,12 @@ int main(int argc, char** argv) {
         defaultJobs);
   } catch (const EBatchUsage& e) {
     err << "pelko-dxf-batch: " << e.what() << "\n" << BatchUsageLine() << "\n";
-    return 2;
+    return Ended(2, out, err);
   }
   if (args.Help || args.Version) {
     out << (args.Help ? BatchHelpText(defaultJobs) : BatchVersionText());
     out.flush();
-    return WithOutputChecked(0, out, err);
+    return Ended(WithOutputChecked(0, out, err), out, err);
   }
   try {
     const TBatchFileList files = CollectBatchFiles(fw::ExpandWildcards(args.Paths));
@@ -80,10 +93,10 @@ int main(int argc, char** argv) {
     options.Stop = [] { return fw::InterruptExitCode() != 0; };
     const TBatchSummary summary = RunBatch(files, options, out);
     const int code = summary.Interrupted ? fw::InterruptExitCode() : BatchExitCode(summary);
-    return WithOutputChecked(code, out, err);
+    return Ended(WithOutputChecked(code, out, err), out, err);
   } catch (const std::exception& e) {
     // Out of memory for the list itself, or no thread to be had: nothing was converted.
     err << "pelko-dxf-batch: " << LineSafe(fw::ErrorMessage(e)) << "\n";
-    return 1;
+    return Ended(1, out, err);
   }
 }

@@ -39,6 +39,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/EarlyLoad.h"
 #include "app/Pelko_DXF_Main.h"
 #include "framework/gui/Application.h"
 #include "framework/gui/native/qt/QtAccess.h"
@@ -136,9 +137,11 @@ class MainWindow : public testing::Test {
   }
 
   // Creates the window with these arguments after the program path; the run happens inside.
+  // With loadAhead the file is read ahead while the window is built, as the program does it.
   TPelko_DXF_Main& Start(std::vector<std::string> args) {
     args.insert(args.begin(), kProgram);
     fw::SetParams(args);
+    if (loadAhead) StartEarlyLoad();
     fw::Application->CreateForm(Pelko_DXF_Main);
     return *Pelko_DXF_Main;
   }
@@ -177,6 +180,18 @@ class MainWindow : public testing::Test {
 
   fs::path dir;
   std::vector<ErrorBox> boxes;
+  bool loadAhead = false;
+};
+
+// The same cases with the file read ahead while the window is built: the same status, grid,
+// boxes and files.
+template <class Cases>
+class LoadedAhead : public Cases {
+ protected:
+  void SetUp() override {
+    Cases::SetUp();
+    this->loadAhead = true;
+  }
 };
 
 // Record index of the n-th (from 0) record with this text.
@@ -189,29 +204,35 @@ int RowOf(const Lines& lines, const std::string& text, int nth = 0) {
 TEST_F(MainWindow, ConvertsShowsEveryRecordColoursAndQuits) {
   const Lines in = Cat({kHead, kGoodEntities});
   const Lines out = Cat({kHead, kGoodEntitiesShifted});
-  const std::string path = Write("teil.DXF", Crlf(in));
+  // Read by the run, and read ahead while the window is built, as the program does it.
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "loaded ahead" : "loaded by the run");
+    loadAhead = ahead;
+    if (Pelko_DXF_Main) fw::Application->Run();  // the first run's quit request
+    const std::string path = Write("teil.DXF", Crlf(in));
 
-  Start({path});
+    Start({path});
 
-  EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(Label(), path);
-  EXPECT_TRUE(fw::Application->Terminated()) << "a successful run asks to quit";
-  EXPECT_EQ(ReadFile(path), Crlf(out));
-  ExpectRows(out);
-  // The grid shows the pair list: of its own it holds the colours only (a byte a cell at most).
-  EXPECT_LE(Grid().StorageBytes(), 2 * out.size() / 2 + 1024);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Label(), path);
+    EXPECT_TRUE(fw::Application->Terminated()) << "a successful run asks to quit";
+    EXPECT_EQ(ReadFile(path), Crlf(out));
+    ExpectRows(out);
+    // The grid shows the pair list: of its own it holds the colours only (a byte a cell at most).
+    EXPECT_LE(Grid().StorageBytes(), 2 * out.size() / 2 + 1024);
 
-  std::map<std::pair<int, int>, fw::TColor> colours;
-  for (std::size_t r = 0; r < out.size() / 2; ++r)
-    if (out[2 * r] == "2") colours[{0, static_cast<int>(r)}] = fw::clOlive;
-  const int entities = RowOf(out, "ENTITIES");
-  colours[{1, entities}] = fw::clLime;
-  colours[{1, RowOf(out, "ENDSEC", 3)}] = fw::clLime;  // closes ENTITIES; the other three don't
-  colours[{1, RowOf(out, "POINT", 1)}] = fw::clRed;    // the block's POINT lies outside the span
-  // Every shifted coordinate of this drawing gets a new text (even "0.0" becomes "0.00000000").
-  for (std::size_t r = entities; r < out.size() / 2; ++r)
-    if (out[2 * r + 1] != in[2 * r + 1]) colours[{1, static_cast<int>(r)}] = fw::clYellow;
-  ExpectColours(colours);
+    std::map<std::pair<int, int>, fw::TColor> colours;
+    for (std::size_t r = 0; r < out.size() / 2; ++r)
+      if (out[2 * r] == "2") colours[{0, static_cast<int>(r)}] = fw::clOlive;
+    const int entities = RowOf(out, "ENTITIES");
+    colours[{1, entities}] = fw::clLime;
+    colours[{1, RowOf(out, "ENDSEC", 3)}] = fw::clLime;  // closes ENTITIES; the other three don't
+    colours[{1, RowOf(out, "POINT", 1)}] = fw::clRed;    // the block's POINT lies outside the span
+    // Every shifted coordinate of this drawing gets a new text (even "0.0" becomes "0.00000000").
+    for (std::size_t r = entities; r < out.size() / 2; ++r)
+      if (out[2 * r + 1] != in[2 * r + 1]) colours[{1, static_cast<int>(r)}] = fw::clYellow;
+    ExpectColours(colours);
+  }
 }
 
 TEST_F(MainWindow, DesignScaledToTheScreen) {
@@ -353,9 +374,18 @@ const std::string kLongTypeStatus =
 
 const std::string kGood = Crlf(Cat({kHead, kGoodEntities}));
 
-class FailedCheck : public MainWindow, public testing::WithParamInterface<FailCase> {};
+class FailedCheck : public MainWindow, public testing::WithParamInterface<FailCase> {
+ protected:
+  void StatusLineGridAndUntouchedFiles();
+};
+using FailedCheckLoadedAhead = LoadedAhead<FailedCheck>;
 
-TEST_P(FailedCheck, StatusLineGridAndUntouchedFiles) {
+TEST_P(FailedCheck, StatusLineGridAndUntouchedFiles) { StatusLineGridAndUntouchedFiles(); }
+TEST_P(FailedCheckLoadedAhead, StatusLineGridAndUntouchedFiles) {
+  StatusLineGridAndUntouchedFiles();
+}
+
+void FailedCheck::StatusLineGridAndUntouchedFiles() {
   const FailCase& c = GetParam();
   for (const auto& [name, bytes] : c.files) {
     if (name.back() == '/')
@@ -385,110 +415,111 @@ TEST_P(FailedCheck, StatusLineGridAndUntouchedFiles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FailedCheck,
-    testing::Values(
-        FailCase{"no_arguments", {{"teil.dxf", kGood}}, {}, "Fehlerhafter Dateiname", {}},
-        FailCase{"options_only",
-                 {{"teil.dxf", kGood}},
-                 {"-x", "--in=@/teil.dxf"},
-                 "Fehlerhafter Dateiname",
-                 {}},
-        FailCase{"option_naming_a_file",
-                 {{"-teil.dxf", kGood}},
-                 {"-teil.dxf"},
-                 "Fehlerhafter Dateiname",
-                 {}},
+const auto kFailCases = testing::Values(
+    FailCase{"no_arguments", {{"teil.dxf", kGood}}, {}, "Fehlerhafter Dateiname", {}},
+    FailCase{"options_only",
+             {{"teil.dxf", kGood}},
+             {"-x", "--in=@/teil.dxf"},
+             "Fehlerhafter Dateiname",
+             {}},
+    FailCase{"option_naming_a_file",
+             {{"-teil.dxf", kGood}},
+             {"-teil.dxf"},
+             "Fehlerhafter Dateiname",
+             {}},
 #ifndef _WIN32
-        // "/y" is an absolute path here, so it is the file argument (every other case passes
-        // absolute paths too, and those are converted).
-        FailCase{"slash_argument_is_a_path", {}, {"-x", "/y"}, "Datei nicht gefunden", {}},
+    // "/y" is an absolute path here, so it is the file argument (every other case passes
+    // absolute paths too, and those are converted).
+    FailCase{"slash_argument_is_a_path", {}, {"-x", "/y"}, "Datei nicht gefunden", {}},
 #endif
-        FailCase{"missing_file", {}, {"@/fehlt.dxf"}, "Datei nicht gefunden", {}},
-        FailCase{
-            "txt_extension", {{"teil.txt", kGood}}, {"@/teil.txt"}, "Datei nicht gefunden", {}},
-        FailCase{"no_extension", {{"teil", kGood}}, {"@/teil"}, "Datei nicht gefunden", {}},
-        FailCase{"dot_only_in_folder_name",
-                 {{"a.dxf/", ""}, {"a.dxf/teil", kGood}},
-                 {"@/a.dxf/teil"},
-                 "Datei nicht gefunden",
-                 {}},
-        FailCase{"directory", {{"a.DXF/", ""}}, {"@/a.DXF"}, "Datei nicht gefunden", {}},
-        // An argument that is blank after trimming stays first and names no file.
-        FailCase{"blank_argument_first",
-                 {{"teil.dxf", kGood}},
-                 {"  ", "@/teil.dxf"},
-                 "Datei nicht gefunden",
-                 {}},
-        FailCase{"empty_file", {{"leer.dxf", ""}}, {"@/leer.dxf"}, "Fehlerhafte Datei", {}},
-        FailCase{"one_line_only", {{"eins.dxf", "0\r\n"}}, {"@/eins.dxf"}, "Fehlerhafte Datei", {}},
-        FailCase{"no_entities_section",
-                 {{"a.dxf", Crlf(kNoEntities)}},
-                 {"@/a.dxf"},
-                 "Justierpunkt nicht gefunden",
-                 kNoEntities},
-        FailCase{"names_are_case_sensitive",
-                 {{"a.dxf", Crlf(kLowerCaseNames)}},
-                 {"@/a.dxf"},
-                 "Justierpunkt nicht gefunden",
-                 kLowerCaseNames},
-        FailCase{"names_are_not_trimmed",
-                 {{"a.dxf", Crlf(kPaddedNames)}},
-                 {"@/a.dxf"},
-                 "Justierpunkt nicht gefunden",
-                 kPaddedNames},
-        FailCase{"no_endsec",
-                 {{"a.dxf", Crlf(kNoEndSec)}},
-                 {"@/a.dxf"},
-                 "ENTITIES nicht gefunden",
-                 kNoEndSec},
-        // "ENTITIES" as record 0 has no "0 SECTION" in front: it opens no span at all.
-        FailCase{"entities_is_record_0",
-                 {{"a.dxf", Crlf(kEntitiesFirst)}},
-                 {"@/a.dxf"},
-                 "Justierpunkt nicht gefunden",
-                 kEntitiesFirst},
-        FailCase{"point_is_last_record",
-                 {{"a.dxf", Crlf(kPointLast)}},
-                 {"@/a.dxf"},
-                 "ENTITIES nicht gefunden",
-                 kPointLast},
-        FailCase{"reference_without_z_and_endsec",
-                 {{"a.dxf", Crlf(kPointNoZNoEndSec)}},
-                 {"@/a.dxf"},
-                 "ENTITIES nicht gefunden",
-                 kPointNoZNoEndSec},
-        FailCase{"layer_named_point",
-                 {{"a.dxf", Crlf(kLayerNamedPoint)}},
-                 {"@/a.dxf"},
-                 "Justierpunkt nicht gefunden",
-                 kLayerNamedPoint},
-        FailCase{"two_entities_sections",
-                 {{"a.dxf", Crlf(kTwoSpans)}},
-                 {"@/a.dxf"},
-                 "ENTITIES mehrfach vorhanden",
-                 kTwoSpans},
-        FailCase{"coordinate_no_number",
-                 {{"a.dxf", Crlf(kNotANumber)}},
-                 {"@/a.dxf"},
-                 "Koordinate in Zeile 16 ist keine Zahl",
-                 kNotANumber},
-        FailCase{"acis_body",
-                 {{"a.dxf", Crlf(kSolid)}},
-                 {"@/a.dxf"},
-                 "Objekttyp 3DSOLID kann nicht verschoben werden",
-                 kSolid},
-        FailCase{"unknown_type",
-                 {{"a.dxf", Crlf(kUnknownType)}},
-                 {"@/a.dxf"},
-                 "Objekttyp ACAD_PROXY_ENTITY kann nicht verschoben werden",
-                 kUnknownType},
-        FailCase{"long_type_named_by_its_start",
-                 {{"a.dxf", Crlf(kLongTypeDrawing)}},
-                 {"@/a.dxf"},
-                 kLongTypeStatus.c_str(),
-                 kLongTypeDrawing}),
-    [](const auto& info) { return std::string(info.param.name); });
+    FailCase{"missing_file", {}, {"@/fehlt.dxf"}, "Datei nicht gefunden", {}},
+    FailCase{"txt_extension", {{"teil.txt", kGood}}, {"@/teil.txt"}, "Datei nicht gefunden", {}},
+    FailCase{"no_extension", {{"teil", kGood}}, {"@/teil"}, "Datei nicht gefunden", {}},
+    FailCase{"dot_only_in_folder_name",
+             {{"a.dxf/", ""}, {"a.dxf/teil", kGood}},
+             {"@/a.dxf/teil"},
+             "Datei nicht gefunden",
+             {}},
+    FailCase{"directory", {{"a.DXF/", ""}}, {"@/a.DXF"}, "Datei nicht gefunden", {}},
+    // An argument that is blank after trimming stays first and names no file.
+    FailCase{"blank_argument_first",
+             {{"teil.dxf", kGood}},
+             {"  ", "@/teil.dxf"},
+             "Datei nicht gefunden",
+             {}},
+    FailCase{"empty_file", {{"leer.dxf", ""}}, {"@/leer.dxf"}, "Fehlerhafte Datei", {}},
+    FailCase{"one_line_only", {{"eins.dxf", "0\r\n"}}, {"@/eins.dxf"}, "Fehlerhafte Datei", {}},
+    FailCase{"no_entities_section",
+             {{"a.dxf", Crlf(kNoEntities)}},
+             {"@/a.dxf"},
+             "Justierpunkt nicht gefunden",
+             kNoEntities},
+    FailCase{"names_are_case_sensitive",
+             {{"a.dxf", Crlf(kLowerCaseNames)}},
+             {"@/a.dxf"},
+             "Justierpunkt nicht gefunden",
+             kLowerCaseNames},
+    FailCase{"names_are_not_trimmed",
+             {{"a.dxf", Crlf(kPaddedNames)}},
+             {"@/a.dxf"},
+             "Justierpunkt nicht gefunden",
+             kPaddedNames},
+    FailCase{"no_endsec",
+             {{"a.dxf", Crlf(kNoEndSec)}},
+             {"@/a.dxf"},
+             "ENTITIES nicht gefunden",
+             kNoEndSec},
+    // "ENTITIES" as record 0 has no "0 SECTION" in front: it opens no span at all.
+    FailCase{"entities_is_record_0",
+             {{"a.dxf", Crlf(kEntitiesFirst)}},
+             {"@/a.dxf"},
+             "Justierpunkt nicht gefunden",
+             kEntitiesFirst},
+    FailCase{"point_is_last_record",
+             {{"a.dxf", Crlf(kPointLast)}},
+             {"@/a.dxf"},
+             "ENTITIES nicht gefunden",
+             kPointLast},
+    FailCase{"reference_without_z_and_endsec",
+             {{"a.dxf", Crlf(kPointNoZNoEndSec)}},
+             {"@/a.dxf"},
+             "ENTITIES nicht gefunden",
+             kPointNoZNoEndSec},
+    FailCase{"layer_named_point",
+             {{"a.dxf", Crlf(kLayerNamedPoint)}},
+             {"@/a.dxf"},
+             "Justierpunkt nicht gefunden",
+             kLayerNamedPoint},
+    FailCase{"two_entities_sections",
+             {{"a.dxf", Crlf(kTwoSpans)}},
+             {"@/a.dxf"},
+             "ENTITIES mehrfach vorhanden",
+             kTwoSpans},
+    FailCase{"coordinate_no_number",
+             {{"a.dxf", Crlf(kNotANumber)}},
+             {"@/a.dxf"},
+             "Koordinate in Zeile 16 ist keine Zahl",
+             kNotANumber},
+    FailCase{"acis_body",
+             {{"a.dxf", Crlf(kSolid)}},
+             {"@/a.dxf"},
+             "Objekttyp 3DSOLID kann nicht verschoben werden",
+             kSolid},
+    FailCase{"unknown_type",
+             {{"a.dxf", Crlf(kUnknownType)}},
+             {"@/a.dxf"},
+             "Objekttyp ACAD_PROXY_ENTITY kann nicht verschoben werden",
+             kUnknownType},
+    FailCase{"long_type_named_by_its_start",
+             {{"a.dxf", Crlf(kLongTypeDrawing)}},
+             {"@/a.dxf"},
+             kLongTypeStatus.c_str(),
+             kLongTypeDrawing});
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedCheck, kFailCases,
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FailedCheckLoadedAhead, kFailCases,
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- errors: the error box, the window stays, nothing is written -------------------------------
 
@@ -511,9 +542,17 @@ const Lines kOverflowInLine = {"0",  "SECTION", "2",  "ENTITIES", "0",  "POINT",
 const Lines kHugeCoordinate = {"0",  "SECTION", "2",  "ENTITIES", "0", "POINT",  "10", "1e999",
                                "20", "2.0",     "30", "3.0",      "0", "ENDSEC", "0",  "EOF"};
 
-class RunError : public MainWindow, public testing::WithParamInterface<ErrorCase> {};
+class RunError : public MainWindow, public testing::WithParamInterface<ErrorCase> {
+ protected:
+  void ErrorBoxAndUntouchedFile();
+};
+using RunErrorLoadedAhead = LoadedAhead<RunError>;
 
-TEST_P(RunError, ErrorBoxAndUntouchedFile) {
+TEST_P(RunError, ErrorBoxAndUntouchedFile) { ErrorBoxAndUntouchedFile(); }
+// The load's error arrives from the thread that read the file while the window was built.
+TEST_P(RunErrorLoadedAhead, ErrorBoxAndUntouchedFile) { ErrorBoxAndUntouchedFile(); }
+
+void RunError::ErrorBoxAndUntouchedFile() {
   const ErrorCase& c = GetParam();
   const std::string path = Write("teil.dxf", c.bytes);
 
@@ -528,20 +567,22 @@ TEST_P(RunError, ErrorBoxAndUntouchedFile) {
   if (!c.loaded) ExpectEmptyGrid();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RunError,
-    testing::Values(
-        ErrorCase{"overflow_in_a_later_entity", Crlf(kOverflowInLine), "Gleitkommaüberlauf.", true},
-        ErrorCase{"bad_code_line", "0\r\nSECTION\r\nabc\r\nENTITIES\r\n",
-                  "'abc' ist kein gültiger Integerwert.", false},
-        ErrorCase{"coordinate_overflow", Crlf(kHugeCoordinate), "Gleitkommaüberlauf.", true},
-        // The whole code line, its NUL written so that it can be seen.
-        ErrorCase{"nul_in_a_code_line",
-                  std::string("0\r\nSECTION\r\n 1\0"
-                              "2\r\nENTITIES\r\n",
-                              28),
-                  "' 1\\x002' ist kein gültiger Integerwert.", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+const auto kErrorCases = testing::Values(
+    ErrorCase{"overflow_in_a_later_entity", Crlf(kOverflowInLine), "Gleitkommaüberlauf.", true},
+    ErrorCase{"bad_code_line", "0\r\nSECTION\r\nabc\r\nENTITIES\r\n",
+              "'abc' ist kein gültiger Integerwert.", false},
+    ErrorCase{"coordinate_overflow", Crlf(kHugeCoordinate), "Gleitkommaüberlauf.", true},
+    // The whole code line, its NUL written so that it can be seen.
+    ErrorCase{"nul_in_a_code_line",
+              std::string("0\r\nSECTION\r\n 1\0"
+                          "2\r\nENTITIES\r\n",
+                          28),
+              "' 1\\x002' ist kein gültiger Integerwert.", false});
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunError, kErrorCases,
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RunErrorLoadedAhead, kErrorCases,
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A drawing another program has open for writing is not converted: the error box says so and
 // the file stays as that program leaves it.
@@ -553,18 +594,25 @@ TEST_F(MainWindow, DrawingOpenForWritingIsLeftAlone) {
     ::close(probe);
     if (!leases) GTEST_SKIP() << "no leases on this file system";
   }
-  const int writer = ::open(path.c_str(), O_WRONLY | O_APPEND);
-  ASSERT_GE(writer, 0);
+  // Read by the run, and read ahead while the window is built.
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "loaded ahead" : "loaded by the run");
+    loadAhead = ahead;
+    boxes.clear();
+    const int writer = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(writer, 0);
 
-  Start({path});
+    Start({path});
 
-  ::close(writer);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text,
-            "Die Datei " + path + " wird gerade von einem anderen Programm geschrieben.");
-  EXPECT_FALSE(fw::Application->Terminated());
-  EXPECT_EQ(ReadFile(path), kGood);
-  ExpectEmptyGrid();
+    ::close(writer);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "Die Datei " + path + " wird gerade von einem anderen Programm geschrieben.");
+    EXPECT_FALSE(fw::Application->Terminated());
+    EXPECT_EQ(ReadFile(path), kGood);
+    ExpectEmptyGrid();
+    fw::Application->DestroyForms();
+  }
 }
 
 // A binary drawing: the grid shows its numbers as text, the status line says the file is binary.
@@ -778,6 +826,7 @@ class FormState : public testing::Test {
   void Start(std::vector<std::string> args) {
     args.insert(args.begin(), "/opt/pelko/Pelko_DXF_Umwandlung");
     fw::SetParams(args);
+    if (loadAhead) StartEarlyLoad();
     fw::Application->CreateForm(Pelko_DXF_Main);
   }
   // As the program ends: after a quit request through the event loop, otherwise directly.
@@ -807,6 +856,7 @@ class FormState : public testing::Test {
   fs::path dir;
   std::string drawing;
   std::vector<std::string> boxes;
+  bool loadAhead = false;  // the file read ahead while the window is built, as the program does
 };
 
 TEST_F(FormState, FirstRunKeepsTheDesignAndStoresSevenTexts) {
@@ -848,24 +898,34 @@ TEST_F(FormState, SuccessfulRunStoresTheStateItWasGiven) {
 }
 
 TEST_F(FormState, RestoreErrorShowsTheBoxConvertsNothingAndTheSaveMendsIt) {
-  uint32_t five = 5;
-  Store("X", fw::TRegType::Dword, std::string(reinterpret_cast<const char*>(&five), 4));
-  Start({drawing});
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Ungültiger Datentyp für 'X'"}));
-  EXPECT_FALSE(fw::Application->Terminated());
-  EXPECT_EQ(Pelko_DXF_Main->Label1->Caption(), "OK");
-  EXPECT_EQ(Pelko_DXF_Main->StringAlignGrid1->RowCount(), 5);
-  EXPECT_EQ(ReadAll(drawing), kGood);
-  Shutdown();  // without the pair list, which was never created
-  EXPECT_EQ(boxes.size(), 1u);
-  auto values = Values();
-  EXPECT_EQ(values.size(), 7u);
-  for (const auto& [name, value] : values) EXPECT_EQ(value.Type, fw::TRegType::Sz) << name;
-  boxes.clear();
-  Start({drawing});
-  EXPECT_TRUE(boxes.empty());
-  EXPECT_TRUE(fw::Application->Terminated());
-  EXPECT_NE(ReadAll(drawing), kGood);
+  // Read by the run, and read ahead while the window is built: a load ahead that the run does not
+  // take is dropped, and nothing is written.
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "loaded ahead" : "loaded by the run");
+    loadAhead = ahead;
+    boxes.clear();
+    std::ofstream(drawing, std::ios::binary | std::ios::trunc) << kGood;
+    uint32_t five = 5;
+    Store("X", fw::TRegType::Dword, std::string(reinterpret_cast<const char*>(&five), 4));
+    Start({drawing});
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Ungültiger Datentyp für 'X'"}));
+    EXPECT_FALSE(fw::Application->Terminated());
+    EXPECT_EQ(Pelko_DXF_Main->Label1->Caption(), "OK");
+    EXPECT_EQ(Pelko_DXF_Main->StringAlignGrid1->RowCount(), 5);
+    EXPECT_EQ(ReadAll(drawing), kGood);
+    EXPECT_EQ(TakeEarlyLoad(drawing), nullptr) << "the load ahead was dropped";
+    Shutdown();  // without the pair list, which was never created
+    EXPECT_EQ(boxes.size(), 1u);
+    auto values = Values();
+    EXPECT_EQ(values.size(), 7u);
+    for (const auto& [name, value] : values) EXPECT_EQ(value.Type, fw::TRegType::Sz) << name;
+    boxes.clear();
+    Start({drawing});
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(fw::Application->Terminated());
+    EXPECT_NE(ReadAll(drawing), kGood);
+    Shutdown();
+  }
 }
 
 TEST_F(FormState, SaveErrorIsShownAndTheProgramStillEnds) {
