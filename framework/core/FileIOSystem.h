@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,5 +111,16 @@ std::size_t ReadFully(TSystemFile file, char* data, std::size_t size, const std:
 // it (0 for none); a file that grew since, or has no size, is read on to its end.
 TFileBuffer ReadOpenFile(TSystemFile file, std::size_t capacity, const std::string& path,
                          const TPieceObserver& onPiece);
+
+// A reader of one part of a file: reads up to count bytes at offset into to and returns how many
+// it read, 0 at the end of the file; a failed read raises EFOpenError.
+using TPartReader = std::function<std::size_t(char* to, std::size_t count, long long offset)>;
+
+// The read in parts: the size bytes of a file into data, cut on page bounds into
+// threads * kPartsPerThread parts, each read by position on a thread that touches its pages
+// first. openPart is called once on each part's thread and gives that part's reader (a system
+// may give each part a handle of its own). False when a part found the file shorter than size.
+bool ReadInParts(char* data, std::size_t size, int threads,
+                 const std::function<TPartReader()>& openPart);
 
 }  // namespace fw

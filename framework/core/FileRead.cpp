@@ -1,11 +1,14 @@
-// The reads of FileIO.h that are the same on every system; opening the file, taking its claim and
-// the read in parts are the system's (FileRead_posix.cpp, FileRead_win.cpp).
+// The reads of FileIO.h that are the same on every system, and the read in parts; opening the
+// file, taking its claim and each part's reads are the system's (FileRead_posix.cpp,
+// FileRead_win.cpp).
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
 #include "framework/core/FileIO.h"
 #include "framework/core/FileIOSystem.h"
+#include "framework/core/Parallel.h"
 #include "framework/core/Prefault.h"
 
 namespace fw {
@@ -56,6 +59,32 @@ TFileBuffer ReadOpenFile(TSystemFile file, std::size_t capacity, const std::stri
     data = std::move(bigger);
     if (size < newCapacity) return result;
   }
+}
+
+bool ReadInParts(char* data, std::size_t size, int threads,
+                 const std::function<TPartReader()>& openPart) {
+  constexpr std::size_t kPage = 4096;
+  std::atomic<bool> shorter{false};
+  const int n = threads * kPartsPerThread;
+  ParallelFor(n, threads, [&](int part) {
+    const std::size_t parts = static_cast<std::size_t>(n);
+    const std::size_t k = static_cast<std::size_t>(part);
+    const std::size_t begin = size / parts * k & ~(kPage - 1);
+    const std::size_t end = k + 1 == parts ? size : size / parts * (k + 1) & ~(kPage - 1);
+    if (end <= begin) return;
+    const TPartReader readAt = openPart();
+    PrefaultPages(data + begin, end - begin);
+    for (std::size_t done = begin; done < end;) {
+      const std::size_t got =
+          readAt(data + done, std::min(end - done, kLargestRead), static_cast<long long>(done));
+      if (got == 0) {
+        shorter = true;
+        return;
+      }
+      done += got;
+    }
+  });
+  return !shorter;
 }
 
 TFileBuffer ReadFileBuffer(const std::string& path) { return ReadFileBuffer(path, nullptr); }

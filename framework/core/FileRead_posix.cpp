@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 
 #include "framework/core/FileIO.h"
@@ -12,7 +11,6 @@
 #include "framework/core/FileIOSystem.h"
 #include "framework/core/FileIO_posix.h"
 #include "framework/core/Parallel.h"
-#include "framework/core/Prefault.h"
 
 namespace fw {
 
@@ -45,30 +43,14 @@ TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string
   if (!S_ISREG(st.st_mode) || threads < 2) return ReadOpenFile(fd, size, path, nullptr);
   TFileBuffer result;
   TFileAccess::Data(result) = std::make_unique_for_overwrite<char[]>(size + 1);
-  char* data = result.Data();
-  constexpr std::size_t kPage = 4096;
-  std::atomic<bool> changed{false};
-  const int n = threads * kPartsPerThread;
-  ParallelFor(n, threads, [&](int part) {
-    const std::size_t parts = static_cast<std::size_t>(n);
-    const std::size_t k = static_cast<std::size_t>(part);
-    const std::size_t begin = size / parts * k & ~(kPage - 1);
-    const std::size_t end = k + 1 == parts ? size : size / parts * (k + 1) & ~(kPage - 1);
-    if (end <= begin) return;
-    PrefaultPages(data + begin, end - begin);
-    for (std::size_t done = begin; done < end;) {
-      const std::size_t want = std::min<std::size_t>(end - done, std::size_t{1} << 30);
-      const long long n = ReadCalls().ReadAt(fd, data + done, want, static_cast<long long>(done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ThrowCannotOpen(path, errno);
+  const bool whole = ReadInParts(result.Data(), size, threads, [&]() -> TPartReader {
+    return [fd, &path](char* to, std::size_t count, long long offset) -> std::size_t {
+      for (;;) {
+        const long long n = ReadCalls().ReadAt(fd, to, count, offset);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) ThrowCannotOpen(path, errno);
       }
-      if (n == 0) {
-        changed = true;  // shorter than it was
-        return;
-      }
-      done += static_cast<std::size_t>(n);
-    }
+    };
   });
   char probe;
   long long more;
@@ -76,7 +58,7 @@ TFileBuffer ReadOpenFileInParts(int fd, const struct stat& st, const std::string
          errno == EINTR) {
   }
   if (more < 0) ThrowCannotOpen(path, errno);
-  if (changed || more > 0) {
+  if (!whole || more > 0) {
     // Changed while it was read: once more from the start, as one thread reads any file.
     result = TFileBuffer();
     if (::lseek(fd, 0, SEEK_SET) != 0) ThrowCannotOpen(path, errno);

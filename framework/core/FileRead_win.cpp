@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
+#include <memory>
 
 #include "framework/core/Errors.h"
 #include "framework/core/FileIO.h"
@@ -11,7 +11,6 @@
 #include "framework/core/FileIOSystem.h"
 #include "framework/core/FileIO_win.h"
 #include "framework/core/Parallel.h"
-#include "framework/core/Prefault.h"
 
 namespace fw {
 
@@ -67,36 +66,22 @@ TFileBuffer ReadOpenFileInParts(HANDLE h, const TOpened& opened, const std::stri
   if (!opened.Disk || threads < 2) return ReadOpenFile(h, size, path, nullptr);
   TFileBuffer result;
   TFileAccess::Data(result) = std::make_unique_for_overwrite<char[]>(size + 1);
-  char* data = result.Data();
-  constexpr std::size_t kPage = 4096;
-  std::atomic<bool> changed{false};
-  const int n = threads * kPartsPerThread;
   const DWORD share = opened.Claimed ? FILE_SHARE_READ | FILE_SHARE_DELETE
                                      : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  ParallelFor(n, threads, [&](int part) {
-    const std::size_t parts = static_cast<std::size_t>(n);
-    const std::size_t k = static_cast<std::size_t>(part);
-    const std::size_t begin = size / parts * k & ~(kPage - 1);
-    const std::size_t end = k + 1 == parts ? size : size / parts * (k + 1) & ~(kPage - 1);
-    if (end <= begin) return;
-    const THandle own(::ReOpenFile(h, GENERIC_READ, share, FILE_FLAG_SEQUENTIAL_SCAN));
-    const HANDLE from = own.Get() == INVALID_HANDLE_VALUE ? h : own.Get();
-    PrefaultPages(data + begin, end - begin);
-    for (std::size_t done = begin; done < end;) {
-      const long long got =
-          ReadCalls().ReadAt(from, data + done, end - done, static_cast<long long>(done));
+  const bool whole = ReadInParts(result.Data(), size, threads, [&]() -> TPartReader {
+    auto own =
+        std::make_shared<THandle>(::ReOpenFile(h, GENERIC_READ, share, FILE_FLAG_SEQUENTIAL_SCAN));
+    const HANDLE from = own->Get() == INVALID_HANDLE_VALUE ? h : own->Get();
+    return [own, from, &path](char* to, std::size_t count, long long offset) -> std::size_t {
+      const long long got = ReadCalls().ReadAt(from, to, count, offset);
       if (got < 0) ThrowCannotOpen(path, ::GetLastError());
-      if (got == 0) {
-        changed = true;  // shorter than it was
-        return;
-      }
-      done += static_cast<std::size_t>(got);
-    }
+      return static_cast<std::size_t>(got);
+    };
   });
   char probe;
   const long long more = ReadCalls().ReadAt(h, &probe, 1, static_cast<long long>(size));
   if (more < 0) ThrowCannotOpen(path, ::GetLastError());
-  if (changed || more > 0) {
+  if (!whole || more > 0) {
     // Changed while it was read: once more from the start, as one thread reads any file.
     result = TFileBuffer();
     LARGE_INTEGER start{};
