@@ -109,7 +109,10 @@ struct ErrorBox {
 class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
-    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    // The suite's name too: a case runs under the same test name with the load ahead and
+    // without, and ctest runs the two at once.
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
     std::replace(name.begin(), name.end(), '/', '_');
     dir = fs::path(testing::TempDir()) / ("pelko_app_" + name);
     fs::remove_all(dir);
@@ -1009,7 +1012,10 @@ std::ostream& operator<<(std::ostream& os, const Seen& s) {
 class DroppedFiles : public testing::Test {
  protected:
   void SetUp() override {
-    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    // The suite's name too: a case runs under the same test name with the load ahead and
+    // without, and ctest runs the two at once.
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
     std::replace(name.begin(), name.end(), '/', '_');
     dir = fs::path(testing::TempDir()) / ("pelko_drop_" + name);
     fs::remove_all(dir);
