@@ -46,6 +46,17 @@ class DBGridListView : public TNativeDBGrid {
   void ShowColumns() override {
     HWND h = Handle();
     FApplying = true;
+    const TDataSet* ds = FGrid->DataSet();
+    const int records = ds ? ds->RecordCount() : 0;
+    // A data set opened or closed again mostly shows the columns it showed: those stay, and
+    // only the rows are shown afresh. Deleting and inserting a list view's columns costs far
+    // more than the rows' paint, above all under Wine.
+    if (SameColumnsShown()) {
+      SendMessageW(h, LVM_SETITEMCOUNT, static_cast<WPARAM>(records), 0);
+      InvalidateRect(h, nullptr, TRUE);
+      FApplying = false;
+      return;
+    }
     SendMessageW(h, WM_SETREDRAW, FALSE, 0);
     // From the last, as the first column of a list view may not always go while others are left.
     HWND header = ListView_GetHeader(h);
@@ -61,11 +72,32 @@ class DBGridListView : public TNativeDBGrid {
       c.iSubItem = i;
       SendMessageW(h, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c));
     }
-    const TDataSet* ds = FGrid->DataSet();
-    SendMessageW(h, LVM_SETITEMCOUNT, static_cast<WPARAM>(ds ? ds->RecordCount() : 0), 0);
+    SendMessageW(h, LVM_SETITEMCOUNT, static_cast<WPARAM>(records), 0);
     SendMessageW(h, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(h, nullptr, TRUE);
     FApplying = false;
+  }
+
+  // Whether the header shows the grid's columns already: as many, each with its title and
+  // width, in the grid's order (the header's own order never changes: a drop is refused).
+  bool SameColumnsShown() const {
+    HWND header = ListView_GetHeader(Handle());
+    const TDBGridColumns& columns = FGrid->Columns();
+    if (!header || Header_GetItemCount(header) != columns.Count()) return false;
+    for (int i = 0; i < columns.Count(); ++i) {
+      const std::wstring title = ToWide(columns.Items(i)->Title().Caption());
+      // One more than the title's length: a longer title shown would not fit and differ.
+      std::wstring shown(title.size() + 2, L'\0');
+      LVCOLUMNW c{};
+      c.mask = LVCF_TEXT | LVCF_WIDTH;
+      c.pszText = shown.data();
+      c.cchTextMax = static_cast<int>(shown.size());
+      if (!SendMessageW(Handle(), LVM_GETCOLUMNW, static_cast<WPARAM>(i),
+                        reinterpret_cast<LPARAM>(&c)))
+        return false;
+      if (c.cx != columns.Items(i)->Width() || title != shown.c_str()) return false;
+    }
+    return true;
   }
 
   void ShowWidth(int index) override {
