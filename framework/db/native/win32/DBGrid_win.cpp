@@ -7,6 +7,12 @@
 // control's window is made in the parking window and moved into its parent later. The header's
 // notifications reach the list view, which is subclassed for them.
 //
+// The list view asks its parent for every cell it paints, and the framework's window procedure
+// looks up the control of the window and of the notifying child for each message (window
+// properties: under Wine each a round trip to its server, a few hundred per page). So the
+// control's window is subclassed once more, ahead of the framework's procedure, and answers the
+// list view's notifications itself, the view found in the window's user data.
+//
 // A title dropped at another place is not moved by the header: the drop is refused and the grid
 // moves its column instead, after the header's own handling is over (a posted message); the
 // columns are then shown afresh, so that the header's order is always the order of Columns.
@@ -39,6 +45,18 @@ class DBGridListView : public TNativeDBGrid {
         FList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
         LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
     SetWindowSubclass(FList, ListProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    FOuter = HandleOf(*grid);
+    SetWindowLongPtrW(FOuter, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    const auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(FOuter, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OuterProc)));
+    if (previous != OuterProc) OuterPrevious() = previous;
+  }
+
+  ~DBGridListView() override {
+    // The window may outlive the view (the control lets go of its handler before it destroys
+    // the window): it must not reach the view any more.
+    if (FOuter && GetWindowLongPtrW(FOuter, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+      SetWindowLongPtrW(FOuter, GWLP_USERDATA, 0);
   }
 
   HWND Handle() const { return FList; }
@@ -52,7 +70,8 @@ class DBGridListView : public TNativeDBGrid {
     // only the rows are shown afresh. Deleting and inserting a list view's columns costs far
     // more than the rows' paint, above all under Wine.
     if (SameColumnsShown()) {
-      SendMessageW(h, LVM_SETITEMCOUNT, static_cast<WPARAM>(records), 0);
+      if (SendMessageW(h, LVM_GETITEMCOUNT, 0, 0) != records)
+        SendMessageW(h, LVM_SETITEMCOUNT, static_cast<WPARAM>(records), 0);
       InvalidateRect(h, nullptr, TRUE);
       FApplying = false;
       return;
@@ -133,8 +152,7 @@ class DBGridListView : public TNativeDBGrid {
   void RepaintNow() override { UpdateWindow(Handle()); }
   void Release() noexcept override { FGrid = nullptr; }
 
-  // The control's window, the list view's parent: its size and font are the list view's, and it
-  // answers the list view's question for the text of a cell (LVN_GETDISPINFO).
+  // The control's window, the list view's parent: its size and font are the list view's.
   bool Outer(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
       case WM_SIZE:
@@ -146,12 +164,36 @@ class DBGridListView : public TNativeDBGrid {
       case WM_SETFOCUS:
         SetFocus(FList);
         return true;
-      case WM_NOTIFY:
-        break;
       default:
         return false;
     }
-    if (!FGrid || reinterpret_cast<NMHDR*>(lParam)->hwndFrom != FList) return false;
+  }
+
+  // The framework's procedure of every window of its class, the one the control's window had.
+  static WNDPROC& OuterPrevious() {
+    static WNDPROC previous = nullptr;
+    return previous;
+  }
+
+  // Ahead of the framework's procedure: the list view's notifications.
+  static LRESULT CALLBACK OuterProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* view = reinterpret_cast<DBGridListView*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    if (view && msg == WM_NCDESTROY) {
+      SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+      view->FOuter = nullptr;
+    } else if (view && msg == WM_NOTIFY &&
+               reinterpret_cast<NMHDR*>(lParam)->hwndFrom == view->FList) {
+      // The framework's procedure would find no control of the list view's and hand the
+      // notification to the view, then to the default procedure, as here.
+      if (view->Notify(lParam)) return 0;
+      return DefWindowProcW(h, msg, wParam, lParam);
+    }
+    return CallWindowProcW(OuterPrevious(), h, msg, wParam, lParam);
+  }
+
+  // The list view's question for the text of a cell.
+  bool Notify(LPARAM lParam) {
+    if (!FGrid) return false;
     auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
     if (info->hdr.code != LVN_GETDISPINFOW || !(info->item.mask & LVIF_TEXT)) return false;
     if (!info->item.pszText || info->item.cchTextMax <= 0) return true;
@@ -207,7 +249,8 @@ class DBGridListView : public TNativeDBGrid {
 
  private:
   TDBGrid* FGrid = nullptr;
-  HWND FList = nullptr;  // a child of the control's window, destroyed with it
+  HWND FList = nullptr;   // a child of the control's window, destroyed with it
+  HWND FOuter = nullptr;  // the control's window while it lives
   bool FApplying = false;
 };
 
