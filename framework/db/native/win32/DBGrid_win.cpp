@@ -57,6 +57,7 @@ class DBGridListView : public TNativeDBGrid {
     // the window): it must not reach the view any more.
     if (FOuter && GetWindowLongPtrW(FOuter, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
       SetWindowLongPtrW(FOuter, GWLP_USERDATA, 0);
+    if (FList) RemoveWindowSubclass(FList, ListProc, 0);
   }
 
   HWND Handle() const { return FList; }
@@ -214,10 +215,13 @@ class DBGridListView : public TNativeDBGrid {
   // The header's notifications reach the list view, its parent.
   static LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                    DWORD_PTR data) {
-    if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, ListProc, id);
+    auto* view = reinterpret_cast<DBGridListView*>(data);
+    if (msg == WM_NCDESTROY) {
+      RemoveWindowSubclass(h, ListProc, id);
+      view->FList = nullptr;
+    }
     LRESULT result = 0;
-    if (reinterpret_cast<DBGridListView*>(data)->Message(msg, wParam, lParam, result))
-      return result;
+    if (view->Message(msg, wParam, lParam, result)) return result;
     return DefSubclassProc(h, msg, wParam, lParam);
   }
 
