@@ -185,6 +185,11 @@ std::vector<std::string> TTable::InternalOpen() {
     throw EDatabaseError(
         CannotOpen(file, opened ? sqlite3_errmsg(opened) : "Zu wenig Arbeitsspeicher"));
   sqlite3* db = impl->db.get();
+  // All of the open's queries in one read transaction: one shared lock of the file taken and
+  // given back, not one per query (each a call to the system's file locking, and on Windows
+  // under Wine a round trip to its server), and the schema, count and row ids read as of one
+  // moment. A deferred BEGIN writes nothing and reads the file only with the first query.
+  if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) Failed(db, file);
 
   // The name is a bound value here; SQLite compares table names without regard to case.
   Statement find = Prepare(
@@ -236,6 +241,7 @@ std::vector<std::string> TTable::InternalOpen() {
   impl->pageQuery = Prepare(
       db, "SELECT " + selectList + " FROM " + table + " WHERE rowid BETWEEN ? AND ? ORDER BY rowid",
       file);
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) Failed(db, file);
   FImpl = std::move(impl);
   return names;
 }

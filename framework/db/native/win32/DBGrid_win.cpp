@@ -7,6 +7,12 @@
 // control's window is made in the parking window and moved into its parent later. The header's
 // notifications reach the list view, which is subclassed for them.
 //
+// The list view asks its parent for every cell it paints, and the framework's window procedure
+// looks up the control of the window and of the notifying child for each message (window
+// properties: under Wine each a round trip to its server, a few hundred per page). So the
+// control's window is subclassed once more, ahead of the framework's procedure, and answers the
+// list view's notifications itself, the view found in the window's user data.
+//
 // A title dropped at another place is not moved by the header: the drop is refused and the grid
 // moves its column instead, after the header's own handling is over (a posted message); the
 // columns are then shown afresh, so that the header's order is always the order of Columns.
@@ -39,6 +45,19 @@ class DBGridListView : public TNativeDBGrid {
         FList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
         LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
     SetWindowSubclass(FList, ListProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    FOuter = HandleOf(*grid);
+    SetWindowLongPtrW(FOuter, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    const auto previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(FOuter, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OuterProc)));
+    if (previous != OuterProc) OuterPrevious() = previous;
+  }
+
+  ~DBGridListView() override {
+    // The window may outlive the view (the control lets go of its handler before it destroys
+    // the window): it must not reach the view any more.
+    if (FOuter && GetWindowLongPtrW(FOuter, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+      SetWindowLongPtrW(FOuter, GWLP_USERDATA, 0);
+    if (FList) RemoveWindowSubclass(FList, ListProc, 0);
   }
 
   HWND Handle() const { return FList; }
@@ -46,6 +65,18 @@ class DBGridListView : public TNativeDBGrid {
   void ShowColumns() override {
     HWND h = Handle();
     FApplying = true;
+    const TDataSet* ds = FGrid->DataSet();
+    const int records = ds ? ds->RecordCount() : 0;
+    // A data set opened or closed again mostly shows the columns it showed: those stay, and
+    // only the rows are shown afresh. Deleting and inserting a list view's columns costs far
+    // more than the rows' paint, above all under Wine.
+    if (SameColumnsShown()) {
+      if (SendMessageW(h, LVM_GETITEMCOUNT, 0, 0) != records)
+        SendMessageW(h, LVM_SETITEMCOUNT, static_cast<WPARAM>(records), 0);
+      InvalidateRect(h, nullptr, TRUE);
+      FApplying = false;
+      return;
+    }
     SendMessageW(h, WM_SETREDRAW, FALSE, 0);
     // From the last, as the first column of a list view may not always go while others are left.
     HWND header = ListView_GetHeader(h);
@@ -61,11 +92,32 @@ class DBGridListView : public TNativeDBGrid {
       c.iSubItem = i;
       SendMessageW(h, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c));
     }
-    const TDataSet* ds = FGrid->DataSet();
-    SendMessageW(h, LVM_SETITEMCOUNT, static_cast<WPARAM>(ds ? ds->RecordCount() : 0), 0);
+    SendMessageW(h, LVM_SETITEMCOUNT, static_cast<WPARAM>(records), 0);
     SendMessageW(h, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(h, nullptr, TRUE);
     FApplying = false;
+  }
+
+  // Whether the header shows the grid's columns already: as many, each with its title and
+  // width, in the grid's order (the header's own order never changes: a drop is refused).
+  bool SameColumnsShown() const {
+    HWND header = ListView_GetHeader(Handle());
+    const TDBGridColumns& columns = FGrid->Columns();
+    if (!header || Header_GetItemCount(header) != columns.Count()) return false;
+    for (int i = 0; i < columns.Count(); ++i) {
+      const std::wstring title = ToWide(columns.Items(i)->Title().Caption());
+      // One more than the title's length: a longer title shown would not fit and differ.
+      std::wstring shown(title.size() + 2, L'\0');
+      LVCOLUMNW c{};
+      c.mask = LVCF_TEXT | LVCF_WIDTH;
+      c.pszText = shown.data();
+      c.cchTextMax = static_cast<int>(shown.size());
+      if (!SendMessageW(Handle(), LVM_GETCOLUMNW, static_cast<WPARAM>(i),
+                        reinterpret_cast<LPARAM>(&c)))
+        return false;
+      if (c.cx != columns.Items(i)->Width() || title != shown.c_str()) return false;
+    }
+    return true;
   }
 
   void ShowWidth(int index) override {
@@ -101,8 +153,7 @@ class DBGridListView : public TNativeDBGrid {
   void RepaintNow() override { UpdateWindow(Handle()); }
   void Release() noexcept override { FGrid = nullptr; }
 
-  // The control's window, the list view's parent: its size and font are the list view's, and it
-  // answers the list view's question for the text of a cell (LVN_GETDISPINFO).
+  // The control's window, the list view's parent: its size and font are the list view's.
   bool Outer(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
       case WM_SIZE:
@@ -114,12 +165,36 @@ class DBGridListView : public TNativeDBGrid {
       case WM_SETFOCUS:
         SetFocus(FList);
         return true;
-      case WM_NOTIFY:
-        break;
       default:
         return false;
     }
-    if (!FGrid || reinterpret_cast<NMHDR*>(lParam)->hwndFrom != FList) return false;
+  }
+
+  // The framework's procedure of every window of its class, the one the control's window had.
+  static WNDPROC& OuterPrevious() {
+    static WNDPROC previous = nullptr;
+    return previous;
+  }
+
+  // Ahead of the framework's procedure: the list view's notifications.
+  static LRESULT CALLBACK OuterProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* view = reinterpret_cast<DBGridListView*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    if (view && msg == WM_NCDESTROY) {
+      SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+      view->FOuter = nullptr;
+    } else if (view && msg == WM_NOTIFY &&
+               reinterpret_cast<NMHDR*>(lParam)->hwndFrom == view->FList) {
+      // The framework's procedure would find no control of the list view's and hand the
+      // notification to the view, then to the default procedure, as here.
+      if (view->Notify(lParam)) return 0;
+      return DefWindowProcW(h, msg, wParam, lParam);
+    }
+    return CallWindowProcW(OuterPrevious(), h, msg, wParam, lParam);
+  }
+
+  // The list view's question for the text of a cell.
+  bool Notify(LPARAM lParam) {
+    if (!FGrid) return false;
     auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
     if (info->hdr.code != LVN_GETDISPINFOW || !(info->item.mask & LVIF_TEXT)) return false;
     if (!info->item.pszText || info->item.cchTextMax <= 0) return true;
@@ -140,10 +215,13 @@ class DBGridListView : public TNativeDBGrid {
   // The header's notifications reach the list view, its parent.
   static LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                    DWORD_PTR data) {
-    if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, ListProc, id);
+    auto* view = reinterpret_cast<DBGridListView*>(data);
+    if (msg == WM_NCDESTROY) {
+      RemoveWindowSubclass(h, ListProc, id);
+      view->FList = nullptr;
+    }
     LRESULT result = 0;
-    if (reinterpret_cast<DBGridListView*>(data)->Message(msg, wParam, lParam, result))
-      return result;
+    if (view->Message(msg, wParam, lParam, result)) return result;
     return DefSubclassProc(h, msg, wParam, lParam);
   }
 
@@ -175,7 +253,8 @@ class DBGridListView : public TNativeDBGrid {
 
  private:
   TDBGrid* FGrid = nullptr;
-  HWND FList = nullptr;  // a child of the control's window, destroyed with it
+  HWND FList = nullptr;   // a child of the control's window, destroyed with it
+  HWND FOuter = nullptr;  // the control's window while it lives
   bool FApplying = false;
 };
 
