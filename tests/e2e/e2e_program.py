@@ -161,7 +161,9 @@ class Program:
             self.proc.wait()
 
 
-def find_window(display, name, timeout=45):
+def find_window(display, name, timeout=45, prog=None):
+    """The id of the visible window called name; with prog, a program that ends before its window
+    shows fails at once, with its exit code and error output."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         out = display.run("xdotool", "search", "--onlyvisible", "--name", f"^{name}$",
@@ -169,8 +171,14 @@ def find_window(display, name, timeout=45):
         ids = out.split()
         if ids:
             return ids[-1].decode()
+        if prog is not None and not prog.running():
+            err = prog.proc.stderr.read().decode(errors="replace")
+            raise Failure(f"the program ended with {prog.proc.returncode} before its window "
+                          f"{name!r} showed: {err.strip()!r}")
         time.sleep(0.1)
-    raise Failure(f"no visible window named {name!r} within {timeout} s")
+    state = "" if prog is None else (" (the program is still running)" if prog.running() else
+                                     f" (the program ended with {prog.proc.returncode})")
+    raise Failure(f"no visible window named {name!r} within {timeout} s{state}")
 
 
 def geometry(display, wid):
@@ -698,7 +706,7 @@ def case_dropped_files_convert(display, exe, folder, tool):
     os.mkdir(os.path.join(folder, "Ordner.dxf"))
     prog = Program(display, exe, [], folder)
     try:
-        wid = find_window(display, WINDOW_CAPTION)
+        wid = find_window(display, WINDOW_CAPTION, prog=prog)
         time.sleep(0.5)
         for targets, action in (([good], "move"), (["http://example.invalid/teil.dxf"], "copy")):
             report = drop(display, tool, wid, targets, action)
@@ -759,7 +767,7 @@ def case_tab_and_space_quit(display, exe, folder, _tool=None):
     for keys in (["Tab", "space"], ["shift+Tab", "space"]):
         prog = Program(display, exe, [], folder)
         try:
-            wid = find_window(display, WINDOW_CAPTION)
+            wid = find_window(display, WINDOW_CAPTION, prog=prog)
             display.run("xdotool", "windowactivate", "--sync", wid, check_rc=False)
             time.sleep(0.5)
             display.run("xdotool", "key", "--clearmodifiers", "space")
